@@ -1,0 +1,45 @@
+#pragma once
+// Bridge to the gzip program: decompressing name.gz leaves name beside it; compressing a file
+// leaves its gzip form under the same name. The tool writes to a temporary file in the same
+// folder, which is renamed into place only when the tool succeeded.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace pakscope {
+
+enum class GzipMode { Compress = 0, Decompress = 1 };
+
+enum class GzipStatus {
+    Ok,
+    ToolMissing,   // no gzip program found
+    BadPath,       // a decompression path that does not end in ".gz", or an unusable folder
+    StartFailed,   // the program could not be started
+    Failed,        // the program ended with an error (not gzip data, a read error, ...)
+    TimedOut,      // the program ran past the time bound and was killed
+    OutputFailed,  // the temporary output could not be made or moved into place
+};
+
+struct GzipResult {
+    GzipStatus status = GzipStatus::Failed;
+    std::string detail;  // the tool's message, or what went wrong around it
+    [[nodiscard]] bool ok() const { return status == GzipStatus::Ok; }
+};
+
+struct GzipTool {
+    std::filesystem::path program;  // empty: the tool is missing
+    std::chrono::milliseconds timeout{30000};
+};
+
+// gzip in the executable's folder when a program of that name is there, else from PATH.
+[[nodiscard]] GzipTool FindGzip();
+
+// Runs the tool on one file. A relative path is taken inside ExeDirectory().
+[[nodiscard]] GzipResult RunGzip(const std::filesystem::path& path, GzipMode mode,
+                                 const GzipTool& tool = FindGzip());
+
+// A short text for a failed run, for messages ("not gzip data: ...").
+[[nodiscard]] std::string Describe(const GzipResult& result);
+
+}  // namespace pakscope

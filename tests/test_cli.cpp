@@ -1,0 +1,120 @@
+#include "cli/cli.h"
+#include "fixtures.h"
+#include "gzipbridge/gzip.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sstream>
+
+using namespace pakscope;
+using fixtures::Bytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = cli::Run(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_tmp;
+    std::string path(const std::string& name) const { return m_tmp.path().toStdString() + "/" + name; }
+    std::string write(const std::string& name, const Bytes& bytes) const {
+        fixtures::writeFile(path(name), bytes);
+        return path(name);
+    }
+    Bytes gzipOf(const Bytes& plain) const {
+        write("plain", plain);
+        EXPECT_TRUE(RunGzip(path("plain"), GzipMode::Compress).ok());
+        return fixtures::readFile(path("plain"));
+    }
+};
+
+}  // namespace
+
+TEST_F(CliTest, ListsTheOneEntryPackage) {
+    Bytes pkg = fixtures::makePackage({{"a", {1, 2, 3}}});
+    fixtures::putWord(pkg, 4, 250);
+    const Outcome r = run({"list", write("game.mrp", pkg)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "file size: 271 bytes\n"
+              "header size: 250 bytes\n"
+              "content: 1 files\n"
+              "info. offset: $0000F0\n"
+              "1\ta\t$00010C\t$000003\t0\n");
+}
+
+TEST_F(CliTest, ListsChineseNamesAndSignedExtras) {
+    const Bytes pkg = fixtures::makePackage(
+        {{"\xD6\xD0\xCE\xC4.bmp", {5}, 0xFFFFFFFF}, {"b\xFF", {}, 12}}, fixtures::HeaderConvention::Zero);
+    const Outcome r = run({"list", write("cn.mrp", pkg)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("header size: 0 bytes\ncontent: 2 files\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1\t中文.bmp\t$"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\t$000001\t-1\n2\tb\\xFF\t$"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, DumpsStoredAndDecompressedBytes) {
+    Bytes plain(40);
+    for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = std::uint8_t('A' + i % 26);
+    const Bytes packed = gzipOf(plain);
+    const std::string pkg = write("p.mrp", fixtures::makePackage({{"x.bmp", packed}, {"r", {0x00, 0x1F, 0x7A}}}));
+
+    Outcome r = run({"dump", pkg, "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "$00000000 - 41 42 43 44-45 46 47 48-49 4A 4B 4C-4D 4E 4F 50  ABCDEFGHIJKLMNOP\n"
+              "$00000010 - 51 52 53 54-55 56 57 58-59 5A 41 42-43 44 45 46  QRSTUVWXYZABCDEF\n"
+              "$00000020 - 47 48 49 4A-4B 4C 4D 4E-           -             GHIJKLMN\n");
+    r = run({"dump", pkg, "1", "--raw"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, 18), "$00000000 - 1F 8B ");
+    r = run({"dump", "--raw", pkg, "2"});
+    EXPECT_EQ(r.out, "$00000000 - 00 1F 7A   -           -           -             ..z\n");
+}
+
+TEST_F(CliTest, ErrorsAndUsage) {
+    const std::string pkg = write("p.mrp", fixtures::makePackage({{"bad", {0x1F, 0x8B, 0, 0}}}));
+    const std::string notPkg = write("n.txt", {'h', 'e', 'l', 'l', 'o'});
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string errPart;
+    };
+    const std::vector<Case> cases = {
+        {{"list", path("missing.mrp")}, 1, "missing.mrp: cannot open"},
+        {{"list", notPkg}, 1, "n.txt: not an MRP package"},
+        {{"dump", pkg, "2"}, 1, "no such entry: 2"},
+        {{"dump", pkg, "1"}, 1, "does not decompress"},
+        {{}, 2, "usage:"},
+        {{"list"}, 2, "usage:"},
+        {{"dump", pkg, "0"}, 2, "NO must be"},
+        {{"dump", pkg, "x1"}, 2, "NO must be"},
+        {{"dump", pkg, "1", "--bogus"}, 2, "unknown option"},
+        {{"frob"}, 2, "unknown command"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CliTest, DamagedLengthNeverPrintsMoreThanTheFileHolds) {
+    Bytes bytes = fixtures::makePackage({{"r", {1, 2, 3, 4}}});
+    fixtures::putWord(bytes, 240 + 2 + 4 + 4, 0xFFFFFF00);  // Length of entry 1
+    const Outcome r = run({"dump", write("d.mrp", bytes), "1", "--raw"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "$00000000 - 01 02 03 04-           -           -             ....\n");
+}

@@ -1,0 +1,69 @@
+#include "app/hexdump/hexdump.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace pakscope::hexdump;
+
+namespace {
+std::vector<std::string> dump(const std::vector<std::uint8_t>& data, std::uint32_t start = 0) {
+    std::vector<std::string> lines;
+    HexDump(data, start, [&](std::string_view l) { lines.emplace_back(l); });
+    return lines;
+}
+std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
+}  // namespace
+
+TEST(HexDump, TheTwoReferenceLines) {
+    auto data = bytes("ABCDEFGHIJKLMNOP");
+    data.insert(data.end(), {0x00, 0x1F, 0x7A});
+    const auto lines = dump(data);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "$00000000 - 41 42 43 44-45 46 47 48-49 4A 4B 4C-4D 4E 4F 50  ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(lines[1], "$00000010 - 00 1F 7A   -           -           -             ..z");
+    EXPECT_EQ(lines[1].size(), 64u);
+}
+
+TEST(HexDump, LineCountsAndLengths) {
+    struct Case { std::size_t n; std::vector<std::size_t> lengths; };
+    for (const Case& c : std::vector<Case>{{0, {}}, {1, {62}}, {16, {77}}, {17, {77, 62}}, {32, {77, 77}}}) {
+        const auto lines = dump(std::vector<std::uint8_t>(c.n, 0x41));
+        std::vector<std::size_t> lengths;
+        for (const auto& l : lines) lengths.push_back(l.size());
+        EXPECT_EQ(lengths, c.lengths) << c.n;
+    }
+    const auto one = dump({0xAB});
+    EXPECT_EQ(one[0].substr(12, 2), "AB");
+    EXPECT_EQ(one[0][23], '-');
+    EXPECT_EQ(one[0][35], '-');
+    EXPECT_EQ(one[0][47], '-');
+}
+
+TEST(HexDump, CharacterColumnAndAddresses) {
+    const auto line = dump({0x00, 0x1F, 0x20, 0x7F, 0xFF, 0x80})[0];
+    EXPECT_EQ(line.substr(61), std::string(".. \x7F\xFF\x80"));
+    EXPECT_EQ(line.substr(12, 18), "00 1F 20 7F-FF 80 ");
+
+    const auto lines = dump(std::vector<std::uint8_t>(4096 * 16, 0));
+    EXPECT_EQ(lines[4095].substr(0, 9), "$0000FFF0");
+    EXPECT_EQ(dump({1}, 0xFFFFFFF0)[0].substr(0, 9), "$FFFFFFF0");
+}
+
+TEST(HexDump, TextChunksHoldTheSameLines) {
+    std::vector<std::uint8_t> data(200000);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 7);
+    std::string expected;
+    for (const auto& l : dump(data, 0x1000)) expected += l + "\n";
+    std::string text;
+    int chunks = 0;
+    EXPECT_TRUE(HexDumpText(data, 0x1000, [&](std::string_view c) {
+        text += c;
+        ++chunks;
+        return true;
+    }));
+    EXPECT_GT(chunks, 1);
+    EXPECT_EQ(text, expected);
+    EXPECT_FALSE(HexDumpText(data, 0, [](std::string_view) { return false; }));
+}
