@@ -10,49 +10,68 @@ namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-// "HH " for every byte value, and its shown character.
-struct Tables {
-    std::array<std::array<char, 3>, 256> hex{};
-    std::array<char, 256> shown{};
-    constexpr Tables() {
-        for (int b = 0; b < 256; ++b) {
-            hex[b] = {kDigits[b >> 4], kDigits[b & 15], ' '};
-            shown[b] = b < 32 ? '.' : char(b);
-        }
-    }
-};
-constexpr Tables kTables;
+// The two hexadecimal digits of every byte value.
+constexpr auto kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = {kDigits[b >> 4], kDigits[b & 15]};
+    return t;
+}();
 
-// Blank hex area: "$" placeholder, " - " and the three group hyphens, spaces elsewhere.
-constexpr std::array<char, kHexColumns> kBlank = [] {
-    std::array<char, kHexColumns> t{};
+// A line before its address, bytes and characters go in: "$", " - ", the separators between
+// the byte pairs (spaces, and hyphens in columns 24, 36 and 48, which stand on every line),
+// spaces up to column 61, and a newline after the longest line for the text writer.
+constexpr auto kTemplate = [] {
+    std::array<char, kMaxLineChars + 1> t{};
     for (auto& ch : t) ch = ' ';
     t[0] = '$';
     t[10] = '-';
     t[23] = t[35] = t[47] = '-';
+    t[kMaxLineChars] = '\n';
     return t;
 }();
 
+constexpr std::size_t kHexStart = 12;  // column 13, 0-based
+
 inline void putAddress(std::uint32_t address, char* out) {
-    for (int i = 7; i >= 0; --i) {
-        out[1 + i] = kDigits[address & 15];
-        address >>= 4;
-    }
+    std::memcpy(out + 1, kHexPairs[address >> 24].data(), 2);
+    std::memcpy(out + 3, kHexPairs[(address >> 16) & 0xFF].data(), 2);
+    std::memcpy(out + 5, kHexPairs[(address >> 8) & 0xFF].data(), 2);
+    std::memcpy(out + 7, kHexPairs[address & 0xFF].data(), 2);
+}
+
+inline char shown(std::uint8_t b) { return b < 32 ? '.' : char(b); }
+
+// A full line of 16 bytes and its newline: 78 characters, every one of them written.
+inline void putFullLine(const std::uint8_t* bytes, std::uint32_t address, char* out) {
+    std::memcpy(out, kTemplate.data(), kTemplate.size());
+    putAddress(address, out);
+    for (std::size_t j = 0; j < kBytesPerLine; ++j)
+        std::memcpy(out + kHexStart + 3 * j, kHexPairs[bytes[j]].data(), 2);
+    for (std::size_t j = 0; j < kBytesPerLine; ++j) out[kHexColumns + j] = shown(bytes[j]);
+}
+
+// A line of 1..16 bytes without newline; returns its length, 61 + k.
+inline std::size_t putLine(const std::uint8_t* bytes, std::size_t k, std::uint32_t address,
+                           char* out) {
+    std::memcpy(out, kTemplate.data(), kHexColumns);
+    putAddress(address, out);
+    for (std::size_t j = 0; j < k; ++j)
+        std::memcpy(out + kHexStart + 3 * j, kHexPairs[bytes[j]].data(), 2);
+    for (std::size_t j = 0; j < k; ++j) out[kHexColumns + j] = shown(bytes[j]);
+    return kHexColumns + k;
 }
 
 }  // namespace
 
 std::size_t BuildLine(std::span<const std::uint8_t> bytes, std::uint32_t address, char* out) {
-    const std::size_t k = bytes.size() < kBytesPerLine ? bytes.size() : kBytesPerLine;
-    std::memcpy(out, kBlank.data(), kHexColumns);
-    putAddress(address, out);
-    char* hex = out + 12;
-    for (std::size_t j = 0; j < k; ++j, hex += 3) std::memcpy(hex, kTables.hex[bytes[j]].data(), 3);
-    char* chars = out + kHexColumns;
-    for (std::size_t j = 0; j < k; ++j) chars[j] = kTables.shown[bytes[j]];
-    // The separators after bytes 4, 8 and 12 sit in fixed columns on every line.
-    out[23] = out[35] = out[47] = '-';
-    return kHexColumns + k;
+    const std::size_t k = std::min(bytes.size(), kBytesPerLine);
+    if (k == kBytesPerLine) {
+        char full[kMaxLineChars + 1];
+        putFullLine(bytes.data(), address, full);
+        std::memcpy(out, full, kMaxLineChars);
+        return kMaxLineChars;
+    }
+    return putLine(bytes.data(), k, address, out);
 }
 
 std::size_t BuildLineAt(std::span<const std::uint8_t> data, std::uint32_t start,
@@ -64,23 +83,39 @@ std::size_t BuildLineAt(std::span<const std::uint8_t> data, std::uint32_t start,
 }
 
 void HexDump(std::span<const std::uint8_t> data, std::uint32_t start, const LineSink& sink) {
-    char line[kMaxLineChars];
+    char line[kMaxLineChars + 1];
     const std::size_t lines = LineCount(data.size());
     for (std::size_t i = 0; i < lines; ++i) sink({line, BuildLineAt(data, start, i, line)});
 }
 
 bool HexDumpText(std::span<const std::uint8_t> data, std::uint32_t start,
                  const ChunkSink& sink) {
-    constexpr std::size_t kChunkLines = 8192;
-    const auto chunk = std::make_unique<char[]>(kChunkLines * (kMaxLineChars + 1));
+    // About 160 KB a chunk: few writes, and the chunk stays in the cache while it is built.
+    constexpr std::size_t kChunkLines = 2048;
+    const std::size_t fullLines = data.size() / kBytesPerLine;
+    const std::size_t rest = data.size() % kBytesPerLine;
     const std::size_t lines = LineCount(data.size());
+    // Every byte of the chunk is written before it is handed over: no need to clear it.
+    const auto chunk = std::make_unique_for_overwrite<char[]>(
+        std::min(lines, kChunkLines) * (kMaxLineChars + 1));
+
+    const std::uint8_t* bytes = data.data();
+    std::uint32_t address = start;
     std::size_t i = 0;
     while (i < lines) {
         char* p = chunk.get();
         const std::size_t end = std::min(lines, i + kChunkLines);
-        for (; i < end; ++i) {
-            p += BuildLineAt(data, start, i, p);
+        const std::size_t fullEnd = std::min(end, fullLines);
+        for (; i < fullEnd; ++i) {
+            putFullLine(bytes, address, p);
+            p += kMaxLineChars + 1;
+            bytes += kBytesPerLine;
+            address += kBytesPerLine;
+        }
+        if (i < end) {  // the short last line
+            p += putLine(bytes, rest, address, p);
             *p++ = '\n';
+            ++i;
         }
         if (!sink({chunk.get(), std::size_t(p - chunk.get())})) return false;
     }

@@ -1,0 +1,58 @@
+#pragma once
+// The dump view: shows the hex dump lines of a byte run, building each line only when it is
+// drawn, so memory and time do not grow with the size of the entry. Lines can be selected
+// with the mouse or keyboard and copied as text.
+
+#include <QAbstractScrollArea>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class HexMemo : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    explicit HexMemo(QWidget* parent = nullptr);
+
+    void clear();
+    // Shows the dump of the bytes, first address `start`.
+    void setData(std::shared_ptr<const Bytes> data, std::uint32_t start = 0);
+
+    [[nodiscard]] qsizetype lineCount() const;
+    // Line i as shown: bytes from 128 on appear as the Latin-1 character of the same value.
+    [[nodiscard]] QString lineText(qsizetype i) const;
+    [[nodiscard]] QString selectedText() const;
+    void selectLines(qsizetype first, qsizetype last);
+    void selectAll();
+    void copy() const;
+    [[nodiscard]] qsizetype firstVisibleLine() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void updateScrollBars();
+    qsizetype lineAt(int y) const;
+    int lineHeight() const;
+    int charWidth() const;
+    int pageLines() const;
+    void ensureVisible(qsizetype line);
+
+    std::shared_ptr<const Bytes> m_data;
+    std::uint32_t m_start = 0;
+    qsizetype m_anchor = -1;  // selection: lines from m_anchor to m_cursor, both included
+    qsizetype m_cursor = -1;
+};
+
+// Shows the dump of data (first address 0) in the memo; the memo is not cleared first.
+inline void HexDumpToMemo(HexMemo* memo, std::shared_ptr<const std::vector<std::uint8_t>> data) {
+    memo->setData(std::move(data), 0);
+}

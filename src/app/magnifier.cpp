@@ -1,0 +1,25 @@
+#include "magnifier.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+#include "viewer/magnifier.h"
+
+MagnifierWindow::MagnifierWindow(QWidget* owner)
+    : QWidget(owner, Qt::Window), MagnifierBitmap(pakscope::viewer::NewMagnifierBitmap()) {
+    setObjectName(QStringLiteral("MagnifierForm"));
+    setWindowTitle(QStringLiteral("放大鏡"));
+    // At 50, 50, with room for the 512 x 512 box and its 8-pixel margins.
+    move(50, 50);
+    resize(528, 528);
+    MagnifierImage = new QLabel(this);
+    MagnifierImage->setObjectName(QStringLiteral("MagnifierImage"));
+    MagnifierImage->setGeometry(8, 8, 512, 512);
+    showBitmap();
+}
+
+void MagnifierWindow::showBitmap() {
+    // Pixel replication: every bitmap pixel becomes a sharp 16 x 16 block.
+    MagnifierImage->setPixmap(QPixmap::fromImage(pakscope::viewer::StretchMagnifier(MagnifierBitmap)));
+    MagnifierImage->repaint();
+}

@@ -1,0 +1,140 @@
+// Opening a package and inspecting its entries.
+
+#include "xmrp.h"
+
+#include "entrygrid.h"
+#include "hexmemo.h"
+
+#include "gzipbridge/entrydata.h"
+#include "gzipbridge/files.h"
+#include "package/describe.h"
+#include "text/gbk.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace pakscope;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString shownName(std::string_view gbk) { return QString::fromStdString(text::GbkToUtf8(gbk)); }
+std::filesystem::path localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+void TXMRP::MI_OpenFileClick() {
+    QString path = m_nextOpenFileName;
+    m_nextOpenFileName.clear();
+    if (path.isEmpty()) {
+        path = QFileDialog::getOpenFileName(
+            this, QString(), QString(),
+            QStringLiteral("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
+    }
+    if (path.isEmpty()) return;
+    LoadPackage(path);
+}
+
+void TXMRP::LoadPackage(const QString& path) {
+    LoadedPackage loaded = LoadPackageFile(localPath(path));
+    // A file that cannot be opened or is no package changes nothing on screen.
+    if (loaded.status != LoadStatus::Ok) return;
+
+    CurrentPackagePath = path;
+    setWindowTitle(ApplicationTitle() +
+                   QStringLiteral(" --> 解析檔案: ") + QFileInfo(path).fileName());
+    StatusPanels[0]->setText(qs(FileSizeText(loaded.header)));
+    StatusPanels[1]->setText(qs(HeaderSizeText(loaded.header)));
+    StatusPanels[5]->setText(qs(InfoOffsetText(loaded.header)));
+
+    // The grid shows exactly this package's rows.
+    const int count = int(loaded.catalogue.count());
+    StrGrid1->setUpdatesEnabled(false);
+    StrGrid1->clearContents();
+    StrGrid1->setRowCount(count);
+    for (int k = 0; k < count; ++k) {
+        const EntryRecord& e = loaded.catalogue.entries[std::size_t(k)];
+        const QString cells[5] = {QString::number(k + 1), shownName(loaded.name(std::size_t(k))),
+                                  qs(DollarHex(e.Offset)), qs(DollarHex(e.Length)),
+                                  qs(SignedDecimal(e.Extra))};
+        for (int c = 0; c < 5; ++c) StrGrid1->setItem(k, c, new QTableWidgetItem(cells[c]));
+    }
+    StrGrid1->setUpdatesEnabled(true);
+    StatusPanels[2]->setText(qs(ContentText(loaded.catalogue.count())));
+
+    m_package = std::move(loaded);
+    // The entry shown belongs to the previous package: the button no longer applies to it.
+    m_shownEntry = -1;
+    Button1->setEnabled(false);
+    if (onPackageLoaded) onPackageLoaded();
+}
+
+void TXMRP::recordMS_XY(int x, int y) {
+    m_mouseX = x;
+    m_mouseY = y;
+}
+
+void TXMRP::checkThisFile() {
+    // The entry under the last recorded mouse position; anything but an entry row is ignored.
+    const QModelIndex cell = StrGrid1->indexAt(QPoint(m_mouseX, m_mouseY));
+    if (!cell.isValid()) return;
+    inspectEntry(cell.row());
+}
+
+void TXMRP::inspectEntry(int entry, bool forceDecompress) {
+    if (entry < 0 || std::size_t(entry) >= m_package.catalogue.count()) return;
+    const EntryRecord& e = m_package.catalogue.entries[std::size_t(entry)];
+    const std::string_view name = m_package.name(std::size_t(entry));
+    m_shownEntry = entry;
+
+    QString label = QStringLiteral("檔名: ") + shownName(name);
+    Label1->setText(label);
+    ResetViewBitmap();
+    Memo1->clear();
+    Button1->setEnabled(false);
+    if (!MI_HexDump->isChecked()) {
+        Label1->adjustSize();
+        return;
+    }
+
+    auto stored = ReadEntryBytes(localPath(CurrentPackagePath), e.Offset, e.Length);
+    auto data = std::make_shared<std::vector<std::uint8_t>>(stored ? std::move(*stored)
+                                                                   : std::vector<std::uint8_t>{});
+    if (LooksLikeGzip(*data)) {
+        label += QStringLiteral(" (GZip 壓縮檔)");
+        Button1->setEnabled(true);
+    }
+    // Names that are not plain file names are never decompressed.
+    if ((MI_AutodoGUnZip->isChecked() || forceDecompress) && IsPlainFileName(name)) {
+        auto unpacked = std::make_shared<std::vector<std::uint8_t>>();
+        if (!GunzipBytes(*data, *unpacked).ok()) unpacked->clear();
+        data = std::move(unpacked);
+        if (!data->empty()) label += QStringLiteral(", 解壓縮後長度: ") + QString::number(data->size());
+        Button1->setEnabled(false);
+    }
+    Label1->setText(label);
+    Label1->adjustSize();
+    if (data->empty()) return;
+
+    Memo1->hide();
+    if (name.find(".bmp") != std::string_view::npos) {
+        const auto byteCount = std::uint32_t(std::min<std::size_t>(data->size(), UINT32_MAX));
+        GuessBitmapWidth(byteCount);
+        DrawPixels(*data, byteCount, BitmapWidth);
+        m_replot.keep(*data);
+    }
+    HexDumpToMemo(Memo1, data);
+    Memo1->show();
+}
+
+void TXMRP::MI_HexDumpClick() { MI_HexDump->setChecked(!MI_HexDump->isChecked()); }
+
+void TXMRP::MI_AutodoGUnZipClick() { MI_AutodoGUnZip->setChecked(!MI_AutodoGUnZip->isChecked()); }
+
+void TXMRP::Button1Click() {
+    // Shown only while a gzip entry is on screen undecompressed: show it decompressed.
+    if (Button1->isEnabled() && m_shownEntry >= 0) inspectEntry(m_shownEntry, true);
+}

@@ -1,0 +1,392 @@
+// The main window, driven through its handlers, mouse and keys on the offscreen platform.
+
+#include "app/entrygrid.h"
+#include "app/hexmemo.h"
+#include "app/imagebox.h"
+#include "app/magnifier.h"
+#include "app/xmrp.h"
+#include "fixtures.h"
+#include "gzipbridge/gzip.h"
+#include "viewer/bitmap.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fixtures::Bytes;
+using fixtures::Entry;
+using pakscope::viewer::PixelColour;
+using pakscope::viewer::Rgb;
+
+namespace {
+
+Rgb rgb(int r, int g, int b) { return Rgb{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)}; }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_tmp;  // TMPDIR while the tests run: temporary files must not stay
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString writePackage(const QString& name, const std::vector<Entry>& entries) {
+        fixtures::writeFile(path(name).toStdString(), fixtures::makePackage(entries));
+        return path(name);
+    }
+
+    Bytes gzipOf(const Bytes& plain) {
+        const std::string p = path(QStringLiteral("plain.bin")).toStdString();
+        fixtures::writeFile(p, plain);
+        if (!pakscope::RunGzip(p, pakscope::GzipMode::Compress).ok()) qFatal("gzip failed");
+        return fixtures::readFile(p);
+    }
+
+    static Bytes pattern(std::size_t n) {
+        Bytes b(n);
+        for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(i * 13 + (i >> 8));
+        return b;
+    }
+
+    static void clickRow(TXMRP& w, int row) {
+        const QRect cell = w.StrGrid1->visualRect(w.StrGrid1->model()->index(row, 1));
+        QTest::mouseClick(w.StrGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    static QStringList memoLines(const TXMRP& w) {
+        QStringList lines;
+        for (qsizetype i = 0; i < w.Memo1->lineCount(); ++i) lines << w.Memo1->lineText(i);
+        return lines;
+    }
+
+    static QList<bool> widthMarks(const TXMRP& w) {
+        return {w.MI_Bitmapwidth8dots->isChecked(), w.MI_Bitmapwidth16dots->isChecked(),
+                w.MI_Bitmapwidth24dots->isChecked(), w.MI_Bitmapwidth32dots->isChecked(),
+                w.MI_Bitmapwidth64dots->isChecked(), w.MI_Bitmapwidth128dots->isChecked(),
+                w.MI_Bitmapwidth256dots->isChecked()};
+    }
+
+    static void expectTestPicture(const TXMRP& w) {
+        const auto& v = w.viewBitmap();
+        QCOMPARE(v.pixel(10, 10), rgb(255, 0, 0));
+        QCOMPARE(v.pixel(200, 10), rgb(0, 128, 0));
+        QCOMPARE(v.pixel(10, 200), rgb(0, 0, 255));
+        QCOMPARE(v.pixel(200, 200), rgb(255, 255, 0));
+        QCOMPARE(v.pixel(127, 40), rgb(0, 0, 0));
+        QCOMPARE(w.Image1->pixmap().toImage().pixelColor(200, 200), QColor(255, 255, 0));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid() && m_tmp.isValid());
+        qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    }
+
+    void startUpState() {
+        TXMRP w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Pakscope v" PAKSCOPE_VERSION));
+        QCOMPARE(w.StrGrid1->rowCount(), 2);
+        QStringList headers;
+        for (int c = 0; c < 5; ++c) headers << w.StrGrid1->horizontalHeaderItem(c)->text();
+        QCOMPARE(headers, QStringList({"No.", "FileName", "Offset", "Length", "unknown"}));
+        QCOMPARE(w.StrGrid1->columnWidth(1), 128);
+        QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("file size: 0 bytes"));
+        QCOMPARE(w.StatusPanels[1]->text(), QStringLiteral("header size: 0 bytes"));
+        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 0 files"));
+        QVERIFY(w.StatusPanels[5]->text().isEmpty());
+        QVERIFY(w.MI_HexDump->isChecked());
+        QVERIFY(w.MI_AutodoGUnZip->isChecked());
+        QCOMPARE(widthMarks(w), QList<bool>({false, true, false, false, false, false, false}));
+        QCOMPARE(w.Edit1->text(), QStringLiteral("16"));
+        QVERIFY(!w.Button1->isEnabled());
+        QCOMPARE(w.Button1->text(), QStringLiteral("gzip extract !"));
+        QCOMPARE(w.Label2->text(), QStringLiteral("设置宽度:"));
+        QCOMPARE(w.Button2->text(), QStringLiteral("修改"));
+        QCOMPARE(w.MI_AutoWork->title(), QStringLiteral("&Automatic works"));
+        QCOMPARE(w.MI_Bitmapwidth256dots->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
+        QCOMPARE(w.bitmapWidth(), 16);
+        expectTestPicture(w);
+        QCOMPARE(w.viewBitmap().pixel(255, 255), rgb(255, 255, 255));
+        QVERIFY(w.exeDirectory().ends_with('/'));
+    }
+
+    void menuMarksFlipOnlyThroughHandlers() {
+        TXMRP w;
+        w.MI_HexDump->trigger();
+        QVERIFY(!w.MI_HexDump->isChecked());
+        w.MI_HexDump->trigger();
+        QVERIFY(w.MI_HexDump->isChecked());
+        w.MI_AutodoGUnZip->trigger();
+        QVERIFY(!w.MI_AutodoGUnZip->isChecked());
+        w.MI_Bitmapwidth16dots->trigger();  // its own handler sets the mark again
+        QVERIFY(w.MI_Bitmapwidth16dots->isChecked());
+    }
+
+    void opensPackagesInARow() {
+        TXMRP w;
+        std::vector<Entry> ten;
+        for (int i = 0; i < 10; ++i) ten.push_back({"file" + std::to_string(i), Bytes(std::size_t(i) + 1, 7), std::uint32_t(i)});
+        Bytes one = fixtures::makePackage({{"a", {1, 2, 3}}});
+        fixtures::putWord(one, 4, 250);
+        fixtures::writeFile(path("game.mrp").toStdString(), one);
+
+        w.LoadPackage(path("game.mrp"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Pakscope v" PAKSCOPE_VERSION " --> 解析檔案: game.mrp"));
+        QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("file size: 271 bytes"));
+        QCOMPARE(w.StatusPanels[1]->text(), QStringLiteral("header size: 250 bytes"));
+        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 1 files"));
+        QCOMPARE(w.StatusPanels[5]->text(), QStringLiteral("info. offset: $0000F0"));
+        QCOMPARE(w.StrGrid1->rowCount(), 1);
+        QStringList row;
+        for (int c = 0; c < 5; ++c) row << w.StrGrid1->item(0, c)->text();
+        QCOMPARE(row, QStringList({"1", "a", "$00010C", "$000003", "0"}));
+
+        w.setNextOpenFileName(writePackage("ten.mrp", ten));
+        w.MI_OpenFileClick();
+        QCOMPARE(w.StrGrid1->rowCount(), 10);
+        QCOMPARE(w.StrGrid1->item(9, 1)->text(), QStringLiteral("file9"));
+        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 10 files"));
+
+        w.LoadPackage(writePackage("four.mrp", {ten.begin(), ten.begin() + 4}));
+        QCOMPARE(w.StrGrid1->rowCount(), 4);
+
+        // A file that is no package, or cannot be opened, changes nothing.
+        fixtures::writeFile(path("notes.txt").toStdString(), {'h', 'i'});
+        w.LoadPackage(path("notes.txt"));
+        w.LoadPackage(path("missing.mrp"));
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral("four.mrp")));
+        QCOMPARE(w.currentPackagePath(), path("four.mrp"));
+        QCOMPARE(w.StrGrid1->rowCount(), 4);
+        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 4 files"));
+    }
+
+    void gzipBitmapEntryIsDecompressedDrawnAndDumped() {
+        TXMRP w;
+        const Bytes plain = pattern(1234);
+        w.LoadPackage(writePackage("pic.mrp", {{"x", {1}}, {"a.bmp", gzipOf(plain)}}));
+        const auto before = QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        clickRow(w, 1);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: a.bmp (GZip 壓縮檔), 解壓縮後長度: 1234"));
+        QVERIFY(!w.Button1->isEnabled());
+        QVERIFY(w.Memo1->isVisible() || !w.isVisible());
+        const QStringList lines = memoLines(w);
+        QCOMPARE(lines.size(), 78);
+        QCOMPARE(lines[0].left(24), QStringLiteral("$00000000 - 00 0D 1A 27-"));
+        QCOMPARE(lines[77].left(9), QStringLiteral("$000004D0"));
+        // 617 pixels: no square, no known size: width 16.
+        QCOMPARE(w.bitmapWidth(), 16);
+        QCOMPARE(w.Edit1->text(), QStringLiteral("16"));
+        QCOMPARE(w.viewBitmap().pixel(0, 0), PixelColour(std::uint16_t(plain[0] | plain[1] << 8)));
+        QCOMPARE(w.viewBitmap().pixel(3, 2), PixelColour(std::uint16_t(plain[70] | plain[71] << 8)));
+        QCOMPARE(w.viewBitmap().pixel(200, 200), rgb(255, 255, 0));
+        QCOMPARE(w.replot().ReplotLength(), 1234);
+        // No temporary file stays anywhere.
+        QCOMPARE(QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY(!QFile::exists(QString::fromStdString(w.exeDirectory()) + "a.bmp"));
+        QVERIFY(!QFile::exists(QString::fromStdString(w.exeDirectory()) + "a.bmp.gz"));
+
+        // A later click on another row replaces label, dump and picture.
+        clickRow(w, 0);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: x"));
+        QCOMPARE(w.Memo1->lineCount(), 0);
+        expectTestPicture(w);
+    }
+
+    void gzipEntryWithoutAutomaticDecompression() {
+        TXMRP w;
+        const Bytes plain = pattern(100);
+        const Bytes packed = gzipOf(plain);
+        w.LoadPackage(writePackage("gz.mrp", {{"d.dat", packed}}));
+        w.MI_AutodoGUnZip->trigger();
+        clickRow(w, 0);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: d.dat (GZip 壓縮檔)"));
+        QVERIFY(w.Button1->isEnabled());
+        QCOMPARE(w.Memo1->lineText(0).mid(12, 5), QStringLiteral("1F 8B"));
+        QCOMPARE(w.Memo1->lineCount(), qsizetype((packed.size() + 15) / 16));
+
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: d.dat (GZip 壓縮檔), 解壓縮後長度: 100"));
+        QVERIFY(!w.Button1->isEnabled());
+        QCOMPARE(w.Memo1->lineCount(), 7);
+        QVERIFY(!w.MI_AutodoGUnZip->isChecked());
+    }
+
+    void plainEntriesAndUncheckedDump() {
+        TXMRP w;
+        w.LoadPackage(writePackage("plain.mrp", {{"n.txt", {'h', 'i', 0x00, 0xFF}}, {"e", {}}, {"../up", {0x1F, 0x8B, 1}}}));
+        clickRow(w, 0);  // not gzip: decompression yields nothing
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: n.txt"));
+        QCOMPARE(w.Memo1->lineCount(), 0);
+        expectTestPicture(w);
+
+        w.MI_AutodoGUnZip->trigger();
+        clickRow(w, 0);
+        QCOMPARE(memoLines(w), QStringList({QStringLiteral("$00000000 - 68 69 00 FF-           -           -             hi.\u00FF")}));
+
+        // A name that is not a plain file name is shown raw, never decompressed.
+        w.MI_AutodoGUnZip->trigger();
+        clickRow(w, 2);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: ../up (GZip 壓縮檔)"));
+        QCOMPARE(w.Memo1->lineCount(), 1);
+
+        w.MI_HexDump->trigger();
+        QVERIFY(!w.MI_HexDump->isChecked());
+        clickRow(w, 0);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: n.txt"));
+        QCOMPARE(w.Memo1->lineCount(), 0);
+        QVERIFY(!w.Button1->isEnabled());
+    }
+
+    void clicksOutsideEntryRowsAndKeyboard() {
+        TXMRP w;
+        clickRow(w, 0);  // before any package: nothing happens
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名:"));
+        w.LoadPackage(writePackage("k.mrp", {{"one", {1}}, {"two", {2, 2}}}));
+        QTest::mouseClick(w.StrGrid1->viewport(), Qt::LeftButton, {}, QPoint(5, w.StrGrid1->viewport()->height() - 3));
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名:"));
+        w.show();
+        w.MI_AutodoGUnZip->trigger();
+        clickRow(w, 0);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: one"));
+        QTest::keyClick(w.StrGrid1, Qt::Key_Down);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: two"));
+        QCOMPARE(w.Memo1->lineText(0).left(17), QStringLiteral("$00000000 - 02 02"));
+    }
+
+    void widthGuessAndControls() {
+        TXMRP w;
+        struct Case { std::uint32_t bytes; int width; QList<bool> marks; };
+        const QList<bool> none(7, false), start = {false, true, false, false, false, false, false};
+        const Case cases[] = {{1000, 16, start}, {520, 10, none}, {864, 36, none}, {131072, 256, none}, {1, 0, none}};
+        for (const Case& c : cases) {
+            TXMRP fresh;
+            fresh.GuessBitmapWidth(c.bytes);
+            QCOMPARE(fresh.bitmapWidth(), c.width);
+            QCOMPARE(fresh.Edit1->text(), QString::number(c.width));
+            QCOMPARE(widthMarks(fresh), c.marks);
+        }
+        w.set_width_32();
+        QCOMPARE(w.Edit1->text(), QStringLiteral("32"));
+        QCOMPARE(widthMarks(w), QList<bool>({false, false, false, true, false, false, false}));
+        w.GuessBitmapWidth(1000);  // the fall-back leaves the marks alone
+        QCOMPARE(w.bitmapWidth(), 16);
+        QVERIFY(w.MI_Bitmapwidth32dots->isChecked());
+
+        w.Edit1->setText(QStringLiteral("1020"));
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QCOMPARE(w.bitmapWidth(), 1020);
+        QCOMPARE(widthMarks(w), none);
+        QTest::mouseClick(w.SpdBtn4, Qt::LeftButton);
+        QCOMPARE(w.bitmapWidth(), 1024);
+        QTest::mouseClick(w.SpdBtn4, Qt::LeftButton);
+        QCOMPARE(w.Edit1->text(), QStringLiteral("1024"));
+        w.Edit1->setText(QStringLiteral("5"));
+        w.UserRePlot();
+        QTest::mouseClick(w.SpdBtn1, Qt::LeftButton);
+        QCOMPARE(w.bitmapWidth(), 4);
+        QTest::mouseClick(w.SpdBtn3, Qt::LeftButton);
+        QCOMPARE(w.bitmapWidth(), 4);
+        QTest::mouseClick(w.SpdBtn2, Qt::LeftButton);
+        QCOMPARE(w.bitmapWidth(), 8);
+
+        QString error;
+        w.setErrorBoxHook([&](const QString& text) { error = text; });
+        w.set_width_64();
+        w.Edit1->setText(QStringLiteral("abc"));
+        w.UserRePlot();
+        QCOMPARE(error, QStringLiteral("'abc' is not a valid integer value"));
+        QCOMPARE(w.bitmapWidth(), 64);
+        QVERIFY(w.MI_Bitmapwidth64dots->isChecked());
+    }
+
+    void widthChangesRedrawTheKeptPicture() {
+        TXMRP w;
+        Bytes red(512);  // 256 red pixels
+        for (std::size_t i = 0; i < red.size(); i += 2) red[i] = 0x1F;
+        w.LoadPackage(writePackage("r.mrp", {{"r.bmp", red}, {"other", {9}}}));
+        w.MI_AutodoGUnZip->trigger();
+        clickRow(w, 0);
+        QCOMPARE(w.bitmapWidth(), 16);  // 256 pixels: a square of 16
+        QCOMPARE(w.viewBitmap().pixel(15, 15), rgb(248, 0, 0));
+        QCOMPARE(w.viewBitmap().pixel(16, 0), rgb(255, 0, 0));
+        clickRow(w, 1);  // not drawn: the kept picture stays the red one
+        w.set_width_64();
+        QCOMPARE(w.viewBitmap().pixel(63, 3), rgb(248, 0, 0));
+        QCOMPARE(w.viewBitmap().pixel(0, 4), rgb(255, 0, 0));
+    }
+
+    void magnifierFollowsTheMouse() {
+        TXMRP w;
+        QVERIFY(!w.magnifierForm());
+        w.SaveMsXY(5, 5);
+        QVERIFY(!w.magnifierForm());
+        QTest::mouseClick(w.SpdBtn5, Qt::LeftButton);
+        auto* form = w.magnifierForm();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("放大鏡"));
+        QTest::mouseClick(w.SpdBtn5, Qt::LeftButton);
+        QCOMPARE(w.magnifierForm(), form);
+        QCOMPARE(w.findChildren<MagnifierWindow*>().size(), 1);
+
+        auto pixel = [&](int x, int y) { return form->MagnifierBitmap.pixelColor(x, y); };
+        QTest::mouseMove(w.Image1, QPoint(0, 0));
+        w.SaveMsXY(0, 0);
+        QCOMPARE(pixel(15, 15), QColor(255, 0, 0));
+        QCOMPARE(pixel(14, 14), QColor(0, 0, 0));
+        QCOMPARE(pixel(31, 31), QColor(255, 255, 255));
+        w.SaveMsXY(255, 255);
+        QCOMPARE(pixel(15, 15), QColor(255, 255, 255));  // column 255 is never painted
+        QCOMPARE(pixel(14, 14), QColor(255, 255, 0));
+        QCOMPARE(pixel(16, 16), QColor(0, 0, 0));
+        w.SaveMsXY(128, 128);
+        QCOMPARE(pixel(14, 20), QColor(0, 0, 0));
+        QCOMPARE(pixel(13, 13), QColor(255, 0, 0));
+        QCOMPARE(pixel(20, 13), QColor(0, 128, 0));
+        QCOMPARE(pixel(13, 20), QColor(0, 0, 255));
+        QCOMPARE(pixel(20, 20), QColor(255, 255, 0));
+        const QImage shown = form->MagnifierImage->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(512, 512));
+        QCOMPARE(shown.pixelColor(14 * 16 + 8, 20 * 16), QColor(0, 0, 0));
+        QCOMPARE(shown.pixelColor(20 * 16 + 15, 20 * 16), QColor(255, 255, 0));
+    }
+
+    void fullGridOpensQuickly() {
+        TXMRP w;
+        std::vector<Entry> many;
+        for (int i = 0; i < 2048; ++i) many.push_back({"entry" + std::to_string(i) + ".bmp", Bytes(4, 1)});
+        w.LoadPackage(writePackage("big.mrp", many));
+        QCOMPARE(w.StrGrid1->rowCount(), 2048);
+        QCOMPARE(w.StrGrid1->item(2047, 0)->text(), QStringLiteral("2048"));
+    }
+
+    void screenshot() {
+        // Writes a picture of the window when PAKSCOPE_SCREENSHOT names a file.
+        const QString out = qEnvironmentVariable("PAKSCOPE_SCREENSHOT");
+        if (out.isEmpty()) QSKIP("PAKSCOPE_SCREENSHOT not set");
+        TXMRP w;
+        Bytes pic(64 * 64 * 2);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const std::uint16_t v = std::uint16_t((x / 2) | ((y) << 5) | (((x + y) / 4) << 11));
+                pic[std::size_t(2 * (y * 64 + x))] = std::uint8_t(v);
+                pic[std::size_t(2 * (y * 64 + x) + 1)] = std::uint8_t(v >> 8);
+            }
+        w.LoadPackage(writePackage("demo.mrp", {{"\xCD\xBC\xB1\xEA.bmp", gzipOf(pic)}, {"readme.txt", gzipOf(pattern(300))}, {"data.bin", pattern(40)}}));
+        w.show();
+        clickRow(w, 0);
+        QVERIFY(w.grab().save(out));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_mainwindow.moc"
