@@ -1,0 +1,105 @@
+// The whole click on an entry in the main window (read, decompress, draw, dump, show) on the
+// offscreen platform, and the filling of the grid for a package of 2048 entries.
+// The memory counter is how far the peak resident size rose above the size before the clicks.
+
+#include "app/hexmemo.h"
+#include "app/xmrp.h"
+#include "fixtures.h"
+#include "gzipbridge/gzip.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+long peakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            status >> value;
+            return value;
+        }
+    }
+    return 0;
+}
+
+// Resets the peak resident size to the current one, so a case measures only its own growth.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+long currentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+    }
+    return 0;
+}
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A package with one gzip ".bmp" entry that decompresses to `size` bytes.
+QString packageWith(std::size_t size) {
+    const std::string plain = folder().filePath("plain").toStdString();
+    fixtures::Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t((i * 2654435761u) >> 13);
+    fixtures::writeFile(plain, bytes);
+    if (!pakscope::RunGzip(plain, pakscope::GzipMode::Compress).ok()) std::abort();
+    const QString pkg = folder().filePath(QString("p%1.mrp").arg(size));
+    fixtures::writeFile(pkg.toStdString(),
+                        fixtures::makePackage({{"big.bmp", fixtures::readFile(plain)}}));
+    return pkg;
+}
+
+void BM_ClickEntry(benchmark::State& state) {
+    const QString pkg = packageWith(std::size_t(state.range(0)));
+    TXMRP w;
+    w.show();
+    w.LoadPackage(pkg);
+    QApplication::processEvents();
+    resetPeak();
+    const long before = currentKiB();
+    for (auto _ : state) {
+        w.inspectEntry(0);
+        w.repaint();  // the window as the user sees it after the click
+        benchmark::DoNotOptimize(w.Memo1->lineCount());
+    }
+    state.counters["extraMiB"] = double(peakKiB() - before) / 1024.0;
+    state.counters["peakMiB"] = double(peakKiB()) / 1024.0;
+    state.counters["startMiB"] = double(before) / 1024.0;
+}
+BENCHMARK(BM_ClickEntry)->Arg(64 << 10)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_FillGrid2048(benchmark::State& state) {
+    std::vector<fixtures::Entry> entries;
+    for (int i = 0; i < 2048; ++i) entries.push_back({"entry" + std::to_string(i) + ".bmp", fixtures::Bytes(8, 1)});
+    const QString pkg = folder().filePath("many.mrp");
+    fixtures::writeFile(pkg.toStdString(), fixtures::makePackage(entries));
+    TXMRP w;
+    for (auto _ : state) w.LoadPackage(pkg);
+}
+BENCHMARK(BM_FillGrid2048)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
