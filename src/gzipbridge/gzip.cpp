@@ -41,38 +41,73 @@ GzipTool FindGzip() {
     return tool;
 }
 
-GzipResult RunGzip(const std::filesystem::path& path, GzipMode mode, const GzipTool& tool) {
-    if (tool.program.empty()) return {GzipStatus::ToolMissing, "gzip program not found"};
+struct GzipJob::Running {
+    QProcess process;
+    std::filesystem::path target;
+    std::filesystem::path temp;
+};
 
-    std::filesystem::path input = path.is_absolute() ? path : ExeDirectory() / path;
+GzipJob::GzipJob(std::filesystem::path path, GzipMode mode, GzipTool tool)
+    : m_path(std::move(path)), m_mode(mode), m_tool(std::move(tool)) {}
+
+GzipJob::~GzipJob() {
+    if (!m_running) return;
+    if (m_running->process.state() != QProcess::NotRunning) {
+        m_running->process.kill();
+        m_running->process.waitForFinished(-1);
+    }
+    std::error_code ec;
+    std::filesystem::remove(m_running->temp, ec);
+}
+
+void GzipJob::start() {
+    if (m_running || m_early) return;
+    if (m_tool.program.empty()) {
+        m_early = GzipResult{GzipStatus::ToolMissing, "gzip program not found"};
+        return;
+    }
+    std::filesystem::path input = m_path.is_absolute() ? m_path : ExeDirectory() / m_path;
     input = input.lexically_normal();
     std::filesystem::path target = input;
-    if (mode == GzipMode::Decompress) {
+    if (m_mode == GzipMode::Decompress) {
         const std::string s = input.string();
-        if (s.size() <= 3 || s.compare(s.size() - 3, 3, ".gz") != 0)
-            return {GzipStatus::BadPath, "not a .gz path: " + s};
+        if (s.size() <= 3 || s.compare(s.size() - 3, 3, ".gz") != 0) {
+            m_early = GzipResult{GzipStatus::BadPath, "not a .gz path: " + s};
+            return;
+        }
         target = s.substr(0, s.size() - 3);
     }
-
     const std::filesystem::path temp = makeTempBeside(target);
-    if (temp.empty()) return {GzipStatus::OutputFailed, "cannot create a file beside " + target.string()};
+    if (temp.empty()) {
+        m_early = GzipResult{GzipStatus::OutputFailed, "cannot create a file beside " + target.string()};
+        return;
+    }
 
     QStringList args;
-    if (mode == GzipMode::Decompress) args << QStringLiteral("-d");
+    if (m_mode == GzipMode::Decompress) args << QStringLiteral("-d");
     // Absolute paths and "--" keep any file name from reading as an option.
     args << QStringLiteral("-c") << QStringLiteral("--") << qpath(input);
 
-    QProcess proc;
-    proc.setProgram(qpath(tool.program));
+    m_running = std::make_unique<Running>();
+    m_running->target = target;
+    m_running->temp = temp;
+    QProcess& proc = m_running->process;
+    proc.setProgram(qpath(m_tool.program));
     proc.setArguments(args);
     proc.setStandardInputFile(QProcess::nullDevice());
     proc.setStandardOutputFile(qpath(temp), QIODevice::Truncate);
     proc.start();
+}
 
+GzipResult GzipJob::finish() {
+    start();
+    if (m_early) return *m_early;
+    QProcess& proc = m_running->process;
+    const int bound = int(m_tool.timeout.count());
     GzipResult result{GzipStatus::Ok, {}};
-    if (!proc.waitForStarted(int(tool.timeout.count()))) {
+    if (!proc.waitForStarted(bound)) {
         result = {GzipStatus::StartFailed, proc.errorString().toStdString()};
-    } else if (!proc.waitForFinished(int(tool.timeout.count()))) {
+    } else if (!proc.waitForFinished(bound)) {
         proc.kill();
         proc.waitForFinished(-1);
         result = {GzipStatus::TimedOut, "gzip did not finish in time"};
@@ -85,9 +120,13 @@ GzipResult RunGzip(const std::filesystem::path& path, GzipMode mode, const GzipT
         else result.detail = err;
     }
 
+    const std::filesystem::path temp = m_running->temp;
+    const std::filesystem::path target = m_running->target;
+    m_running.reset();
     std::error_code ec;
     if (!result.ok()) {
         std::filesystem::remove(temp, ec);
+        m_early = result;
         return result;
     }
     // mkstemp made the file private; give the result the mode a newly created file gets.
@@ -97,9 +136,15 @@ GzipResult RunGzip(const std::filesystem::path& path, GzipMode mode, const GzipT
     std::filesystem::rename(temp, target, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
-        return {GzipStatus::OutputFailed, "cannot replace " + target.string()};
+        result = {GzipStatus::OutputFailed, "cannot replace " + target.string()};
     }
+    m_early = result;
     return result;
+}
+
+GzipResult RunGzip(const std::filesystem::path& path, GzipMode mode, const GzipTool& tool) {
+    GzipJob job(path, mode, tool);
+    return job.finish();
 }
 
 std::string Describe(const GzipResult& result) {

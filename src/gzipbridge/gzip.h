@@ -4,6 +4,8 @@
 // folder, which is renamed into place only when the tool succeeded.
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <filesystem>
 #include <string>
 
@@ -35,9 +37,31 @@ struct GzipTool {
 // gzip in the executable's folder when a program of that name is there, else from PATH.
 [[nodiscard]] GzipTool FindGzip();
 
-// Runs the tool on one file. A relative path is taken inside ExeDirectory().
+// Runs the tool on one file and waits for it. A relative path is taken inside ExeDirectory().
 [[nodiscard]] GzipResult RunGzip(const std::filesystem::path& path, GzipMode mode,
                                  const GzipTool& tool = FindGzip());
+
+// One run of the tool that goes on beside the caller, so that several can be in flight:
+// start() returns at once, finish() waits (within the tool's time bound) and moves the output
+// into place. A job that is dropped unfinished is killed and leaves no output.
+class GzipJob {
+public:
+    GzipJob(std::filesystem::path path, GzipMode mode, GzipTool tool = FindGzip());
+    ~GzipJob();
+    GzipJob(const GzipJob&) = delete;
+    GzipJob& operator=(const GzipJob&) = delete;
+
+    void start();
+    [[nodiscard]] GzipResult finish();
+
+private:
+    struct Running;
+    std::filesystem::path m_path;
+    GzipMode m_mode;
+    GzipTool m_tool;
+    std::unique_ptr<Running> m_running;
+    std::optional<GzipResult> m_early;  // a failure found before the tool ran
+};
 
 // A short text for a failed run, for messages ("not gzip data: ...").
 [[nodiscard]] std::string Describe(const GzipResult& result);
