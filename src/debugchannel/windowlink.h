@@ -1,0 +1,76 @@
+#pragma once
+// The sending side of the window link over Unix-domain sockets in the private folder. Every
+// call is synchronous and bounded, needs no event loop and works from any one thread at a time.
+//
+// FindWindow asks each socket in the folder; a socket file that is not a socket of this user,
+// one nobody listens on, one whose listening program runs as another user, and one that answers
+// garbage are passed over. A connection that found a window stays open and carries every later
+// call for it. A peer that does not answer within the bound is dropped and passed over by
+// look-ups for a while, so a stuck program costs one bound, not one per line.
+
+#include "framing.h"
+#include "sockets.h"
+#include "windowsystem.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace pakscope::winlink {
+
+class WindowLink final : public WindowSystem {
+public:
+    struct Options {
+        std::chrono::milliseconds answerBound{2000};  // a call waits at most this long
+        std::chrono::milliseconds quarantine{30000};  // a dropped peer is skipped this long
+        uid_t user = ::getuid();                      // owner of folder, sockets and peers
+        std::filesystem::path folder;                 // empty: PrivateFolderPath()
+    };
+
+    WindowLink();
+    explicit WindowLink(Options options);
+    ~WindowLink() override;
+    WindowLink(const WindowLink&) = delete;
+    WindowLink& operator=(const WindowLink&) = delete;
+
+    [[nodiscard]] WindowHandle FindWindow(std::string_view className,
+                                          std::string_view caption) override;
+    [[nodiscard]] WindowHandle GetWindow(WindowHandle window, std::uint32_t relation) override;
+    int GetClassName(WindowHandle window, char* buffer, int size) override;
+    bool SendSetText(WindowHandle window, std::string_view text) override;
+    bool PostMessage(WindowHandle window, std::uint32_t message, std::uint32_t key) override;
+    [[nodiscard]] bool IsWindow(WindowHandle window) override;
+    void Sleep(std::chrono::milliseconds duration) override;
+
+    [[nodiscard]] const std::filesystem::path& folder() const { return m_folder; }
+    // Open connections (for tests: a found window keeps exactly one).
+    [[nodiscard]] std::size_t connectionCount() const;
+
+private:
+    struct Link;
+    struct Quarantined {
+        dev_t device;
+        ino_t inode;
+        std::chrono::steady_clock::time_point until;
+    };
+
+    Link* linkOf(WindowHandle window);
+    [[nodiscard]] std::optional<Frame> request(Link& link, const Frame& frame);
+    void drop(Link& link, bool quarantine);
+    void forgetClosedLinks();
+    [[nodiscard]] bool quarantined(dev_t device, ino_t inode);
+    [[nodiscard]] WindowHandle askFind(Link& link, const std::string& payload);
+
+    Options m_options;
+    std::filesystem::path m_folder;
+    std::vector<std::unique_ptr<Link>> m_links;
+    std::vector<Quarantined> m_quarantine;
+    std::uint32_t m_nextLink = 1;
+};
+
+}  // namespace pakscope::winlink
