@@ -67,3 +67,19 @@ TEST(HexDump, TextChunksHoldTheSameLines) {
     EXPECT_EQ(text, expected);
     EXPECT_FALSE(HexDumpText(data, 0, [](std::string_view) { return false; }));
 }
+
+TEST(HexDump, TextMatchesLinesForEveryLastLineLength) {
+    // Full lines take a faster path than the short last line: both must agree with HexDump.
+    for (std::size_t n : {1u, 15u, 16u, 17u, 31u, 2048u * 16u + 5u, 2048u * 16u + 16u}) {
+        std::vector<std::uint8_t> data(n);
+        for (std::size_t i = 0; i < n; ++i) data[i] = std::uint8_t(i * 13 + 5);
+        std::string expected;
+        for (const auto& l : dump(data, 0xFFFFFF00)) expected += l + "\n";
+        std::string text;
+        EXPECT_TRUE(HexDumpText(data, 0xFFFFFF00, [&](std::string_view c) {
+            text += c;
+            return true;
+        }));
+        EXPECT_EQ(text, expected) << n;
+    }
+}
