@@ -73,7 +73,7 @@ PreparedFile PrepareNewFile(const std::filesystem::path& file, const GzipTool& t
 }
 
 std::vector<PreparedFile> PrepareNewFiles(const std::vector<std::filesystem::path>& files,
-                                          const GzipTool& tool) {
+                                          const GzipTool& tool, const Progress& progress) {
     constexpr std::size_t kInFlight = 2;  // one tool run per core
     std::vector<PreparedFile> out(files.size());
     struct Pending {
@@ -85,6 +85,7 @@ std::vector<PreparedFile> PrepareNewFiles(const std::vector<std::filesystem::pat
         Pending p = std::move(running.front());
         running.pop_front();
         finishCopy(files[p.index], p.job->finish(), out[p.index]);
+        if (progress) progress(p.index + 1, files.size());
     };
     for (std::size_t i = 0; i < files.size(); ++i) {
         const Examined ex = examine(files[i]);
@@ -107,7 +108,8 @@ std::vector<PreparedFile> PrepareNewFiles(const std::vector<std::filesystem::pat
     return out;
 }
 
-IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const GzipTool& tool) {
+IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const GzipTool& tool,
+                       const Progress& progress) {
     IndexLayout layout;
     const std::size_t rows = composition.ComposedCount();
 
@@ -119,7 +121,7 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const GzipT
             looseFiles.emplace_back(composition.ComposedRecords[k].Name);
         }
     }
-    const std::vector<PreparedFile> prepared = PrepareNewFiles(looseFiles, tool);
+    const std::vector<PreparedFile> prepared = PrepareNewFiles(looseFiles, tool, progress);
 
     layout.NewHeader.Magic = kMagic;
     layout.NewHeader.InfoOffset = kNewInfoOffset;

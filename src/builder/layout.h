@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,13 @@ struct PreparedFile {
 // ".x" and compressed there.
 [[nodiscard]] PreparedFile PrepareNewFile(const std::filesystem::path& file, const GzipTool& tool);
 
+// Called as files get prepared: how many are done, of how many.
+using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
 // Prepares many files, two tool runs in flight; results in the order of the paths.
 [[nodiscard]] std::vector<PreparedFile> PrepareNewFiles(
-    const std::vector<std::filesystem::path>& files, const GzipTool& tool);
+    const std::vector<std::filesystem::path>& files, const GzipTool& tool,
+    const Progress& progress = {});
 
 struct IndexLayout {
     bool ok = false;
@@ -45,6 +50,6 @@ struct IndexLayout {
 // earlier run) are prepared afresh; compressed ones get origin 0x4000 + n. HeaderSize is
 // written as 240 + IndexLength - 8, so readers take exactly these entries.
 [[nodiscard]] IndexLayout BuildIndex(Composition& composition, Diagnostics& debug,
-                                     const GzipTool& tool);
+                                     const GzipTool& tool, const Progress& progress = {});
 
 }  // namespace pakscope::builder

@@ -82,13 +82,13 @@ std::filesystem::path DefaultTargetPath() {
 
 WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
                          const std::filesystem::path& out, Diagnostics& debug,
-                         const GzipTool& tool) {
+                         const GzipTool& tool, const Progress& progress) {
     // The numbers are checked before anything is prepared or written.
     const InfoBlockResult info = FillInfoBlock(fields);
     if (!info.block)
         return failed(WriteResult::Status::BadNumber, 0, text::NotValidIntegerMessage(info.badNumber));
 
-    IndexLayout layout = BuildIndex(composition, debug, tool);
+    IndexLayout layout = BuildIndex(composition, debug, tool, progress);
     if (!layout.ok)
         return failed(WriteResult::Status::ItemFailed, layout.failedItem, layout.error);
 

@@ -28,6 +28,7 @@ struct WriteResult {
 // Lays out, prepares and writes the composition to `out`.
 [[nodiscard]] WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
                                        const std::filesystem::path& out, Diagnostics& debug,
-                                       const GzipTool& tool = FindGzip());
+                                       const GzipTool& tool = FindGzip(),
+                                       const Progress& progress = {});
 
 }  // namespace pakscope::builder

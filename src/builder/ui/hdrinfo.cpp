@@ -1,0 +1,110 @@
+#include "hdrinfo.h"
+
+#include "text/gbk.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+namespace {
+
+// Keeps a box's text within a number of GBK bytes while the user types; text that has no
+// GBK form cannot go into the package and is refused too.
+class GbkLimit : public QValidator {
+public:
+    GbkLimit(std::size_t limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+    State validate(QString& input, int&) const override {
+        const auto gbk = pakscope::text::Utf8ToGbk(input.toStdString());
+        return gbk && gbk->size() <= m_limit ? Acceptable : Invalid;
+    }
+
+private:
+    std::size_t m_limit;
+};
+
+std::string gbkOf(const QLineEdit* edit) {
+    const std::string utf8 = edit->text().toStdString();
+    return pakscope::text::Utf8ToGbk(utf8).value_or(utf8);
+}
+
+}  // namespace
+
+THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("HdrInfo"));
+    setWindowTitle(QStringLiteral("新mrp文件内容设置"));
+    setGeometry(122, 55, 598, 430);
+
+    struct LabelSpec { QRect place; const char* caption; bool bold; };
+    const LabelSpec labels[6] = {
+        {{16, 21, 388, 21}, "内部名称（最多可输入 11 个英文字母）", false},
+        {{16, 69, 523, 21}, "软件名称（最多可输入 23 个字母或数字）", false},
+        {{16, 117, 548, 21}, "内部代码值（最多可输入 16 个字母或数字）", false},
+        {{16, 160, 325, 22}, "发行者名称（长度限制：39 个字符）", true},
+        {{16, 224, 269, 21}, "应用程序说明（长度限制：63 个字符）", false},
+        {{16, 288, 177, 21}, "其他数值（用途不明）", false},
+    };
+    for (int i = 0; i < 6; ++i) {
+        auto* l = new QLabel(QString::fromUtf8(labels[i].caption), this);
+        l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        l->setGeometry(labels[i].place);
+        if (labels[i].bold) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        Labels[std::size_t(i + 1)] = l;
+    }
+
+    struct EditSpec { QRect place; const char* text; std::size_t limit; };
+    const EditSpec texts[5] = {
+        {{104, 16, 129, 30}, "mytest.mrp", pakscope::builder::kInternalNameLimit},
+        {{104, 64, 265, 30}, "我的mrp测试程序", pakscope::builder::kSoftwareNameLimit},
+        {{144, 112, 257, 30}, "1234567890ABCDEF", pakscope::builder::kInternalCodeLimit},
+        {{16, 184, 553, 30}, "Quillmere汉化制作", pakscope::builder::kPublisherNameLimit},
+        {{16, 248, 553, 30}, "Quillmere汉化制作！", pakscope::builder::kDescriptionLimit},
+    };
+    for (int i = 0; i < 5; ++i) {
+        auto* e = new QLineEdit(QString::fromUtf8(texts[i].text), this);
+        e->setGeometry(texts[i].place);
+        e->setValidator(new GbkLimit(texts[i].limit, e));
+        Edits[std::size_t(i + 1)] = e;
+    }
+    for (int i = 0; i < 7; ++i) {
+        auto* e = new QLineEdit(QStringLiteral("0"), this);
+        e->setGeometry(16 + 80 * i, 312, 73, 26);
+        Edits[std::size_t(i + 6)] = e;
+    }
+    for (int i = 1; i <= 12; ++i) Edits[std::size_t(i)]->setObjectName(QStringLiteral("Edit%1").arg(i));
+
+    Button1 = new QPushButton(QStringLiteral("完成设置"), this);
+    Button2 = new QPushButton(QStringLiteral("取消"), this);
+    Button3 = new QPushButton(QStringLiteral("全部清空"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button1->setGeometry(152, 360, 75, 25);
+    Button2->setGeometry(360, 360, 75, 25);
+    Button3->setGeometry(496, 360, 75, 25);
+    connect(Button1, &QPushButton::clicked, this, &THdrInfo::done);
+    connect(Button2, &QPushButton::clicked, this, &THdrInfo::done);
+    connect(Button3, &QPushButton::clicked, this, &THdrInfo::clear_all);
+}
+
+pakscope::builder::HeaderFields THdrInfo::fields() const {
+    pakscope::builder::HeaderFields f;
+    f.InternalName = gbkOf(Edits[1]);
+    f.SoftwareName = gbkOf(Edits[2]);
+    f.InternalCode = gbkOf(Edits[3]);
+    f.PublisherName = gbkOf(Edits[4]);
+    f.Description = gbkOf(Edits[5]);
+    for (std::size_t k = 0; k < 5; ++k) f.OtherValues[k] = Edits[6 + k]->text().toStdString();
+    return f;
+}
+
+void THdrInfo::done() { hide(); }
+
+void THdrInfo::clear_all() {
+    for (int i = 1; i <= 5; ++i) Edits[std::size_t(i)]->clear();
+    for (int i = 6; i <= 12; ++i) Edits[std::size_t(i)]->setText(QStringLiteral("0"));
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The builder window: the composed list on the left, one source package's entries on the
+// right, and the commands that fill, edit and pack the composition.
+
+#include "builder/composition.h"
+
+#include <QMessageBox>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class THdrInfo;
+
+namespace pakscope {
+class iDebug;
+}
+namespace pakscope::builder {
+class Diagnostics;
+}
+
+class TNewMRP : public QWidget {
+    Q_OBJECT
+public:
+    TNewMRP(THdrInfo* headerEditor, QWidget* parent = nullptr);
+    ~TNewMRP() override;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QListWidget* ChkLstBox1 = nullptr;  // the composed list
+    QListWidget* ChkLstBox2 = nullptr;  // the source list
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QPushButton* Button8 = nullptr;
+    QPushButton* Button9 = nullptr;
+    QPushButton* Button10 = nullptr;
+
+    [[nodiscard]] pakscope::builder::Composition& composition() { return m_composition; }
+    [[nodiscard]] std::filesystem::path targetPath() const { return m_target; }
+    void setTargetPath(const std::filesystem::path& path) { m_target = path; }
+
+    // Hooks for tests: answers of the open dialog, of the clearing question, and where
+    // messages go (text, whether it is an error).
+    void setNextOpenFileName(const QString& path) { m_nextOpenFileName = path; }
+    void setNextAnswer(QMessageBox::StandardButton answer) { m_nextAnswer = answer; }
+    void setMessageHook(std::function<void(const QString&)> hook) { m_message = std::move(hook); }
+    void setDiagnostics(pakscope::builder::Diagnostics* debug) { m_debugOverride = debug; }
+
+public slots:
+    void StartComposition();
+    void OpenOneMRP();
+    void Add_to_new_mrp();
+    void Select_one_file();
+    void remove_selected_item();
+    void Sel_all_A() { setAllChecks(ChkLstBox1, true); }
+    void UnSel_all_A() { setAllChecks(ChkLstBox1, false); }
+    void Sel_all_B() { setAllChecks(ChkLstBox2, true); }
+    void UnSel_all_B() { setAllChecks(ChkLstBox2, false); }
+    bool Clear_All_Contents();
+    void giveUp() { hide(); }
+    void go_packing_all();
+
+private:
+    void setAllChecks(QListWidget* list, bool checked);
+    void addRow(QListWidget* list, const std::string& text);
+    void refillSourceList();
+    bool askClear();
+    QString chooseFile(const QString& filter);
+    void tell(const QString& text);
+
+    THdrInfo* m_headerEditor;
+    pakscope::builder::Composition m_composition;
+    std::filesystem::path m_target;
+    std::unique_ptr<pakscope::iDebug> m_channel;
+    std::unique_ptr<pakscope::builder::Diagnostics> m_debug;
+    pakscope::builder::Diagnostics* m_debugOverride = nullptr;
+
+    QString m_nextOpenFileName;
+    QMessageBox::StandardButton m_nextAnswer = QMessageBox::NoButton;
+    std::function<void(const QString&)> m_message;
+};

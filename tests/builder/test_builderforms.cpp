@@ -1,0 +1,169 @@
+// The builder window and the header editor, driven through their buttons.
+
+#include "builder/diagnostics.h"
+#include "builder/ui/hdrinfo.h"
+#include "builder/ui/newmrp.h"
+#include "fixtures.h"
+#include "package/loader.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fixtures::Bytes;
+namespace fs = std::filesystem;
+
+namespace {
+class Quiet final : public pakscope::builder::Diagnostics {
+public:
+    std::vector<std::string> lines;
+    void DebugPrint(std::string_view t) override { lines.emplace_back(t); }
+    void DebugPrintValue(std::string_view, std::int32_t, int) override {}
+    void DebugHexDump(const void*, std::uint32_t, std::int32_t) override {}
+};
+
+void tick(QListWidget* list, std::initializer_list<int> rows) {
+    for (int r : rows) list->item(r)->setCheckState(Qt::Checked);
+}
+
+QStringList rows(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+}  // namespace
+
+class BuilderFormsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const QString& n) const { return m_dir.filePath(n); }
+    QString writeFile(const QString& n, const Bytes& b) const {
+        fixtures::writeFile(path(n).toStdString(), b);
+        return path(n);
+    }
+
+private slots:
+    void headerEditorDefaultsAndLimits() {
+        THdrInfo h;
+        QCOMPARE(h.windowTitle(), QStringLiteral("新mrp文件内容设置"));
+        QCOMPARE(h.Edits[2]->text(), QStringLiteral("我的mrp测试程序"));
+        QCOMPARE(h.Edits[5]->text(), QStringLiteral("Quillmere汉化制作！"));
+        QCOMPARE(h.Edits[12]->text(), QStringLiteral("0"));
+        // Limits count GBK bytes as the user types.
+        h.Edits[1]->clear();
+        QTest::keyClicks(h.Edits[1], QStringLiteral("abcdefghijklmn"));
+        QCOMPARE(h.Edits[1]->text(), QStringLiteral("abcdefghijk"));
+        h.Edits[1]->clear();
+        for (QChar c : QStringLiteral("汉化制作汉化制"))
+            QTest::sendKeyEvent(QTest::Click, h.Edits[1], Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(h.Edits[1]->text(), QStringLiteral("汉化制作汉"));
+        QTest::mouseClick(h.Button3, Qt::LeftButton);
+        QVERIFY(h.Edits[1]->text().isEmpty() && h.Edits[5]->text().isEmpty());
+        QCOMPARE(h.Edits[9]->text(), QStringLiteral("0"));
+        const auto f = h.fields();
+        QVERIFY(f.InternalName.empty());
+        h.show();
+        QTest::mouseClick(h.Button2, Qt::LeftButton);
+        QVERIFY(!h.isVisible());
+    }
+
+    void composeRemoveClearAndPack() {
+        THdrInfo header;
+        TNewMRP b(&header);
+        Quiet debug;
+        b.setDiagnostics(&debug);
+        QString message;
+        b.setMessageHook([&](const QString& m) { message = m; });
+        b.setTargetPath(path("Target.MRP").toStdString());
+        const QString one = writeFile("one.mrp", fixtures::makePackage({{"a1", {1, 1}}, {"a2", {2, 2}, 5}, {"a3", {3}}}));
+        const QString two = writeFile("two.mrp", fixtures::makePackage({{"b1", Bytes(40, 9)}}));
+        const QString loose = writeFile("notes.txt", Bytes(100, 'n'));
+
+        b.StartComposition();
+        QVERIFY(b.isVisible() && header.isVisible());
+        b.setNextOpenFileName(one);
+        QTest::mouseClick(b.Button7, Qt::LeftButton);
+        QCOMPARE(b.windowTitle(), QStringLiteral("打包成新的 MRP 檔案 --> 正在看的來源檔案: one.mrp"));
+        QCOMPARE(b.ChkLstBox2->count(), 3);
+        QVERIFY(b.ChkLstBox2->item(1)->text().startsWith(QStringLiteral("a2 , len=2, ofs ")));
+        tick(b.ChkLstBox2, {0, 1});
+        QTest::mouseClick(b.BitBtn1, Qt::LeftButton);
+        b.setNextOpenFileName(two);
+        b.OpenOneMRP();
+        QTest::mouseClick(b.Button1, Qt::LeftButton);  // select all of the source list
+        b.Add_to_new_mrp();
+        b.setNextOpenFileName(loose);
+        QTest::mouseClick(b.BitBtn2, Qt::LeftButton);
+        QCOMPARE(b.ChkLstBox1->count(), 4);
+        QVERIFY(rows(b.ChkLstBox1)[2].startsWith(QStringLiteral("b1  -- two.mrp , len=40")));
+        QCOMPARE(rows(b.ChkLstBox1)[3], QStringLiteral("notes.txt  -- 路徑  ") + m_dir.path() + "/");
+
+        // A file that is no package changes nothing.
+        b.setNextOpenFileName(loose);
+        b.OpenOneMRP();
+        QCOMPARE(b.composition().CurrentSourceSlot, 2u);
+
+        tick(b.ChkLstBox1, {0});
+        QTest::mouseClick(b.Button9, Qt::LeftButton);
+        QCOMPARE(b.ChkLstBox1->count(), 3);
+        QCOMPARE(b.composition().ComposedCount(), 3u);
+        QVERIFY(rows(b.ChkLstBox1)[0].startsWith(QStringLiteral("a2  -- one.mrp")));
+
+        QTest::mouseClick(b.Button5, Qt::LeftButton);
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        const pakscope::LoadedPackage out = pakscope::LoadPackageFile(path("Target.MRP").toStdString());
+        QCOMPARE(out.catalogue.count(), std::size_t(3));
+        QCOMPARE(std::string(out.name(0)), std::string("a2"));
+        QCOMPARE(out.catalogue.entries[0].Extra, 5u);
+        QCOMPARE(std::string(out.name(2)), std::string("notes.txt"));
+        QVERIFY(fs::exists(path("notes.txt.x").toStdString()));
+
+        // A number that does not convert stops the run before anything is written.
+        const Bytes before = fixtures::readFile(path("Target.MRP").toStdString());
+        header.Edits[8]->setText(QStringLiteral("abc"));
+        b.go_packing_all();
+        QCOMPARE(message, QStringLiteral("'abc' is not a valid integer value"));
+        QCOMPARE(fixtures::readFile(path("Target.MRP").toStdString()), before);
+
+        // Clearing: No keeps the list, Yes empties it.
+        b.setNextAnswer(QMessageBox::No);
+        QTest::mouseClick(b.Button8, Qt::LeftButton);
+        QCOMPARE(b.ChkLstBox1->count(), 3);
+        b.setNextAnswer(QMessageBox::No);
+        b.StartComposition();
+        QCOMPARE(b.ChkLstBox1->count(), 3);
+        QCOMPARE(b.composition().CurrentSourceSlot, 2u);
+        b.setNextAnswer(QMessageBox::Yes);
+        b.StartComposition();
+        QCOMPARE(b.ChkLstBox1->count(), 0);
+        QCOMPARE(b.ChkLstBox2->count(), 0);
+        QCOMPARE(b.composition().CurrentSourceSlot, 0u);
+        QTest::mouseClick(b.Button8, Qt::LeftButton);  // empty list: no question, nothing to do
+        QTest::mouseClick(b.Button6, Qt::LeftButton);
+        QVERIFY(!b.isVisible());
+    }
+
+    void failedItemIsNamed() {
+        THdrInfo header;
+        TNewMRP b(&header);
+        Quiet debug;
+        b.setDiagnostics(&debug);
+        QString message;
+        b.setMessageHook([&](const QString& m) { message = m; });
+        b.setTargetPath(path("T2.MRP").toStdString());
+        const QString gone = writeFile("gone.bin", {1, 2, 3});
+        b.setNextOpenFileName(gone);
+        b.Select_one_file();
+        fs::remove(gone.toStdString());
+        b.go_packing_all();
+        QVERIFY2(message.contains(QStringLiteral("item 1")) && message.contains(QStringLiteral("gone.bin")), qPrintable(message));
+        QCOMPARE(debug.lines.back(), std::string("Error !"));
+        QVERIFY(!fs::exists(path("T2.MRP").toStdString()));
+    }
+};
+
+QTEST_MAIN(BuilderFormsTest)
+#include "test_builderforms.moc"
