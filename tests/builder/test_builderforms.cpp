@@ -163,6 +163,21 @@ private slots:
         QCOMPARE(debug.lines.back(), std::string("Error !"));
         QVERIFY(!fs::exists(path("T2.MRP").toStdString()));
     }
+
+    void screenshot() {
+        // Pictures of both windows when PAKSCOPE_SCREENSHOT_DIR names a folder.
+        const QString out = qEnvironmentVariable("PAKSCOPE_SCREENSHOT_DIR");
+        if (out.isEmpty()) QSKIP("PAKSCOPE_SCREENSHOT_DIR not set");
+        THdrInfo header;
+        TNewMRP b(&header);
+        b.StartComposition();
+        b.setNextOpenFileName(writeFile("shot.mrp", fixtures::makePackage({{"logo.bmp", {1, 2}}, {"\xD6\xD0\xCE\xC4.txt", {3}}})));
+        b.OpenOneMRP();
+        b.Sel_all_B();
+        b.Add_to_new_mrp();
+        QVERIFY(b.grab().save(out + "/newmrp.png"));
+        QVERIFY(header.grab().save(out + "/hdrinfo.png"));
+    }
 };
 
 QTEST_MAIN(BuilderFormsTest)

@@ -35,17 +35,31 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("新mrp文件内容设置"));
     setGeometry(122, 55, 598, 430);
 
-    struct LabelSpec { QRect place; const char* caption; bool bold; };
+    // The first three labels run behind their edit boxes: the name stands left of the box,
+    // the limit right of it.
+    struct LabelSpec { QRect place; const char* caption; bool bold; int boxLeft = 0; int boxRight = 0; };
     const LabelSpec labels[6] = {
-        {{16, 21, 388, 21}, "内部名称（最多可输入 11 个英文字母）", false},
-        {{16, 69, 523, 21}, "软件名称（最多可输入 23 个字母或数字）", false},
-        {{16, 117, 548, 21}, "内部代码值（最多可输入 16 个字母或数字）", false},
+        {{16, 21, 566, 21}, "内部名称|（最多可输入 11 个英文字母）", false, 104, 233},
+        {{16, 69, 566, 21}, "软件名称|（最多可输入 23 个字母或数字）", false, 104, 369},
+        {{16, 117, 566, 21}, "内部代码值|（最多可输入 16 个字母或数字）", false, 144, 401},
         {{16, 160, 325, 22}, "发行者名称（长度限制：39 个字符）", true},
         {{16, 224, 269, 21}, "应用程序说明（长度限制：63 个字符）", false},
         {{16, 288, 177, 21}, "其他数值（用途不明）", false},
     };
     for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(QString::fromUtf8(labels[i].caption), this);
+        const QString caption = QString::fromUtf8(labels[i].caption);
+        auto* l = new QLabel(this);
+        if (labels[i].boxLeft > 0) {
+            const QStringList parts = caption.split(QLatin1Char('|'));
+            l->setText(QStringLiteral("<table cellspacing=0 cellpadding=0><tr><td width=%1>%2</td>"
+                                      "<td width=%3></td><td>%4</td></tr></table>")
+                           .arg(labels[i].boxLeft - labels[i].place.left())
+                           .arg(parts[0].toHtmlEscaped())
+                           .arg(labels[i].boxRight - labels[i].boxLeft + 6)
+                           .arg(parts[1].toHtmlEscaped()));
+        } else {
+            l->setText(caption);
+        }
         l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         l->setGeometry(labels[i].place);
         if (labels[i].bold) {
