@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -110,6 +112,19 @@ TEST_F(GzipTest, FailuresLeaveNoPartialOutput) {
 
     EXPECT_EQ(names(), (std::vector<std::string>{"fake-gzip", "keep", "plain.gz"}));
     EXPECT_EQ(fixtures::readFile(dir() / "keep"), (Bytes{'k'}));
+}
+
+TEST_F(GzipTest, JobSeenEndingByTheEventLoopStillSucceeds) {
+    fixtures::writeFile(dir() / "j", sample(2000));
+    GzipJob job(dir() / "j", GzipMode::Compress);
+    job.start();
+    // A progress dialog runs the event loop while jobs are in flight.
+    for (int i = 0; i < 60; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(job.finish().ok());
+    EXPECT_TRUE(LooksLikeGzip(fixtures::readFile(dir() / "j")));
 }
 
 TEST_F(GzipTest, EntryDataDecompressesOnRequest) {

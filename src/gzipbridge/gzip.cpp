@@ -105,12 +105,16 @@ GzipResult GzipJob::finish() {
     QProcess& proc = m_running->process;
     const int bound = int(m_tool.timeout.count());
     GzipResult result{GzipStatus::Ok, {}};
-    if (!proc.waitForStarted(bound)) {
-        result = {GzipStatus::StartFailed, proc.errorString().toStdString()};
-    } else if (!proc.waitForFinished(bound)) {
+    // The event loop may already have seen the tool end (a progress dialog runs it between
+    // jobs); waiting on a finished process reports failure, so the state decides.
+    if (proc.state() == QProcess::Starting) proc.waitForStarted(bound);
+    if (proc.state() == QProcess::Running && !proc.waitForFinished(bound) &&
+        proc.state() != QProcess::NotRunning) {
         proc.kill();
         proc.waitForFinished(-1);
         result = {GzipStatus::TimedOut, "gzip did not finish in time"};
+    } else if (proc.error() == QProcess::FailedToStart) {
+        result = {GzipStatus::StartFailed, proc.errorString().toStdString()};
     } else {
         const std::string err = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed().toStdString();
         // Exit status 2 is a warning (such as trailing bytes after the stream): the output stands.
