@@ -1,3 +1,4 @@
+#include "app/hexdump/hexdump.h"
 #include "cli/cli.h"
 #include "fixtures.h"
 #include "gzipbridge/gzip.h"
@@ -117,4 +118,23 @@ TEST_F(CliTest, DamagedLengthNeverPrintsMoreThanTheFileHolds) {
     const Outcome r = run({"dump", write("d.mrp", bytes), "1", "--raw"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "$00000000 - 01 02 03 04-           -           -             ....\n");
+}
+
+TEST_F(CliTest, DumpOfALargeEntryRunsOnAcrossReadBlocks) {
+    // Entries are dumped from the file a block at a time; addresses and lines run on unbroken.
+    Bytes big((1 << 20) * 2 + 21);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 31 + (i >> 12));
+    const std::string pkg = write("big.mrp", fixtures::makePackage({{"big.bin", big}}));
+    std::string expected;
+    ASSERT_TRUE(hexdump::HexDumpText(big, 0, [&](std::string_view c) {
+        expected += c;
+        return true;
+    }));
+    for (bool raw : {true, false}) {
+        std::vector<std::string> args = {"dump", pkg, "1"};
+        if (raw) args.push_back("--raw");
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.out == expected) << "raw " << raw;  // several MB: no diff print
+    }
 }

@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "build_command.h"
 #include "commands.h"
 
 #include <ostream>
@@ -11,11 +12,22 @@ namespace {
 constexpr const char* kUsage =
     "usage: pakscope-cli list PACKAGE\n"
     "       pakscope-cli dump PACKAGE NO [--raw]\n"
+    "       pakscope-cli extract PACKAGE DIR [--raw] [NO ...]\n"
+    "       pakscope-cli build OUT ITEM ... [--internal-name TEXT] [--software-name TEXT]\n"
+    "                 [--internal-code TEXT] [--publisher TEXT] [--description TEXT]\n"
+    "                 [--values A,B,C,D,E]\n"
     "\n"
     "  list   print the header figures and one line per index entry:\n"
     "         No., name, $offset, $length, extra (tab-separated)\n"
     "  dump   print the hex dump of entry NO (numbered from 1); gzip entries are\n"
-    "         decompressed first unless --raw is given\n";
+    "         decompressed first unless --raw is given\n"
+    "  extract  write entries NO ... (all when none is given) into the folder DIR,\n"
+    "         one file per entry named after it; gzip entries are written\n"
+    "         decompressed unless --raw is given\n"
+    "  build  write a new package OUT from items in order: PACKAGE:NO takes entry NO\n"
+    "         of that package, anything else is a loose file (gzip-compressed into\n"
+    "         a \".x\" copy beside it unless it is gzip data already); the options\n"
+    "         set the header texts (UTF-8) and the five numbers\n";
 
 int usage(std::ostream& err, const std::string& problem) {
     if (!problem.empty()) err << "pakscope-cli: " << problem << "\n";
@@ -33,6 +45,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitOk;
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "build") return BuildCommand(rest, out, err);
     if (command == "list") {
         if (rest.size() != 1) return usage(err, "list takes one PACKAGE");
         return ListCommand(rest[0], out, err);
@@ -49,6 +62,23 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const auto number = ParseEntryNumber(positional[1]);
         if (!number) return usage(err, "NO must be a whole number from 1: " + positional[1]);
         return DumpCommand(positional[0], *number, raw, out, err);
+    }
+    if (command == "extract") {
+        bool raw = false;
+        std::vector<std::string> positional;
+        for (const auto& a : rest) {
+            if (a == "--raw") raw = true;
+            else if (a.size() > 1 && a[0] == '-' && a != "-") return usage(err, "unknown option " + a);
+            else positional.push_back(a);
+        }
+        if (positional.size() < 2) return usage(err, "extract takes PACKAGE, DIR and any NO");
+        std::vector<std::size_t> numbers;
+        for (std::size_t i = 2; i < positional.size(); ++i) {
+            const auto number = ParseEntryNumber(positional[i]);
+            if (!number) return usage(err, "NO must be a whole number from 1: " + positional[i]);
+            numbers.push_back(*number);
+        }
+        return ExtractCommand(positional[0], positional[1], raw, numbers, out, err);
     }
     return usage(err, "unknown command " + command);
 }

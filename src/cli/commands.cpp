@@ -2,12 +2,16 @@
 
 #include "app/hexdump/hexdump.h"
 #include "cli.h"
+#include "extract/extract.h"
 #include "gzipbridge/entrydata.h"
 #include "package/describe.h"
 #include "package/loader.h"
 #include "text/gbk.h"
 
+#include <algorithm>
 #include <ostream>
+#include <span>
+#include <vector>
 
 namespace pakscope::cli {
 namespace {
@@ -21,6 +25,47 @@ std::optional<LoadedPackage> load(const std::string& path, std::ostream& err) {
     case LoadStatus::NotAPackage: err << "pakscope-cli: " << path << ": not an MRP package\n"; break;
     }
     return std::nullopt;
+}
+
+bool writeDump(std::span<const std::uint8_t> bytes, std::uint32_t start, std::ostream& out) {
+    return hexdump::HexDumpText(bytes, start, [&out](std::string_view chunk) {
+        out.write(chunk.data(), std::streamsize(chunk.size()));
+        return bool(out);
+    });
+}
+
+int finishDump(std::ostream& out, std::ostream& err, bool written = true) {
+    out.flush();
+    if (!written || !out) {
+        err << "pakscope-cli: cannot write the dump\n";
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+enum class Dumped { Done, CannotRead, WriteFailed, IsGzip };
+
+// Dumps an entry's stored bytes, as far as the file holds them, straight from the file a block
+// at a time: a large entry needs no buffer of its size. With gzipWanted, an entry whose bytes
+// start with 1F 8B is left to the caller before anything is written.
+Dumped dumpStored(const std::string& package, const EntryRecord& e, bool gzipWanted,
+                  std::ostream& out) {
+    const auto file = FileSource::open(package);
+    if (!file) return Dumped::CannotRead;
+    const std::uint64_t available =
+        e.Offset < file->size() ? std::min<std::uint64_t>(e.Length, file->size() - e.Offset) : 0;
+    constexpr std::size_t kBlock = std::size_t(1) << 20;  // whole lines: a multiple of 16
+    std::vector<std::uint8_t> block(std::size_t(std::min<std::uint64_t>(available, kBlock)));
+    for (std::uint64_t pos = 0; pos < available;) {
+        const std::size_t wanted = std::size_t(std::min<std::uint64_t>(kBlock, available - pos));
+        const auto want = std::span(block).first(wanted);
+        const auto got = want.first(file->read(e.Offset + pos, want));
+        if (pos == 0 && gzipWanted && LooksLikeGzip(got)) return Dumped::IsGzip;
+        if (!writeDump(got, std::uint32_t(pos), out)) return Dumped::WriteFailed;
+        if (got.size() < want.size()) return Dumped::CannotRead;  // read error, or file shrank
+        pos += got.size();
+    }
+    return Dumped::Done;
 }
 
 }  // namespace
@@ -66,7 +111,15 @@ int DumpCommand(const std::string& package, std::size_t number, bool raw, std::o
         return kExitFailed;
     }
     const EntryRecord& e = pkg->catalogue.entries[number - 1];
-    const EntryData data = LoadEntryData(package, e.Offset, e.Length, raw ? Decompression::Never : Decompression::IfGzip);
+    switch (dumpStored(package, e, !raw, out)) {
+    case Dumped::Done: return finishDump(out, err);
+    case Dumped::WriteFailed: return finishDump(out, err, false);
+    case Dumped::CannotRead:
+        err << "pakscope-cli: " << package << ": cannot read entry " << number << "\n";
+        return kExitFailed;
+    case Dumped::IsGzip: break;
+    }
+    const EntryData data = LoadEntryData(package, e.Offset, e.Length, Decompression::IfGzip);
     if (data.status == EntryData::Status::CannotRead) {
         err << "pakscope-cli: " << package << ": cannot read entry " << number << "\n";
         return kExitFailed;
@@ -76,16 +129,36 @@ int DumpCommand(const std::string& package, std::size_t number, bool raw, std::o
             << " does not decompress: " << data.detail << "\n";
         return kExitFailed;
     }
-    const bool written = hexdump::HexDumpText(data.bytes, 0, [&out](std::string_view chunk) {
-        out.write(chunk.data(), std::streamsize(chunk.size()));
-        return bool(out);
-    });
-    out.flush();
-    if (!written || !out) {
-        err << "pakscope-cli: cannot write the dump\n";
-        return kExitFailed;
+    return finishDump(out, err, writeDump(data.bytes, 0, out));
+}
+
+int ExtractCommand(const std::string& package, const std::string& dir, bool raw,
+                   const std::vector<std::size_t>& numbers, std::ostream& out, std::ostream& err) {
+    const auto pkg = load(package, err);
+    if (!pkg) return kExitFailed;
+    const std::size_t count = pkg->catalogue.count();
+    std::vector<std::size_t> indexes;
+    for (const std::size_t n : numbers) {
+        if (n > count) {
+            err << "pakscope-cli: " << package << ": no such entry: " << n
+                << " (the package lists " << count << ")\n";
+            return kExitUsage;
+        }
+        indexes.push_back(n - 1);
     }
-    return kExitOk;
+    if (numbers.empty())
+        for (std::size_t k = 0; k < count; ++k) indexes.push_back(k);
+
+    const extract::ExtractResult result =
+        extract::ExtractEntries(package, pkg->catalogue, pkg->namePool, indexes, dir, !raw);
+    if (!result.error.empty()) err << "pakscope-cli: " << result.error << "\n";
+    for (const extract::EntryReport& r : result.entries)
+        if (!extract::WrittenAsAsked(r))
+            err << "pakscope-cli: entry " << r.index + 1 << " \"" << r.name << "\": " << r.reason
+                << "\n";
+    out << "extracted " << result.writtenAsAsked() << " of " << result.requested << " entries\n";
+    out.flush();
+    return result.allWrittenAsAsked() && out ? kExitOk : kExitFailed;
 }
 
 }  // namespace pakscope::cli

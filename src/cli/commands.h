@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pakscope::cli {
 
@@ -13,5 +14,8 @@ namespace pakscope::cli {
 int ListCommand(const std::string& package, std::ostream& out, std::ostream& err);
 int DumpCommand(const std::string& package, std::size_t number, bool raw, std::ostream& out,
                 std::ostream& err);
+// Writes entries `numbers` (grid numbers; every entry when empty) into the folder dir.
+int ExtractCommand(const std::string& package, const std::string& dir, bool raw,
+                   const std::vector<std::size_t>& numbers, std::ostream& out, std::ostream& err);
 
 }  // namespace pakscope::cli

@@ -1,0 +1,219 @@
+#include "extr.h"
+
+#include "extract/extract.h"
+#include "text/gbk.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTreeView>
+
+using namespace pakscope;
+
+namespace {
+
+void colour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(role, c);
+    w->setPalette(p);
+}
+
+QString reasonLine(const extract::EntryReport& r) {
+    return QString::fromStdString(r.name) + QStringLiteral(": ") + QString::fromStdString(r.reason);
+}
+
+}  // namespace
+
+TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Extr"));
+    setWindowTitle(QStringLiteral("解出文件到   "));
+    setGeometry(40, 8, 468, 527);
+    colour(this, QPalette::Window, QColor(10, 52, 31));
+    colour(this, QPalette::WindowText, Qt::white);
+    setAutoFillBackground(true);
+    QFont f;
+    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("serif")});
+    f.setPixelSize(16);
+    setFont(f);
+    m_message = [this](const QString& text) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("完成"), text, QMessageBox::Ok, this);
+        box.exec();
+    };
+
+    auto label = [this](const char* name, const char* caption, QRect place, const QColor& c) {
+        auto* l = new QLabel(QString::fromUtf8(caption), this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(place);
+        QFont lf = l->font();
+        lf.setPixelSize(19);
+        l->setFont(lf);
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
+        return l;
+    };
+    auto button = [this](const char* name, const char* caption, QRect place, void (TExtr::*handler)()) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(place);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+
+    Label1 = label("Label1", "请勾选要解出的文件", {8, 8, 220, 21}, Qt::yellow);
+    ChkLstBox = new QListWidget(this);
+    ChkLstBox->setObjectName(QStringLiteral("ChkLstBox"));
+    ChkLstBox->setGeometry(8, 32, 257, 225);
+    colour(ChkLstBox, QPalette::Base, QColor(0, 0, 79));
+    colour(ChkLstBox, QPalette::Text, Qt::white);
+    CheckBox1 = new QCheckBox(QStringLiteral("只解压里面的mrp文件"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(280, 40, 161, 17);
+    CheckBox1->setChecked(true);
+    colour(CheckBox1, QPalette::WindowText, Qt::white);
+    CheckBox1->adjustSize();
+    Button3 = button("Button3", "全选", {320, 72, 81, 25}, &TExtr::Button3Click);
+    Button4 = button("Button4", "反选", {320, 112, 81, 25}, &TExtr::Button4Click);
+    Button1 = button("Button1", "开始解压", {304, 152, 113, 41}, &TExtr::go_Extracts);
+    Button2 = button("Button2", "采用下面的输出目录", {280, 208, 161, 41}, &TExtr::use_marked_dir);
+    Label2 = label("Label2", "请选择底下的目录来存放解压缩后的文件", {8, 264, 414, 21}, QColor(0, 255, 0));
+
+    DriveComboBox1 = new QComboBox(this);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setGeometry(8, 288, 257, 25);
+    colour(DriveComboBox1, QPalette::Button, QColor(155, 155, 0));
+    colour(DriveComboBox1, QPalette::ButtonText, Qt::white);
+    QStringList volumes{QStringLiteral("/")};
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady() && !volumes.contains(v.rootPath())) volumes << v.rootPath();
+    DriveComboBox1->addItems(volumes);
+    connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &TExtr::chg_drv);
+
+    m_dirs = new QFileSystemModel(this);
+    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_dirs->setRootPath(QStringLiteral("/"));
+    DirectoryListBox1 = new QTreeView(this);
+    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setGeometry(8, 312, 257, 169);
+    DirectoryListBox1->setModel(m_dirs);
+    for (int c = 1; c < m_dirs->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
+    DirectoryListBox1->header()->hide();
+    colour(DirectoryListBox1, QPalette::Base, QColor(64, 0, 0));
+    colour(DirectoryListBox1, QPalette::Text, Qt::white);
+    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TExtr::chg_dir);
+
+    m_files = new QFileSystemModel(this);
+    m_files->setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    FileListBox1 = new QListView(this);
+    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    FileListBox1->setGeometry(264, 288, 177, 193);
+    FileListBox1->setModel(m_files);
+    colour(FileListBox1, QPalette::Base, QColor(128, 0, 64));
+    colour(FileListBox1, QPalette::Text, Qt::white);
+
+    setCurrentFolder(QDir::currentPath());
+}
+
+QString TExtr::currentFolder() const {
+    const QModelIndex i = DirectoryListBox1->currentIndex();
+    return i.isValid() ? m_dirs->filePath(i) : QDir::currentPath();
+}
+
+void TExtr::setCurrentFolder(const QString& folder) {
+    const QModelIndex i = m_dirs->index(folder);
+    if (!i.isValid()) return;
+    DirectoryListBox1->setCurrentIndex(i);
+    DirectoryListBox1->scrollTo(i);
+    chg_dir();
+}
+
+void TExtr::setPackage(const LoadedPackage* package, const QString& path) {
+    m_package = package;
+    CurrentPackagePath = path;
+}
+
+void TExtr::fillRows() {
+    ChkLstBox->clear();
+    if (!m_package) return;
+    for (std::size_t k = 0; k < m_package->catalogue.count(); ++k) {
+        auto* item = new QListWidgetItem(QString::fromStdString(text::GbkToUtf8(m_package->name(k))), ChkLstBox);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void TExtr::ShowExtractDialog() {
+    fillRows();
+    show();
+    raise();
+    SetTargetFolder(currentFolder());
+}
+
+void TExtr::packageChanged() {
+    // A package opened while the dialog is up: its rows follow the main window.
+    if (isVisible()) fillRows();
+}
+
+void TExtr::SetTargetFolder(const QString& folder) {
+    TargetFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    setWindowTitle(QStringLiteral("解出檔案到 ") + TargetFolder);
+}
+
+void TExtr::Button3Click() {
+    for (int i = 0; i < ChkLstBox->count(); ++i) ChkLstBox->item(i)->setCheckState(Qt::Checked);
+}
+
+void TExtr::Button4Click() {
+    for (int i = 0; i < ChkLstBox->count(); ++i) ChkLstBox->item(i)->setCheckState(Qt::Unchecked);
+}
+
+void TExtr::chg_drv() { setCurrentFolder(DriveComboBox1->currentText()); }
+
+void TExtr::chg_dir() {
+    const QString folder = currentFolder();
+    m_files->setRootPath(folder);
+    FileListBox1->setRootIndex(m_files->index(folder));
+}
+
+void TExtr::use_marked_dir() { SetTargetFolder(currentFolder()); }
+
+void TExtr::go_Extracts() {
+    std::vector<std::size_t> rows;
+    for (int i = 0; i < ChkLstBox->count(); ++i)
+        if (ChkLstBox->item(i)->checkState() == Qt::Checked) rows.push_back(std::size_t(i));
+
+    QStringList problems;
+    if (!rows.empty() && m_package) {
+        QProgressDialog progress(QStringLiteral("开始解压"), QStringLiteral("Cancel"), 0, int(rows.size()), this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        extract::ExtractOptions options;
+        options.progress = [&](std::size_t done, std::size_t total) {
+            progress.setMaximum(int(total));
+            progress.setValue(int(done));
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        };
+        const extract::ExtractResult r = extract::ExtractEntries(
+            QFile::encodeName(CurrentPackagePath).toStdString(), m_package->catalogue, m_package->namePool,
+            rows, QFile::encodeName(TargetFolder).toStdString(), CheckBox1->isChecked(), options);
+        progress.reset();
+        if (!r.error.empty()) problems << QString::fromStdString(r.error);
+        for (const auto& e : r.entries)
+            if (!extract::WrittenAsAsked(e)) problems << reasonLine(e);
+        if (r.cancelled)
+            problems << QStringLiteral("Stopped after %1 of %2 entries.").arg(r.entries.size()).arg(r.requested);
+    }
+    QString text = QStringLiteral("解出檔案");
+    if (!problems.isEmpty()) text += QStringLiteral("\n\n") + problems.join(QLatin1Char('\n'));
+    m_message(text);
+    hide();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The extraction dialog: tick entries of the open package and write them into a folder.
+
+#include "package/loader.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QListView;
+class QListWidget;
+class QPushButton;
+class QTreeView;
+
+class TExtr : public QWidget {
+    Q_OBJECT
+public:
+    explicit TExtr(QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QListWidget* ChkLstBox = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* DriveComboBox1 = nullptr;
+    QTreeView* DirectoryListBox1 = nullptr;
+    QListView* FileListBox1 = nullptr;
+
+    // The package of the main window; the dialog reads its entries when it extracts.
+    void setPackage(const pakscope::LoadedPackage* package, const QString& path);
+    [[nodiscard]] const QString& targetFolder() const { return TargetFolder; }
+    // The folder the folder list stands on.
+    [[nodiscard]] QString currentFolder() const;
+    void setCurrentFolder(const QString& folder);
+
+    // Hook for tests: where the completion box goes (its text).
+    void setMessageHook(std::function<void(const QString&)> hook) { m_message = std::move(hook); }
+
+public slots:
+    void ShowExtractDialog();
+    void SetTargetFolder(const QString& folder);
+    void Button3Click();
+    void Button4Click();
+    void chg_drv();
+    void chg_dir();
+    void use_marked_dir();
+    void go_Extracts();
+    void packageChanged();
+
+private:
+    void fillRows();
+
+    const pakscope::LoadedPackage* m_package = nullptr;
+    QString CurrentPackagePath;
+    QString TargetFolder;
+    QFileSystemModel* m_dirs = nullptr;
+    QFileSystemModel* m_files = nullptr;
+    std::function<void(const QString&)> m_message;
+};

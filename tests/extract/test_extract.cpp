@@ -1,0 +1,405 @@
+#include "extract/extract.h"
+#include "extract_helpers.h"
+#include "package/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <numeric>
+#include <thread>
+
+using namespace pakscope;
+using namespace pakscope::extract;
+using namespace extract_test;
+
+namespace {
+
+class ExtractTest : public Scratch {
+protected:
+    // Loads the package and extracts the given entries (all when none) into out().
+    ExtractResult run(const fs::path& package, bool decompress,
+                      std::vector<std::size_t> indexes = {}, ExtractOptions options = {}) {
+        m_pkg = LoadPackageFile(package);
+        EXPECT_EQ(m_pkg.status, LoadStatus::Ok);
+        if (indexes.empty()) {
+            indexes.resize(m_pkg.catalogue.count());
+            std::iota(indexes.begin(), indexes.end(), 0);
+        }
+        return ExtractEntries(package, m_pkg.catalogue, m_pkg.namePool, indexes, out(), decompress,
+                              options);
+    }
+    Bytes outFile(const std::string& name) const { return fixtures::readFile(out() / name); }
+
+    LoadedPackage m_pkg;
+};
+
+mode_t modeOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode;
+}
+
+const char kChinese[] = "\xD6\xD0\xCE\xC4.bmp";  // 中文.bmp in GBK
+
+}  // namespace
+
+TEST(EntryFileName, PlainNamesOnlyCharacterByCharacter) {
+    struct Case {
+        std::string gbk;
+        std::optional<std::string> onDisk;
+    };
+    const std::vector<Case> cases = {
+        {"logo.bmp", "logo.bmp"},
+        {kChinese, "中文.bmp"},
+        {"\x81\x5C.txt", "乗.txt"},  // 0x5C as the second byte of a character is no backslash
+        {"b\xFF", "b\\xFF"},         // a byte that does not convert is shown as \xNN
+        {"..a", "..a"},
+        {"-n", "-n"},
+        {"../x", std::nullopt},
+        {"/abs", std::nullopt},
+        {"a/b", std::nullopt},
+        {"a\\b", std::nullopt},
+        {"\xD6\xD0\\", std::nullopt},  // a real backslash after a character
+        {"..", std::nullopt},
+        {".", std::nullopt},
+        {"", std::nullopt},
+        {"C:x", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EntryFileName(c.gbk), c.onDisk) << c.gbk;
+}
+
+TEST_F(ExtractTest, WritesGzipEntriesDecompressedAndOthersAsStored) {
+    const Bytes packed = gzipOf(sample(5000));
+    const Bytes notGzip = {0x1F, 0x00, 7};
+    const Bytes oneByte = {0x1F};
+    const fs::path pkg = writePackage({{"a.bmp", packed},
+                                       {"plain.txt", notGzip},
+                                       {"empty", {}},
+                                       {"one", oneByte},
+                                       {kChinese, gzipOf(sample(300, 2))}});
+    const ExtractResult r = run(pkg, true);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(r.allWrittenAsAsked());
+    ASSERT_EQ(r.entries.size(), 5u);
+    for (const EntryReport& e : r.entries) {
+        EXPECT_EQ(e.status, EntryStatus::Written) << e.name;
+        EXPECT_TRUE(e.reason.empty()) << e.reason;
+        EXPECT_EQ(e.file, out() / e.name);
+    }
+    EXPECT_TRUE(r.entries[0].decompressed);
+    EXPECT_FALSE(r.entries[1].decompressed);
+    EXPECT_EQ(r.entries[4].name, "中文.bmp");
+
+    EXPECT_EQ(names(out()),
+              (std::set<std::string>{"a.bmp", "plain.txt", "empty", "one", "中文.bmp"}));
+    EXPECT_EQ(outFile("a.bmp"), sample(5000));
+    EXPECT_EQ(outFile("plain.txt"), notGzip);
+    EXPECT_EQ(outFile("empty"), Bytes{});
+    EXPECT_EQ(outFile("one"), oneByte);
+    EXPECT_EQ(outFile("中文.bmp"), sample(300, 2));
+}
+
+TEST_F(ExtractTest, WithoutDecompressionWritesTheStoredBytes) {
+    const Bytes packed = gzipOf(sample(800));
+    const ExtractResult r = run(writePackage({{"a.bmp", packed}, {"b", {1, 2}}}), false);
+    EXPECT_TRUE(r.allWrittenAsAsked());
+    EXPECT_EQ(names(out()), (std::set<std::string>{"a.bmp", "b"}));
+    EXPECT_EQ(outFile("a.bmp"), packed);
+    EXPECT_FALSE(r.entries[0].decompressed);
+}
+
+TEST_F(ExtractTest, UnsafeNamesWriteNothingAnywhere) {
+    fs::create_directory(dir() / "sub");
+    const Bytes data = gzipOf(sample(100));
+    std::vector<fixtures::Entry> entries;
+    for (const char* name : {"../x", "/abs", "a\\b", "..", ".", "", "C:x", "sub/y", "../out2"})
+        entries.push_back({name, data});
+    entries.push_back({"fine", data});
+    const fs::path pkg = writePackage(entries);
+    const std::set<std::string> before = names(dir());
+
+    const ExtractResult r = run(pkg, true);
+    ASSERT_EQ(r.entries.size(), entries.size());
+    for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
+        EXPECT_EQ(r.entries[k].status, EntryStatus::Skipped) << entries[k].name;
+        EXPECT_EQ(r.entries[k].reason, "skipped: not a plain file name");
+        EXPECT_TRUE(r.entries[k].file.empty());
+    }
+    EXPECT_EQ(r.entries.back().status, EntryStatus::Written);
+    EXPECT_FALSE(r.allWrittenAsAsked());
+    EXPECT_EQ(r.writtenAsAsked(), 1u);
+    EXPECT_EQ(names(out()), std::set<std::string>{"fine"});
+    EXPECT_EQ(names(dir()), before);
+    EXPECT_TRUE(fs::is_empty(dir() / "sub"));
+}
+
+TEST_F(ExtractTest, FailedDecompressionKeepsTheStoredBytesUnderGz) {
+    const Bytes broken = {0x1F, 0x8B, 'n', 'o', 't', ' ', 'g', 'z'};
+    const Bytes good = gzipOf(sample(900));
+    fixtures::writeFile(out() / "taken.gz", {'u', 's', 'e', 'r'});
+    fixtures::writeFile(out() / "good.gz", {'m', 'i', 'n', 'e'});
+    const ExtractResult r =
+        run(writePackage({{"bad", broken}, {"taken", broken}, {"good", good}}), true);
+
+    ASSERT_EQ(r.entries.size(), 3u);
+    EXPECT_EQ(r.entries[0].status, EntryStatus::WrittenRaw);
+    EXPECT_EQ(r.entries[0].file, out() / "bad.gz");
+    EXPECT_NE(r.entries[0].reason.find("decompression failed"), std::string::npos);
+    EXPECT_NE(r.entries[0].reason.find("bad.gz"), std::string::npos) << r.entries[0].reason;
+    EXPECT_EQ(outFile("bad.gz"), broken);
+
+    // The user's own "taken.gz" stays; the entry fails rather than lose or overwrite anything.
+    EXPECT_EQ(r.entries[1].status, EntryStatus::Failed);
+    EXPECT_NE(r.entries[1].reason.find("exists"), std::string::npos) << r.entries[1].reason;
+    EXPECT_EQ(outFile("taken.gz"), (Bytes{'u', 's', 'e', 'r'}));
+
+    // A gzip entry that decompresses never touches a "good.gz" of the user.
+    EXPECT_EQ(r.entries[2].status, EntryStatus::Written);
+    EXPECT_EQ(outFile("good"), sample(900));
+    EXPECT_EQ(outFile("good.gz"), (Bytes{'m', 'i', 'n', 'e'}));
+
+    EXPECT_EQ(names(out()), (std::set<std::string>{"bad.gz", "taken.gz", "good", "good.gz"}));
+    EXPECT_FALSE(r.allWrittenAsAsked());
+}
+
+TEST_F(ExtractTest, ToolsThatFailHangOrGoMissingLoseNothing) {
+    struct Case {
+        const char* what;
+        GzipTool tool;
+        const char* reasonPart;
+    };
+    const std::vector<Case> cases = {
+        {"missing", GzipTool{}, "gzip program not found"},
+        {"fails half way", fakeTool("failing", "#!/bin/sh\nhead -c 3\necho broken >&2\nexit 1\n"),
+         "broken"},
+        {"hangs", fakeTool("hanging", "#!/bin/sh\nhead -c 3\nexec sleep 20\n", 300),
+         "did not finish"},
+        {"cannot start", GzipTool{dir() / "no-such-tool", std::chrono::milliseconds(2000)}, ""},
+    };
+    const Bytes packed = gzipOf(sample(2000));
+    const fs::path pkg = writePackage({{"a", packed}, {"b", packed}, {"c", {5}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out());
+        fs::create_directory(out());
+        ExtractOptions options;
+        options.tool = c.tool;
+        const auto t0 = std::chrono::steady_clock::now();
+        const ExtractResult r = run(pkg, true, {}, options);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+        ASSERT_EQ(r.entries.size(), 3u);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(r.entries[k].status, EntryStatus::WrittenRaw);
+            EXPECT_NE(r.entries[k].reason.find(c.reasonPart), std::string::npos)
+                << r.entries[k].reason;
+        }
+        EXPECT_EQ(r.entries[2].status, EntryStatus::Written);
+        EXPECT_EQ(names(out()), (std::set<std::string>{"a.gz", "b.gz", "c"}));
+        EXPECT_EQ(outFile("a.gz"), packed);
+    }
+}
+
+TEST_F(ExtractTest, ASymlinkUnderTheNameIsReplacedNeverFollowed) {
+    fixtures::writeFile(dir() / "outside", {'o'});
+    fs::create_symlink(dir() / "outside", out() / "g");
+    fs::create_symlink(dir() / "outside", out() / "p");
+    fs::create_symlink(dir() / "nowhere", out() / "dangling");
+    fs::create_directory(dir() / "elsewhere");
+    fs::create_directory_symlink(dir() / "elsewhere", out() / "linkdir");
+    const Bytes packed = gzipOf(sample(700));
+    const ExtractResult r = run(
+        writePackage({{"g", packed}, {"p", {1, 2}}, {"dangling", {3}}, {"linkdir", {4}}}), true);
+    EXPECT_TRUE(r.allWrittenAsAsked());
+    for (const char* name : {"g", "p", "dangling", "linkdir"})
+        EXPECT_TRUE(S_ISREG(modeOf(out() / name))) << name;
+    EXPECT_EQ(outFile("g"), sample(700));
+    EXPECT_EQ(outFile("p"), (Bytes{1, 2}));
+    EXPECT_EQ(fixtures::readFile(dir() / "outside"), Bytes{'o'});
+    EXPECT_FALSE(fs::exists(dir() / "nowhere"));
+    EXPECT_TRUE(fs::is_empty(dir() / "elsewhere"));
+}
+
+TEST_F(ExtractTest, AFolderOfThatNameMakesTheEntryFail) {
+    fs::create_directory(out() / "d");
+    fixtures::writeFile(out() / "d" / "inner", {'i'});
+    fs::create_directory(out() / "e");
+    const ExtractResult r =
+        run(writePackage({{"d", gzipOf(sample(50))}, {"e", {1}}, {"f", {2}}}), true);
+    ASSERT_EQ(r.entries.size(), 3u);
+    EXPECT_EQ(r.entries[0].status, EntryStatus::Failed);
+    EXPECT_EQ(r.entries[1].status, EntryStatus::Failed);
+    EXPECT_NE(r.entries[0].reason.find("folder"), std::string::npos) << r.entries[0].reason;
+    EXPECT_EQ(r.entries[2].status, EntryStatus::Written);
+    EXPECT_EQ(names(out()), (std::set<std::string>{"d", "e", "f"}));
+    EXPECT_EQ(names(out() / "d"), std::set<std::string>{"inner"});
+    EXPECT_TRUE(fs::is_empty(out() / "e"));
+}
+
+TEST_F(ExtractTest, AnEntryRunningPastTheEndWritesWhatExists) {
+    const Bytes packed = gzipOf(sample(3000));
+    Bytes bytes = fixtures::makePackage({{"raw", {1, 2, 3, 4}}, {"gz", packed}});
+    // The last entry's Length in the index claims almost 4 GiB.
+    const std::size_t lengthOfGz = 240 + (4 + 4 + 12) + (4 + 3 + 12) - 8;
+    fixtures::putWord(bytes, lengthOfGz, 0xFFFFFFF0u);
+    const fs::path pkg = dir() / "cut.mrp";
+    fixtures::writeFile(pkg, bytes);
+
+    const ExtractResult r = run(pkg, true);
+    ASSERT_EQ(r.entries.size(), 2u);
+    EXPECT_TRUE(WrittenAsAsked(r.entries[0]));
+    const EntryReport& gz = r.entries[1];
+    EXPECT_TRUE(gz.cutShort);
+    EXPECT_EQ(gz.length, 0xFFFFFFF0u);
+    EXPECT_EQ(gz.storedBytes, packed.size());
+    // The whole stream is there, so it still decompresses; the report says the index lied.
+    EXPECT_EQ(gz.status, EntryStatus::Written);
+    EXPECT_NE(gz.reason.find("cut short"), std::string::npos) << gz.reason;
+    EXPECT_EQ(outFile("gz"), sample(3000));
+
+    // Cut through the gzip stream itself: the stored part is kept under ".gz".
+    bytes.resize(bytes.size() - packed.size() / 2);
+    fixtures::writeFile(pkg, bytes);
+    fs::remove(out() / "gz");
+    const ExtractResult cut = run(pkg, true, {1});
+    ASSERT_EQ(cut.entries.size(), 1u);
+    EXPECT_TRUE(cut.entries[0].cutShort);
+    EXPECT_EQ(cut.entries[0].status, EntryStatus::WrittenRaw);
+    EXPECT_EQ(outFile("gz.gz"),
+              Bytes(packed.begin(), packed.end() - std::ptrdiff_t(packed.size() / 2)));
+    EXPECT_FALSE(fs::exists(out() / "gz"));
+
+    // Without decompression the entry is written as far as it exists.
+    fs::remove(out() / "gz.gz");
+    const ExtractResult raw = run(pkg, false, {1});
+    EXPECT_EQ(raw.entries[0].status, EntryStatus::Written);
+    EXPECT_TRUE(raw.entries[0].cutShort);
+    EXPECT_FALSE(raw.allWrittenAsAsked());
+    EXPECT_EQ(fs::file_size(out() / "gz"), raw.entries[0].storedBytes);
+    EXPECT_EQ(names(out()), (std::set<std::string>{"raw", "gz"}));
+}
+
+TEST_F(ExtractTest, FilesGetTheModeANewFileGets) {
+    const mode_t old = ::umask(027);
+    const ExtractResult r =
+        run(writePackage({{"g", gzipOf(sample(10))}, {"p", {1}}, {"bad", {0x1F, 0x8B, 0}}}), true);
+    ::umask(old);
+    ASSERT_EQ(r.entries.size(), 3u);
+    for (const char* name : {"g", "p", "bad.gz"})
+        EXPECT_EQ(modeOf(out() / name) & 0777, 0640u) << name;
+}
+
+TEST_F(ExtractTest, LaterEntriesOfTheSameNameWinAndManyRunInFlight) {
+    std::vector<fixtures::Entry> entries;
+    for (unsigned k = 0; k < 40; ++k)
+        entries.push_back(
+            {"e" + std::to_string(k), k % 3 == 2 ? sample(64, k) : gzipOf(sample(4096, k))});
+    entries.push_back({"twice", gzipOf(sample(10, 1))});
+    entries.push_back({"twice", {9, 9}});
+    entries.push_back({"thrice", {8}});
+    entries.push_back({"thrice", gzipOf(sample(10, 2))});
+    for (const std::size_t inFlight : {std::size_t(1), std::size_t(2), std::size_t(5)}) {
+        SCOPED_TRACE(inFlight);
+        fs::remove_all(out());
+        fs::create_directory(out());
+        ExtractOptions options;
+        options.inFlight = inFlight;
+        const ExtractResult r = run(writePackage(entries), true, {}, options);
+        EXPECT_TRUE(r.allWrittenAsAsked());
+        ASSERT_EQ(r.entries.size(), entries.size());
+        for (unsigned k = 0; k < 40; ++k) {
+            EXPECT_EQ(r.entries[k].index, k);
+            EXPECT_EQ(outFile("e" + std::to_string(k)),
+                      k % 3 == 2 ? sample(64, k) : sample(4096, k));
+        }
+        EXPECT_EQ(outFile("twice"), (Bytes{9, 9}));
+        EXPECT_EQ(outFile("thrice"), sample(10, 2));
+        EXPECT_EQ(names(out()).size(), 42u);
+    }
+}
+
+TEST_F(ExtractTest, StoppingAfterAnEntryKeepsWhatWasWritten) {
+    std::vector<fixtures::Entry> entries;
+    for (unsigned k = 0; k < 8; ++k)
+        entries.push_back({"e" + std::to_string(k), gzipOf(sample(100, k))});
+    ExtractOptions options;
+    std::vector<std::pair<std::size_t, std::size_t>> calls;
+    options.progress = [&calls](std::size_t done, std::size_t total) {
+        calls.emplace_back(done, total);
+        return done < 3;
+    };
+    const ExtractResult r = run(writePackage(entries), true, {}, options);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.allWrittenAsAsked());
+    EXPECT_EQ(r.requested, 8u);
+    EXPECT_EQ(r.entries.size(), 3u);
+    EXPECT_EQ(calls, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 8}, {2, 8}, {3, 8}}));
+    EXPECT_EQ(names(out()), (std::set<std::string>{"e0", "e1", "e2"}));
+}
+
+TEST_F(ExtractTest, AProgressCallbackMayRunTheEventLoop) {
+    // A dialog's progress box runs the event loop between entries, while tools are running.
+    std::vector<fixtures::Entry> entries;
+    for (unsigned k = 0; k < 6; ++k)
+        entries.push_back({"e" + std::to_string(k), gzipOf(sample(100, k))});
+    ExtractOptions options;
+    options.progress = [](std::size_t, std::size_t) {
+        for (int k = 0; k < 3; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            QCoreApplication::processEvents();
+        }
+        return true;
+    };
+    const ExtractResult r = run(writePackage(entries), true, {}, options);
+    EXPECT_TRUE(r.allWrittenAsAsked());
+    for (const EntryReport& e : r.entries)
+        EXPECT_TRUE(e.reason.empty()) << e.reason;
+    for (unsigned k = 0; k < 6; ++k)
+        EXPECT_EQ(outFile("e" + std::to_string(k)), sample(100, k));
+}
+
+TEST_F(ExtractTest, LongPathsAreNotCutAndOverlongNamesFail) {
+    fs::path deep = out();
+    for (int k = 0; k < 5; ++k)
+        deep /= std::string(80, char('a' + k));
+    fs::create_directories(deep);
+    ASSERT_GT(deep.string().size(), 400u);
+    std::string longGbk;
+    for (int k = 0; k < 100; ++k)
+        longGbk += "\xD6\xD0";  // 200 GBK bytes, 300 in UTF-8
+    const fs::path pkg = writePackage({{"x", gzipOf(sample(20))}, {longGbk, {1}}});
+    m_pkg = LoadPackageFile(pkg);
+    const std::vector<std::size_t> both = {0, 1, 7};
+    const ExtractResult r = ExtractEntries(pkg, m_pkg.catalogue, m_pkg.namePool, both, deep, true);
+    ASSERT_EQ(r.entries.size(), 3u);
+    EXPECT_EQ(r.entries[0].status, EntryStatus::Written);
+    EXPECT_EQ(fixtures::readFile(deep / "x"), sample(20));
+    EXPECT_EQ(r.entries[1].status, EntryStatus::Failed);
+    EXPECT_FALSE(r.entries[1].reason.empty());
+    EXPECT_EQ(r.entries[2].status, EntryStatus::Failed);
+    EXPECT_EQ(r.entries[2].reason, "no such entry");
+    EXPECT_EQ(names(deep), std::set<std::string>{"x"});
+}
+
+TEST_F(ExtractTest, AnUnusableFolderOrPackageTriesNothing) {
+    const fs::path pkg = writePackage({{"a", {1}}});
+    m_pkg = LoadPackageFile(pkg);
+    const std::vector<std::size_t> first = {0};
+    fixtures::writeFile(dir() / "file", {1});
+    for (const fs::path& folder : {dir() / "missing", dir() / "file", fs::path()}) {
+        const ExtractResult r =
+            ExtractEntries(pkg, m_pkg.catalogue, m_pkg.namePool, first, folder, true);
+        EXPECT_FALSE(r.error.empty()) << folder;
+        EXPECT_TRUE(r.entries.empty());
+        EXPECT_FALSE(r.allWrittenAsAsked());
+    }
+    const ExtractResult r =
+        ExtractEntries(dir() / "gone.mrp", m_pkg.catalogue, m_pkg.namePool, first, out(), true);
+    EXPECT_NE(r.error.find("cannot open"), std::string::npos) << r.error;
+    EXPECT_TRUE(fs::is_empty(out()));
+}

@@ -1,0 +1,112 @@
+#include "cli/cli.h"
+#include "extract_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace pakscope;
+using namespace extract_test;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = cli::Run(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class ExtractCliTest : public Scratch {
+protected:
+    void SetUp() override {
+        Scratch::SetUp();
+        m_packed = gzipOf(sample(1000));
+        m_pkg = writePackage({{"a.bmp", m_packed}, {"b.txt", {'b'}}, {"\xD6\xD0", {}}});
+    }
+    std::string pkg() const { return m_pkg.string(); }
+    std::string target() const { return out().string(); }
+
+    Bytes m_packed;
+    fs::path m_pkg;
+};
+
+}  // namespace
+
+TEST_F(ExtractCliTest, ExtractsEveryEntryWhenNoneIsNamed) {
+    const Outcome r = run({"extract", pkg(), target()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "extracted 3 of 3 entries\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(names(out()), (std::set<std::string>{"a.bmp", "b.txt", "中"}));
+    EXPECT_EQ(fixtures::readFile(out() / "a.bmp"), sample(1000));
+}
+
+TEST_F(ExtractCliTest, NamedEntriesOnlyAndRawKeepsTheStoredBytes) {
+    const Outcome r = run({"extract", "--raw", pkg(), target(), "1", "3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "extracted 2 of 2 entries\n");
+    EXPECT_EQ(names(out()), (std::set<std::string>{"a.bmp", "中"}));
+    EXPECT_EQ(fixtures::readFile(out() / "a.bmp"), m_packed);
+}
+
+TEST_F(ExtractCliTest, ProblemsGetOneLineEachAndExitOne) {
+    fixtures::writeFile(out() / "bad.gz", {'u'});
+    const fs::path p = writePackage(
+        {{"ok", {1}}, {"../evil", {2}}, {"bad", {0x1F, 0x8B, 1}}, {"worse", {0x1F, 0x8B, 2}}},
+        "problems.mrp");
+    const Outcome r = run({"extract", p.string(), target()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "extracted 1 of 4 entries\n");
+    std::istringstream lines(r.err);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);)
+        got.push_back(line);
+    ASSERT_EQ(got.size(), 3u) << r.err;
+    EXPECT_EQ(got[0], "pakscope-cli: entry 2 \"../evil\": skipped: not a plain file name");
+    EXPECT_EQ(got[1].rfind("pakscope-cli: entry 3 \"bad\": decompression failed", 0), 0u) << got[1];
+    EXPECT_EQ(got[2].rfind("pakscope-cli: entry 4 \"worse\": decompression failed", 0), 0u)
+        << got[2];
+    EXPECT_NE(got[2].find("written as worse.gz"), std::string::npos) << got[2];
+    EXPECT_EQ(names(out()), (std::set<std::string>{"ok", "bad.gz", "worse.gz"}));
+    EXPECT_EQ(fixtures::readFile(out() / "bad.gz"), Bytes{'u'});
+}
+
+TEST_F(ExtractCliTest, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"extract"},
+        {"extract", pkg()},
+        {"extract", pkg(), target(), "0"},
+        {"extract", pkg(), target(), "x"},
+        {"extract", pkg(), target(), "4"},
+        {"extract", pkg(), target(), "--deep"},
+    };
+    for (const auto& args : cases) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_EQ(r.out, "") << args.back();
+        EXPECT_NE(r.err, "") << args.back();
+    }
+    EXPECT_NE(run({"extract", pkg(), target(), "1", "4"})
+                  .err.find("no such entry: 4 (the package lists 3)"),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_empty(out()));
+    EXPECT_NE(run({"--help"}).out.find("extract PACKAGE DIR [--raw] [NO ...]"), std::string::npos);
+}
+
+TEST_F(ExtractCliTest, UnusablePackageOrFolderExitOne) {
+    fixtures::writeFile(dir() / "junk", {'j', 'u', 'n', 'k'});
+    Outcome r = run({"extract", (dir() / "junk").string(), target()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not an MRP package"), std::string::npos) << r.err;
+
+    r = run({"extract", pkg(), (dir() / "missing").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("missing"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "extracted 0 of 3 entries\n");
+    EXPECT_FALSE(fs::exists(dir() / "missing"));
+}
