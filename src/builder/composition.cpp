@@ -26,13 +26,20 @@ void Composition::reset() {
     SourceNamePool.clear();
 }
 
-AddResult Composition::openSource(const std::filesystem::path& package) {
-    if (SourceSlots.size() > kMaxSourceSlots) return AddResult::SourceSlotsFull;
+AddResult Composition::openSource(const std::filesystem::path& package, bool reuseSlot) {
+    std::size_t slot = 0;
+    if (reuseSlot)
+        for (std::size_t s = 1; s < SourceSlots.size() && slot == 0; ++s)
+            if (SourceSlots[s] == package) slot = s;
+    if (slot == 0 && SourceSlots.size() > kMaxSourceSlots) return AddResult::SourceSlotsFull;
     LoadedPackage loaded = LoadPackageFile(package);
     if (loaded.status == LoadStatus::CannotOpen) return AddResult::CannotOpen;
     if (loaded.status == LoadStatus::NotAPackage) return AddResult::NotAPackage;
-    SourceSlots.push_back(package);
-    CurrentSourceSlot = SourceSlots.size() - 1;
+    if (slot == 0) {
+        SourceSlots.push_back(package);
+        slot = SourceSlots.size() - 1;
+    }
+    CurrentSourceSlot = slot;
     SourceRecords = std::move(loaded.catalogue);
     SourceNamePool = std::move(loaded.namePool);
     return AddResult::Added;

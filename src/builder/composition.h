@@ -45,8 +45,9 @@ public:
     // Starts afresh: no items, no sources.
     void reset();
 
-    // Reads a package into the source side; an accepted package takes the next slot.
-    [[nodiscard]] AddResult openSource(const std::filesystem::path& package);
+    // Reads a package into the source side; an accepted package takes the next slot, or with
+    // reuseSlot the slot it already has in this composition.
+    [[nodiscard]] AddResult openSource(const std::filesystem::path& package, bool reuseSlot = false);
     [[nodiscard]] std::string_view sourceName(std::size_t k) const {
         return SourceNamePool.text(SourceRecords.entries[k].Name);
     }
