@@ -50,27 +50,23 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (rest.size() != 1) return usage(err, "list takes one PACKAGE");
         return ListCommand(rest[0], out, err);
     }
-    if (command == "dump") {
-        bool raw = false;
-        std::vector<std::string> positional;
+    bool raw = false;
+    std::vector<std::string> positional;
+    if (command == "dump" || command == "extract") {
+        // Both take the one option --raw, anywhere among their arguments.
         for (const auto& a : rest) {
             if (a == "--raw") raw = true;
             else if (a.size() > 1 && a[0] == '-' && a != "-") return usage(err, "unknown option " + a);
             else positional.push_back(a);
         }
+    }
+    if (command == "dump") {
         if (positional.size() != 2) return usage(err, "dump takes PACKAGE and NO");
         const auto number = ParseEntryNumber(positional[1]);
         if (!number) return usage(err, "NO must be a whole number from 1: " + positional[1]);
         return DumpCommand(positional[0], *number, raw, out, err);
     }
     if (command == "extract") {
-        bool raw = false;
-        std::vector<std::string> positional;
-        for (const auto& a : rest) {
-            if (a == "--raw") raw = true;
-            else if (a.size() > 1 && a[0] == '-' && a != "-") return usage(err, "unknown option " + a);
-            else positional.push_back(a);
-        }
         if (positional.size() < 2) return usage(err, "extract takes PACKAGE, DIR and any NO");
         std::vector<std::size_t> numbers;
         for (std::size_t i = 2; i < positional.size(); ++i) {
