@@ -5,6 +5,7 @@
 #include "entrygrid.h"
 #include "hexmemo.h"
 
+#include "extract/extract.h"
 #include "gzipbridge/entrydata.h"
 #include "gzipbridge/files.h"
 #include "package/describe.h"
@@ -108,7 +109,7 @@ void TXMRP::inspectEntry(int entry, bool forceDecompress) {
         Button1->setEnabled(true);
     }
     // Names that are not plain file names are never decompressed.
-    if ((MI_AutodoGUnZip->isChecked() || forceDecompress) && IsPlainFileName(name)) {
+    if ((MI_AutodoGUnZip->isChecked() || forceDecompress) && extract::EntryFileName(name)) {
         auto unpacked = std::make_shared<std::vector<std::uint8_t>>();
         if (!GunzipBytes(*data, *unpacked).ok()) unpacked->clear();
         data = std::move(unpacked);
