@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -358,6 +360,31 @@ private slots:
         QCOMPARE(shown.size(), QSize(512, 512));
         QCOMPARE(shown.pixelColor(14 * 16 + 8, 20 * 16), QColor(0, 0, 0));
         QCOMPARE(shown.pixelColor(20 * 16 + 15, 20 * 16), QColor(255, 255, 0));
+    }
+
+    void dumpViewSelectsAndCopiesLines() {
+        HexMemo memo;
+        memo.resize(700, 200);
+        memo.show();
+        auto data = std::make_shared<std::vector<std::uint8_t>>(pattern(16 * 1000 + 5));
+        std::copy_n(std::begin({0x80, 0x8D, 0x9A, 0xA7, 0xB4}), 5, data->begin() + 16000);
+        HexDumpToMemo(&memo, data);
+        QCOMPARE(memo.lineCount(), 1001);
+        QCOMPARE(memo.lineText(1000), QStringLiteral("$00003E80 - 80 8D 9A A7-B4         -           -             \u0080\u008D\u009A\u00A7\u00B4"));
+        memo.setFocus();
+        QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, QPoint(10, 2));
+        QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), memo.lineText(0) + "\n" + memo.lineText(1) + "\n");
+        QTest::keyClick(&memo, Qt::Key_End);
+        // Scrolled to the last page of lines.
+        QCOMPARE(memo.firstVisibleLine(), qsizetype(memo.verticalScrollBar()->maximum()));
+        QVERIFY(memo.firstVisibleLine() > 900);
+        QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(memo.selectedText().count(QLatin1Char('\n')), 1001);
+        memo.clear();
+        QCOMPARE(memo.lineCount(), 0);
+        QVERIFY(memo.selectedText().isEmpty());
     }
 
     void fullGridOpensQuickly() {
