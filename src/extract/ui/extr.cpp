@@ -202,8 +202,11 @@ void TExtr::go_Extracts() {
             QApplication::processEvents();
             return !progress.wasCanceled();
         };
+        // The run shows progress through the event loop: it works on its own copy of the
+        // index, so nothing the main window does meanwhile can change it under the run.
+        const LoadedPackage snapshot = *m_package;
         const extract::ExtractResult r = extract::ExtractEntries(
-            QFile::encodeName(CurrentPackagePath).toStdString(), m_package->catalogue, m_package->namePool,
+            QFile::encodeName(CurrentPackagePath).toStdString(), snapshot.catalogue, snapshot.namePool,
             rows, QFile::encodeName(TargetFolder).toStdString(), CheckBox1->isChecked(), options);
         progress.reset();
         if (!r.error.empty()) problems << QString::fromStdString(r.error);
