@@ -17,34 +17,24 @@
 
 namespace {
 
-long peakKiB() {
+// A "VmHWM:" or "VmRSS:" figure of this process, in KiB.
+long statusKiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     long value = 0;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == field) {
             status >> value;
             return value;
         }
     }
     return 0;
 }
+long peakKiB() { return statusKiB("VmHWM:"); }
+long currentKiB() { return statusKiB("VmRSS:"); }
 
 // Resets the peak resident size to the current one, so a case measures only its own growth.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-long currentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-    }
-    return 0;
-}
 
 QTemporaryDir& folder() {
     static QTemporaryDir dir;

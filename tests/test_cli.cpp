@@ -1,5 +1,5 @@
 #include "app/hexdump/hexdump.h"
-#include "cli/cli.h"
+#include "cli_run.h"
 #include "fixtures.h"
 #include "gzipbridge/gzip.h"
 
@@ -14,17 +14,6 @@ using fixtures::Bytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 class CliTest : public ::testing::Test {
 protected:
@@ -46,7 +35,7 @@ protected:
 TEST_F(CliTest, ListsTheOneEntryPackage) {
     Bytes pkg = fixtures::makePackage({{"a", {1, 2, 3}}});
     fixtures::putWord(pkg, 4, 250);
-    const Outcome r = run({"list", write("game.mrp", pkg)});
+    const CliOutcome r = runCli({"list", write("game.mrp", pkg)});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "file size: 271 bytes\n"
@@ -59,7 +48,7 @@ TEST_F(CliTest, ListsTheOneEntryPackage) {
 TEST_F(CliTest, ListsChineseNamesAndSignedExtras) {
     const Bytes pkg = fixtures::makePackage(
         {{"\xD6\xD0\xCE\xC4.bmp", {5}, 0xFFFFFFFF}, {"b\xFF", {}, 12}}, fixtures::HeaderConvention::Zero);
-    const Outcome r = run({"list", write("cn.mrp", pkg)});
+    const CliOutcome r = runCli({"list", write("cn.mrp", pkg)});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("header size: 0 bytes\ncontent: 2 files\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n1\t中文.bmp\t$"), std::string::npos) << r.out;
@@ -72,16 +61,16 @@ TEST_F(CliTest, DumpsStoredAndDecompressedBytes) {
     const Bytes packed = gzipOf(plain);
     const std::string pkg = write("p.mrp", fixtures::makePackage({{"x.bmp", packed}, {"r", {0x00, 0x1F, 0x7A}}}));
 
-    Outcome r = run({"dump", pkg, "1"});
+    CliOutcome r = runCli({"dump", pkg, "1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "$00000000 - 41 42 43 44-45 46 47 48-49 4A 4B 4C-4D 4E 4F 50  ABCDEFGHIJKLMNOP\n"
               "$00000010 - 51 52 53 54-55 56 57 58-59 5A 41 42-43 44 45 46  QRSTUVWXYZABCDEF\n"
               "$00000020 - 47 48 49 4A-4B 4C 4D 4E-           -             GHIJKLMN\n");
-    r = run({"dump", pkg, "1", "--raw"});
+    r = runCli({"dump", pkg, "1", "--raw"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.substr(0, 18), "$00000000 - 1F 8B ");
-    r = run({"dump", "--raw", pkg, "2"});
+    r = runCli({"dump", "--raw", pkg, "2"});
     EXPECT_EQ(r.out, "$00000000 - 00 1F 7A   -           -           -             ..z\n");
 }
 
@@ -106,7 +95,7 @@ TEST_F(CliTest, ErrorsAndUsage) {
         {{"frob"}, 2, "unknown command"},
     };
     for (const auto& c : cases) {
-        const Outcome r = run(c.args);
+        const CliOutcome r = runCli(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
     }
@@ -115,7 +104,7 @@ TEST_F(CliTest, ErrorsAndUsage) {
 TEST_F(CliTest, DamagedLengthNeverPrintsMoreThanTheFileHolds) {
     Bytes bytes = fixtures::makePackage({{"r", {1, 2, 3, 4}}});
     fixtures::putWord(bytes, 240 + 2 + 4 + 4, 0xFFFFFF00);  // Length of entry 1
-    const Outcome r = run({"dump", write("d.mrp", bytes), "1", "--raw"});
+    const CliOutcome r = runCli({"dump", write("d.mrp", bytes), "1", "--raw"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "$00000000 - 01 02 03 04-           -           -             ....\n");
 }
@@ -133,7 +122,7 @@ TEST_F(CliTest, DumpOfALargeEntryRunsOnAcrossReadBlocks) {
     for (bool raw : {true, false}) {
         std::vector<std::string> args = {"dump", pkg, "1"};
         if (raw) args.push_back("--raw");
-        const Outcome r = run(args);
+        const CliOutcome r = runCli(args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.out == expected) << "raw " << raw;  // several MB: no diff print
     }

@@ -1,4 +1,4 @@
-#include "cli/cli.h"
+#include "cli_run.h"
 #include "fixtures.h"
 #include "package/loader.h"
 
@@ -12,27 +12,12 @@ using namespace std::string_literals;
 
 using fixtures::Bytes;
 
-namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = pakscope::cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-}  // namespace
-
 TEST(BuildCli, WritesItemsInOrderWithHeaderTexts) {
     QTemporaryDir tmp;
     const std::string dir = tmp.path().toStdString() + "/";
     fixtures::writeFile(dir + "src.mrp", fixtures::makePackage({{"one", {1}, 11}, {"two", {2, 2}, 22}}));
     fixtures::writeFile(dir + "loose.txt", Bytes(50, 'L'));
-    const Outcome r = run({"build", dir + "new.mrp", dir + "src.mrp:2", dir + "loose.txt", dir + "src.mrp:1",
+    const CliOutcome r = runCli({"build", dir + "new.mrp", dir + "src.mrp:2", dir + "loose.txt", dir + "src.mrp:1",
                            "--internal-name", "app", "--description=中文说明", "--values", "1,-1,$10,0,7"});
     ASSERT_EQ(r.status, 0) << r.err;
     const Bytes file = fixtures::readFile(dir + "new.mrp");
@@ -71,7 +56,7 @@ TEST(BuildCli, StopsAndReportsWithoutWriting) {
         {{"build", dir + "o.mrp", dir + "src.mrp:0"}, 2, "start at 1"},
     };
     for (const auto& c : cases) {
-        const Outcome r = run(c.args);
+        const CliOutcome r = runCli(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
     }

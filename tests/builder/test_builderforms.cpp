@@ -36,6 +36,20 @@ QStringList rows(const QListWidget* list) {
 }
 }  // namespace
 
+// A builder window with its header editor, writing to a test folder, with messages and
+// diagnostic lines captured.
+struct Builder {
+    THdrInfo header;
+    TNewMRP b{&header};
+    Quiet debug;
+    QString message;
+    explicit Builder(const QString& target) {
+        b.setDiagnostics(&debug);
+        b.setMessageHook([this](const QString& m) { message = m; });
+        b.setTargetPath(target.toStdString());
+    }
+};
+
 class BuilderFormsTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -71,13 +85,10 @@ private slots:
     }
 
     void composeRemoveClearAndPack() {
-        THdrInfo header;
-        TNewMRP b(&header);
-        Quiet debug;
-        b.setDiagnostics(&debug);
-        QString message;
-        b.setMessageHook([&](const QString& m) { message = m; });
-        b.setTargetPath(path("Target.MRP").toStdString());
+        Builder w(path("Target.MRP"));
+        TNewMRP& b = w.b;
+        THdrInfo& header = w.header;
+        const QString& message = w.message;
         const QString one = writeFile("one.mrp", fixtures::makePackage({{"a1", {1, 1}}, {"a2", {2, 2}, 5}, {"a3", {3}}}));
         const QString two = writeFile("two.mrp", fixtures::makePackage({{"b1", Bytes(40, 9)}}));
         const QString loose = writeFile("notes.txt", Bytes(100, 'n'));
@@ -147,13 +158,10 @@ private slots:
     }
 
     void failedItemIsNamed() {
-        THdrInfo header;
-        TNewMRP b(&header);
-        Quiet debug;
-        b.setDiagnostics(&debug);
-        QString message;
-        b.setMessageHook([&](const QString& m) { message = m; });
-        b.setTargetPath(path("T2.MRP").toStdString());
+        Builder w(path("T2.MRP"));
+        TNewMRP& b = w.b;
+        const QString& message = w.message;
+        const Quiet& debug = w.debug;
         const QString gone = writeFile("gone.bin", {1, 2, 3});
         b.setNextOpenFileName(gone);
         b.Select_one_file();

@@ -1,4 +1,4 @@
-#include "cli/cli.h"
+#include "cli_run.h"
 #include "extract_helpers.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +9,6 @@ using namespace pakscope;
 using namespace extract_test;
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 class ExtractCliTest : public Scratch {
 protected:
@@ -38,7 +27,7 @@ protected:
 }  // namespace
 
 TEST_F(ExtractCliTest, ExtractsEveryEntryWhenNoneIsNamed) {
-    const Outcome r = run({"extract", pkg(), target()});
+    const CliOutcome r = runCli({"extract", pkg(), target()});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "extracted 3 of 3 entries\n");
     EXPECT_EQ(r.err, "");
@@ -47,7 +36,7 @@ TEST_F(ExtractCliTest, ExtractsEveryEntryWhenNoneIsNamed) {
 }
 
 TEST_F(ExtractCliTest, NamedEntriesOnlyAndRawKeepsTheStoredBytes) {
-    const Outcome r = run({"extract", "--raw", pkg(), target(), "1", "3"});
+    const CliOutcome r = runCli({"extract", "--raw", pkg(), target(), "1", "3"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "extracted 2 of 2 entries\n");
     EXPECT_EQ(names(out()), (std::set<std::string>{"a.bmp", "中"}));
@@ -59,7 +48,7 @@ TEST_F(ExtractCliTest, ProblemsGetOneLineEachAndExitOne) {
     const fs::path p = writePackage(
         {{"ok", {1}}, {"../evil", {2}}, {"bad", {0x1F, 0x8B, 1}}, {"worse", {0x1F, 0x8B, 2}}},
         "problems.mrp");
-    const Outcome r = run({"extract", p.string(), target()});
+    const CliOutcome r = runCli({"extract", p.string(), target()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "extracted 1 of 4 entries\n");
     std::istringstream lines(r.err);
@@ -86,25 +75,25 @@ TEST_F(ExtractCliTest, UsageErrorsExitTwo) {
         {"extract", pkg(), target(), "--deep"},
     };
     for (const auto& args : cases) {
-        const Outcome r = run(args);
+        const CliOutcome r = runCli(args);
         EXPECT_EQ(r.status, 2) << args.back();
         EXPECT_EQ(r.out, "") << args.back();
         EXPECT_NE(r.err, "") << args.back();
     }
-    EXPECT_NE(run({"extract", pkg(), target(), "1", "4"})
+    EXPECT_NE(runCli({"extract", pkg(), target(), "1", "4"})
                   .err.find("no such entry: 4 (the package lists 3)"),
               std::string::npos);
     EXPECT_TRUE(fs::is_empty(out()));
-    EXPECT_NE(run({"--help"}).out.find("extract PACKAGE DIR [--raw] [NO ...]"), std::string::npos);
+    EXPECT_NE(runCli({"--help"}).out.find("extract PACKAGE DIR [--raw] [NO ...]"), std::string::npos);
 }
 
 TEST_F(ExtractCliTest, UnusablePackageOrFolderExitOne) {
     fixtures::writeFile(dir() / "junk", {'j', 'u', 'n', 'k'});
-    Outcome r = run({"extract", (dir() / "junk").string(), target()});
+    CliOutcome r = runCli({"extract", (dir() / "junk").string(), target()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("not an MRP package"), std::string::npos) << r.err;
 
-    r = run({"extract", pkg(), (dir() / "missing").string()});
+    r = runCli({"extract", pkg(), (dir() / "missing").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("missing"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "extracted 0 of 3 entries\n");
