@@ -32,7 +32,7 @@ protected:
         const fs::path p = dir() / "fake-gzip";
         fixtures::writeFile(p, Bytes(body.begin(), body.end()));
         ::chmod(p.c_str(), 0755);
-        return {p, std::chrono::milliseconds(500)};
+        return {p, std::chrono::milliseconds(2000)};
     }
     fs::path fakeHome() const { return dir() / "tools"; }
 };

@@ -107,9 +107,13 @@ GzipResult GzipJob::finish() {
     GzipResult result{GzipStatus::Ok, {}};
     // The event loop may already have seen the tool end (a progress dialog runs it between
     // jobs); waiting on a finished process reports failure, so the state decides.
-    if (proc.state() == QProcess::Starting) proc.waitForStarted(bound);
-    if (proc.state() == QProcess::Running && !proc.waitForFinished(bound) &&
-        proc.state() != QProcess::NotRunning) {
+    if (proc.state() == QProcess::Starting && !proc.waitForStarted(bound) &&
+        proc.state() == QProcess::Starting) {
+        proc.kill();
+        proc.waitForFinished(-1);
+        result = {GzipStatus::StartFailed, "gzip did not start in time"};
+    } else if (proc.state() == QProcess::Running && !proc.waitForFinished(bound) &&
+               proc.state() != QProcess::NotRunning) {
         proc.kill();
         proc.waitForFinished(-1);
         result = {GzipStatus::TimedOut, "gzip did not finish in time"};
