@@ -1,8 +1,8 @@
 #include "extract.h"
 
-#include "gunzipjob.h"
 #include "gzipbridge/entrydata.h"
 #include "gzipbridge/files.h"
+#include "gzipbridge/gzipprocess.h"
 #include "package/loader.h"
 #include "targetdir.h"
 #include "text/gbk.h"
@@ -26,7 +26,7 @@ struct Pending {
     bool done = false;  // the report is final; nothing left to move into place
     TempFile output;    // the bytes that go under the entry's name
     TempFile stored;    // stored gzip bytes, the tool's input
-    std::unique_ptr<GunzipJob> job;
+    std::unique_ptr<GzipProcess> job;
 };
 
 std::string cutShortText(const EntryReport& r) {
@@ -63,7 +63,9 @@ public:
                 while (!m_stopped && runningCount() >= m_inFlight)
                     finishHead();
                 if (m_stopped) break;
-                p.job = std::make_unique<GunzipJob>(tool(), p.stored.path(), p.output.path());
+                // `gzip -d -c` reads the stored bytes on standard input: no argument names a file.
+                p.job = std::make_unique<GzipProcess>(tool(), std::vector<std::string>{"-d", "-c"},
+                                                      p.stored.path(), p.output.path());
             }
             while (!m_stopped && m_queue.size() > kMaxQueued)
                 finishHead();

@@ -1,11 +1,10 @@
 #include "gzip.h"
 
 #include "files.h"
+#include "gzipprocess.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +13,6 @@
 
 namespace pakscope {
 namespace {
-
-QString qpath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
 // A private temporary file beside target; empty on failure.
 std::filesystem::path makeTempBeside(const std::filesystem::path& target) {
@@ -42,7 +39,7 @@ GzipTool FindGzip() {
 }
 
 struct GzipJob::Running {
-    QProcess process;
+    std::unique_ptr<GzipProcess> process;
     std::filesystem::path target;
     std::filesystem::path temp;
 };
@@ -52,20 +49,13 @@ GzipJob::GzipJob(std::filesystem::path path, GzipMode mode, GzipTool tool)
 
 GzipJob::~GzipJob() {
     if (!m_running) return;
-    if (m_running->process.state() != QProcess::NotRunning) {
-        m_running->process.kill();
-        m_running->process.waitForFinished(-1);
-    }
+    m_running->process.reset();  // kills a tool still running
     std::error_code ec;
     std::filesystem::remove(m_running->temp, ec);
 }
 
 void GzipJob::start() {
     if (m_running || m_early) return;
-    if (m_tool.program.empty()) {
-        m_early = GzipResult{GzipStatus::ToolMissing, "gzip program not found"};
-        return;
-    }
     std::filesystem::path input = m_path.is_absolute() ? m_path : ExeDirectory() / m_path;
     input = input.lexically_normal();
     std::filesystem::path target = input;
@@ -83,51 +73,21 @@ void GzipJob::start() {
         return;
     }
 
-    QStringList args;
-    if (m_mode == GzipMode::Decompress) args << QStringLiteral("-d");
+    std::vector<std::string> args;
+    if (m_mode == GzipMode::Decompress) args.emplace_back("-d");
     // Absolute paths and "--" keep any file name from reading as an option.
-    args << QStringLiteral("-c") << QStringLiteral("--") << qpath(input);
+    args.insert(args.end(), {"-c", "--", input.string()});
 
     m_running = std::make_unique<Running>();
     m_running->target = target;
     m_running->temp = temp;
-    QProcess& proc = m_running->process;
-    proc.setProgram(qpath(m_tool.program));
-    proc.setArguments(args);
-    proc.setStandardInputFile(QProcess::nullDevice());
-    proc.setStandardOutputFile(qpath(temp), QIODevice::Truncate);
-    proc.start();
+    m_running->process = std::make_unique<GzipProcess>(m_tool, args, std::filesystem::path(), temp);
 }
 
 GzipResult GzipJob::finish() {
     start();
     if (m_early) return *m_early;
-    QProcess& proc = m_running->process;
-    const int bound = int(m_tool.timeout.count());
-    GzipResult result{GzipStatus::Ok, {}};
-    // The event loop may already have seen the tool end (a progress dialog runs it between
-    // jobs); waiting on a finished process reports failure, so the state decides.
-    if (proc.state() == QProcess::Starting && !proc.waitForStarted(bound) &&
-        proc.state() == QProcess::Starting) {
-        proc.kill();
-        proc.waitForFinished(-1);
-        result = {GzipStatus::StartFailed, "gzip did not start in time"};
-    } else if (proc.state() == QProcess::Running && !proc.waitForFinished(bound) &&
-               proc.state() != QProcess::NotRunning) {
-        proc.kill();
-        proc.waitForFinished(-1);
-        result = {GzipStatus::TimedOut, "gzip did not finish in time"};
-    } else if (proc.error() == QProcess::FailedToStart) {
-        result = {GzipStatus::StartFailed, proc.errorString().toStdString()};
-    } else {
-        const std::string err = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed().toStdString();
-        // Exit status 2 is a warning (such as trailing bytes after the stream): the output stands.
-        const bool fine = proc.exitStatus() == QProcess::NormalExit &&
-                          (proc.exitCode() == 0 || proc.exitCode() == 2);
-        if (!fine) result = {GzipStatus::Failed, err.empty() ? "gzip failed" : err};
-        else result.detail = err;
-    }
-
+    GzipResult result = m_running->process->finish();
     const std::filesystem::path temp = m_running->temp;
     const std::filesystem::path target = m_running->target;
     m_running.reset();
