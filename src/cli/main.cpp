@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "interrupt.h"
 
 #include <QCoreApplication>
 
@@ -6,7 +7,11 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);  // the gzip bridge runs child processes through Qt
+    pakscope::cli::InstallInterruptHandlers();
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
-    return pakscope::cli::Run(args, std::cout, std::cerr);
+    const int status = pakscope::cli::Run(args, std::cout, std::cerr);
+    std::cout.flush();
+    pakscope::cli::ExitByInterruptSignal();
+    return status;
 }

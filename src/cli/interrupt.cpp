@@ -1,0 +1,33 @@
+#include "interrupt.h"
+
+#include <csignal>
+
+namespace pakscope::cli {
+
+namespace {
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void onSignal(int sig) { g_signal = sig; }
+}  // namespace
+
+void InstallInterruptHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocking read returns early with EINTR
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Interrupted() { return g_signal != 0; }
+
+int InterruptSignal() { return int(g_signal); }
+
+void ExitByInterruptSignal() {
+    const int sig = InterruptSignal();
+    if (sig == 0) return;
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+}  // namespace pakscope::cli
