@@ -1,0 +1,65 @@
+#pragma once
+// The in-process gzip engine. Decompression judges a stream as `gzip -d` does: every member of
+// a multi-member stream is decompressed and the outputs concatenated, each member's CRC-32 and
+// length are checked, and bytes after the last member that do not start another member
+// (trailing zeros, trailing garbage) are ignored. A stream cut short is a failure.
+// Compression is deterministic: level 6, no file name, modification time 0, OS byte 3.
+//
+// Both directions stream in bounded pieces: memory follows the work, never what a stream
+// claims to hold.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pakscope {
+
+// Supplies input: fills `buffer` from the front and returns the count, 0 at the end, -1 when
+// the read failed.
+using StreamReader = std::function<std::int64_t(std::span<std::uint8_t> buffer)>;
+// Takes output pieces in order; returns false to stop the run (a full disk, a cap, a cancel).
+using StreamWriter = std::function<bool(std::span<const std::uint8_t> piece)>;
+
+enum class StreamStatus {
+    Ok,
+    NotGzip,     // the input does not start with a gzip member
+    Damaged,     // bad header, bad deflate data, CRC-32 or length mismatch
+    CutShort,    // the input ends inside a member
+    ReadFailed,  // the reader reported an error
+    Stopped,     // the writer asked to stop; what it took so far is all there is
+};
+
+struct StreamResult {
+    StreamStatus status = StreamStatus::Damaged;
+    std::uint64_t bytesIn = 0;   // input consumed
+    std::uint64_t bytesOut = 0;  // output handed to the writer
+    std::uint32_t members = 0;   // gzip members decompressed whole
+    bool trailing = false;       // bytes after the last member were ignored
+    std::string detail;          // why it failed, in a few words
+    [[nodiscard]] bool ok() const { return status == StreamStatus::Ok; }
+};
+
+// Size of the pieces the engine reads and writes.
+inline constexpr std::size_t kStreamPiece = 256 * 1024;
+
+[[nodiscard]] StreamResult GunzipStream(const StreamReader& in, const StreamWriter& out);
+[[nodiscard]] StreamResult GunzipBytes(std::span<const std::uint8_t> in, const StreamWriter& out);
+
+// Decompresses into memory, keeping at most `cap` bytes. When the stream holds more, the
+// result is Stopped with `capped` set and `bytes` holds the first `cap` bytes.
+struct GunzipBuffer {
+    StreamResult result;
+    std::vector<std::uint8_t> bytes;
+    bool capped = false;
+};
+[[nodiscard]] GunzipBuffer GunzipToBuffer(std::span<const std::uint8_t> in, std::uint64_t cap);
+
+[[nodiscard]] StreamResult GzipStream(const StreamReader& in, const StreamWriter& out);
+[[nodiscard]] std::vector<std::uint8_t> GzipBytes(std::span<const std::uint8_t> in);
+
+// A few words on a failed stream, for messages.
+[[nodiscard]] std::string DescribeStream(const StreamResult& result);
+
+}  // namespace pakscope
