@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Times `pakscope-cli extract` on a package of many small gzip entries against a shell loop
-# that runs `gzip -dc` once per entry on the same entries, in the same run, and prints the
-# ratio of the two times.
+# Times `pakscope-cli extract` on a package of many small gzip entries against the loop a user
+# would type, run by `sh`, that runs `gzip -dc` once per entry on the same entries, in the
+# same run, and prints the ratio of the two times.
 #
 #   bench/extract_vs_gzip.sh [PAKSCOPE_CLI] [ENTRIES] [ROUNDS]
 #
 # PAKSCOPE_CLI defaults to build/normal/bin/pakscope-cli; ENTRIES to 2048 (4 KiB each when
-# decompressed); ROUNDS to 3 (the best time of each side counts).
+# decompressed); ROUNDS to 3 (the median time of each side counts).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -83,32 +83,31 @@ pkg=$work/bench.mrp
 
 # --- timing -----------------------------------------------------------------------------------
 now() { date +%s%N; }
-best_loop=0
-best_cli=0
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+loop_times=()
+cli_times=()
 for ((r = 1; r <= rounds; r++)); do
     rm -rf "$work/out_loop" "$work/out_cli"
     mkdir "$work/out_loop" "$work/out_cli"
     sync
 
     t0=$(now)
-    for f in "$work"/gz/*.gz; do
-        n=${f##*/}
-        gzip -dc -- "$f" >"$work/out_loop/${n%.gz}"
-    done
+    sh -c 'for f in "$1"/*.gz; do n=${f##*/}; gzip -dc -- "$f" > "$2/${n%.gz}"; done' \
+        sh "$work/gz" "$work/out_loop"
     t1=$(now)
     "$cli" extract "$pkg" "$work/out_cli" >/dev/null
     t2=$(now)
 
-    loop=$((t1 - t0))
-    ours=$((t2 - t1))
-    ((best_loop == 0 || loop < best_loop)) && best_loop=$loop
-    ((best_cli == 0 || ours < best_cli)) && best_cli=$ours
-    printf 'round %d: gzip -dc loop %6d ms   pakscope-cli extract %6d ms\n' \
-        "$r" $((loop / 1000000)) $((ours / 1000000))
+    loop_times+=($((t1 - t0)))
+    cli_times+=($((t2 - t1)))
+    printf 'round %d: sh loop of gzip -dc %6d ms   pakscope-cli extract %6d ms\n' \
+        "$r" $(((t1 - t0) / 1000000)) $(((t2 - t1) / 1000000))
     diff -r "$work/out_loop" "$work/out_cli" >/dev/null ||
         { echo "the outputs differ" >&2; exit 1; }
 done
 
-ratio=$(awk -v a="$best_cli" -v b="$best_loop" 'BEGIN { printf "%.2f", a / b }')
-printf 'entries: %d   best loop: %d ms   best extract: %d ms   ratio: %s (goal: at most 0.60)\n' \
-    "$entries" $((best_loop / 1000000)) $((best_cli / 1000000)) "$ratio"
+med_loop=$(printf '%s\n' "${loop_times[@]}" | median)
+med_cli=$(printf '%s\n' "${cli_times[@]}" | median)
+ratio=$(awk -v a="$med_cli" -v b="$med_loop" 'BEGIN { printf "%.3f", a / b }')
+printf 'entries: %d   median loop: %d ms   median extract: %d ms   ratio: %s (goal: at most 0.05)\n' \
+    "$entries" $((med_loop / 1000000)) $((med_cli / 1000000)) "$ratio"
