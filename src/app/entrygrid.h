@@ -9,6 +9,9 @@ class EntryGrid : public QTableWidget {
 public:
     explicit EntryGrid(QWidget* parent = nullptr);
 
+    // Width a column needs for its widest cell text.
+    using QTableWidget::sizeHintForColumn;
+
 signals:
     void mouseMoved(int x, int y);
     void clickedAt(int x, int y);

@@ -23,7 +23,18 @@ HexMemo::HexMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::IBeamCursor);
+    updateShownChars();
     updateScrollBars();
+}
+
+void HexMemo::updateShownChars() {
+    // Bytes from 128 on are Latin-1 characters; those that are controls (0x80-0x9F), format
+    // marks or missing from the font would draw as empty boxes, so they are drawn as '.'.
+    const QFontMetrics metrics(font());
+    for (int b = 0; b < 256; ++b) {
+        const QChar c{char16_t(b)};
+        m_shownChars[std::size_t(b)] = c.isPrint() && metrics.inFont(c) ? c : QChar(u'.');
+    }
 }
 
 void HexMemo::clear() {
@@ -54,6 +65,13 @@ QString HexMemo::lineText(qsizetype i) const {
     char line[hd::kMaxLineChars];
     const std::size_t n = hd::BuildLineAt(*m_data, m_start, std::size_t(i), line);
     return QString::fromLatin1(line, qsizetype(n));
+}
+
+QString HexMemo::shownLineText(qsizetype i) const {
+    QString line = lineText(i);
+    for (qsizetype c = qsizetype(hd::kHexColumns); c < line.size(); ++c)
+        line[c] = m_shownChars[std::size_t(line[c].unicode())];
+    return line;
 }
 
 QString HexMemo::selectedText() const {
@@ -107,7 +125,10 @@ void HexMemo::resizeEvent(QResizeEvent* event) {
 
 void HexMemo::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) updateScrollBars();
+    if (event->type() == QEvent::FontChange) {
+        updateShownChars();
+        updateScrollBars();
+    }
 }
 
 void HexMemo::paintEvent(QPaintEvent*) {
@@ -133,7 +154,7 @@ void HexMemo::paintEvent(QPaintEvent*) {
         p.drawText(x0, y + ascent, QString::fromLatin1(line, qsizetype(hd::kHexColumns)));
         for (std::size_t c = hd::kHexColumns; c < n; ++c) {
             if (line[c] == ' ') continue;
-            p.drawText(x0 + int(c) * cw, y + ascent, QString(QChar(uchar(line[c]))));
+            p.drawText(x0 + int(c) * cw, y + ascent, QString(m_shownChars[uchar(line[c])]));
         }
     }
 }

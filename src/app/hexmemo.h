@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     [[nodiscard]] qsizetype lineCount() const;
     // Line i as shown: bytes from 128 on appear as the Latin-1 character of the same value.
     [[nodiscard]] QString lineText(qsizetype i) const;
+    // Line i as drawn: a byte the font cannot show (0x80-0x9F among them) appears as '.'.
+    [[nodiscard]] QString shownLineText(qsizetype i) const;
     [[nodiscard]] QString selectedText() const;
     void selectLines(qsizetype first, qsizetype last);
     void selectAll();
@@ -45,11 +48,13 @@ private:
     int charWidth() const;
     int pageLines() const;
     void ensureVisible(qsizetype line);
+    void updateShownChars();
 
     std::shared_ptr<const Bytes> m_data;
     std::uint32_t m_start = 0;
     qsizetype m_anchor = -1;  // selection: lines from m_anchor to m_cursor, both included
     qsizetype m_cursor = -1;
+    std::array<QChar, 256> m_shownChars{};  // how each byte of the character column is drawn
 };
 
 // Shows the dump of data (first address 0) in the memo; the memo is not cleared first.

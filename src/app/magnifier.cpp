@@ -6,11 +6,10 @@
 #include "viewer/magnifier.h"
 
 MagnifierWindow::MagnifierWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window), MagnifierBitmap(pakscope::viewer::NewMagnifierBitmap()) {
+    : QWidget(owner, Qt::Tool), MagnifierBitmap(pakscope::viewer::NewMagnifierBitmap()) {
     setObjectName(QStringLiteral("MagnifierForm"));
     setWindowTitle(QStringLiteral("放大鏡"));
-    // At 50, 50, with room for the 512 x 512 box and its 8-pixel margins.
-    move(50, 50);
+    // Room for the 512 x 512 box and its 8-pixel margins; the owner places the window.
     resize(528, 528);
     MagnifierImage = new QLabel(this);
     MagnifierImage->setObjectName(QStringLiteral("MagnifierImage"));

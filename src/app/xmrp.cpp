@@ -65,7 +65,9 @@ W* named(W* w, const char* name) {
 
 TXMRP::TXMRP(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("XMRP"));
-    setGeometry(30, 2, 892, 749);
+    // The place is the frame's, so the title bar stays on the screen; the size is the client's.
+    move(30, 2);
+    resize(892, 749);
     m_errorBox = [this](const QString& text) {
         QMessageBox::critical(this, ApplicationTitle(), text);
     };
@@ -105,9 +107,14 @@ void TXMRP::buildUpperPanel() {
     StrGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     StrGrid1->setShowGrid(true);
     StrGrid1->setWordWrap(false);
+    StrGrid1->setTextElideMode(Qt::ElideMiddle);
     StrGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StrGrid1->horizontalHeader()->setHighlightSections(false);
     StrGrid1->verticalHeader()->setDefaultSectionSize(24);
+    StrGrid1->viewport()->installEventFilter(this);
+    connect(StrGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_fittingColumns) m_userSizedColumns = true;
+    });
     connect(StrGrid1, &EntryGrid::mouseMoved, this, &TXMRP::recordMS_XY);
     connect(StrGrid1, &EntryGrid::clickedAt, this, [this](int, int) { checkThisFile(); });
     connect(StrGrid1, &EntryGrid::keyboardRowChanged, this, [this](int row) { inspectEntry(row); });
@@ -172,12 +179,12 @@ void TXMRP::buildLowerPanel() {
     Memo1->setGeometry(0, 48, 881, 340);
     StatBar1 = named(new QStatusBar(Panel2), "StatBar1");
     StatBar1->setSizeGripEnabled(false);
+    // Each panel is at least as wide as at start and grows to fit its text where there is room.
     const int widths[6] = {128, 144, 108, 64, 64, 50};
     for (int i = 0; i < 6; ++i) {
         auto* panel = new QLabel(StatBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setMinimumWidth(widths[i]);
-        if (i < 5) panel->setFixedWidth(widths[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         StatBar1->addWidget(panel, i == 5 ? 1 : 0);
@@ -199,9 +206,44 @@ void TXMRP::layoutLowerPanel() {
 }
 
 bool TXMRP::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Panel2 && event->type() == QEvent::Resize) layoutLowerPanel();
+    if (event->type() == QEvent::Resize) {
+        if (watched == Panel2) layoutLowerPanel();
+        if (watched == StrGrid1->viewport()) fitNameColumn();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
+
+namespace {
+constexpr int kGridWidths[5] = {24, 128, 80, 80, 64};
+}
+
+void TXMRP::fitGridColumns() {
+    // The number columns as wide as their longest text (never narrower than at start); the
+    // name column takes the rest of the grid's width. A longer name is cut in the middle,
+    // keeping its extension in sight; its cell's tip and a wider column show it whole.
+    m_fittingColumns = true;
+    QHeaderView* header = StrGrid1->horizontalHeader();
+    for (int c : {0, 2, 3, 4}) {
+        StrGrid1->setColumnWidth(c, std::max({kGridWidths[c], StrGrid1->sizeHintForColumn(c),
+                                              header->sectionSizeHint(c)}));
+    }
+    m_fittingColumns = false;
+    m_userSizedColumns = false;
+    fitNameColumn();
+}
+
+void TXMRP::fitNameColumn() {
+    if (m_userSizedColumns) return;
+    int others = 0;
+    for (int c : {0, 2, 3, 4}) others += StrGrid1->columnWidth(c);
+    const int spare = StrGrid1->viewport()->width() - others;
+    m_fittingColumns = true;
+    StrGrid1->setColumnWidth(1, std::max(kGridWidths[1], spare));
+    m_fittingColumns = false;
+}
+
+void TXMRP::setNote(const QString& text) { StatusPanels[3]->setText(text); }
+void TXMRP::clearNote() { StatusPanels[3]->clear(); }
 
 void TXMRP::buildMenus() {
     MainMenu1 = menuBar();
@@ -306,16 +348,19 @@ void TXMRP::applyLook() {
     Label1->setFont(pixelFont(kKai, 20));
     Label1->setStyleSheet(QStringLiteral("color: white;"));
     Button2->setFont(pixelFont(kKai, 17));
+    Button2->setStyleSheet(QStringLiteral(
+        "QPushButton#Button2 { color: white; background: rgb(39,3,61); border: 1px solid white; }"
+        "QPushButton#Button2:pressed { background: rgb(106,0,106); }"));
     for (QLabel* panel : StatusPanels) panel->setStyleSheet(QStringLiteral("color: white;"));
 }
 
 void TXMRP::FormCreate() {
     const char* headers[5] = {"No.", "FileName", "Offset", "Length", "unknown"};
-    const int widths[5] = {24, 128, 80, 80, 64};
     for (int i = 0; i < 5; ++i) {
         StrGrid1->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::fromLatin1(headers[i])));
-        StrGrid1->setColumnWidth(i, widths[i]);
+        StrGrid1->setColumnWidth(i, kGridWidths[i]);
     }
+    m_userSizedColumns = false;
     ExeDirectory = pakscope::ExeDirectory();
     setWindowTitle(ApplicationTitle());
     BitmapWidth = 16;

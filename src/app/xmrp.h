@@ -135,6 +135,12 @@ private:
     void setWidthItem(std::int32_t width, QAction* item);
     void stepWidth(std::int32_t step);
     void layoutLowerPanel();
+    void fitGridColumns();
+    void fitNameColumn();
+    void setNote(const QString& text);
+    void clearNote();
+    void showWalkEnd();
+    void clearShownEntry();
     void connectHandler(QAction* item, void (TXMRP::*handler)());
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -145,6 +151,8 @@ private:
     int m_mouseX = 0;
     int m_mouseY = 0;
     int m_shownEntry = -1;  // entry whose bytes are on screen, for Button1
+    bool m_fittingColumns = false;   // the window, not the user, is sizing grid columns
+    bool m_userSizedColumns = false; // the user dragged a column: leave the widths alone
 
     // Viewer state.
     pakscope::viewer::ViewBitmap ViewBitmap;

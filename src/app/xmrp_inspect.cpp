@@ -28,6 +28,7 @@ std::filesystem::path localPath(const QString& path) { return QFile::encodeName(
 }  // namespace
 
 void TXMRP::MI_OpenFileClick() {
+    clearNote();
     QString path = m_nextOpenFileName;
     m_nextOpenFileName.clear();
     if (path.isEmpty()) {
@@ -40,9 +41,15 @@ void TXMRP::MI_OpenFileClick() {
 }
 
 void TXMRP::LoadPackage(const QString& path) {
+    clearNote();
     LoadedPackage loaded = LoadPackageFile(localPath(path));
-    // A file that cannot be opened or is no package changes nothing on screen.
-    if (loaded.status != LoadStatus::Ok) return;
+    // A file that cannot be opened or is no package changes nothing but the note that says so.
+    if (loaded.status != LoadStatus::Ok) {
+        const QString file = QFileInfo(path).fileName();
+        setNote(loaded.status == LoadStatus::NotAPackage ? QStringLiteral("不是 MRP 檔案: ") + file
+                                                         : QStringLiteral("無法開啟檔案: ") + file);
+        return;
+    }
 
     CurrentPackagePath = path;
     setWindowTitle(ApplicationTitle() +
@@ -62,15 +69,42 @@ void TXMRP::LoadPackage(const QString& path) {
                                   qs(DollarHex(e.Offset)), qs(DollarHex(e.Length)),
                                   qs(SignedDecimal(e.Extra))};
         for (int c = 0; c < 5; ++c) StrGrid1->setItem(k, c, new QTableWidgetItem(cells[c]));
+        StrGrid1->item(k, 1)->setToolTip(cells[1]);
     }
+    fitGridColumns();
     StrGrid1->setUpdatesEnabled(true);
     StatusPanels[2]->setText(qs(ContentText(loaded.catalogue.count())));
 
     m_package = std::move(loaded);
-    // The entry shown belongs to the previous package: the button no longer applies to it.
-    m_shownEntry = -1;
-    Button1->setEnabled(false);
+    showWalkEnd();
+    clearShownEntry();
     if (onPackageLoaded) onPackageLoaded();
+}
+
+void TXMRP::showWalkEnd() {
+    // The index holds more than the tables take: say where the listing stopped.
+    const QString count = QString::number(m_package.catalogue.count());
+    switch (m_package.walkEnd) {
+    case WalkEnd::EntryLimit:
+        StatusPanels[4]->setText(QStringLiteral("索引截斷於 %1 個檔案").arg(count));
+        break;
+    case WalkEnd::PoolFull:
+        StatusPanels[4]->setText(QStringLiteral("名稱區已滿, 索引截斷於 %1 個檔案").arg(count));
+        break;
+    default: StatusPanels[4]->clear(); break;
+    }
+}
+
+void TXMRP::clearShownEntry() {
+    // Nothing of the previous package's entry stays: label, dump, picture and the kept copy
+    // for redrawing all go, and the test picture returns.
+    m_shownEntry = -1;
+    Label1->setText(QStringLiteral("檔名:"));
+    Label1->adjustSize();
+    Memo1->clear();
+    Button1->setEnabled(false);
+    m_replot.clear();
+    ResetViewBitmap();
 }
 
 void TXMRP::recordMS_XY(int x, int y) {
@@ -87,6 +121,7 @@ void TXMRP::checkThisFile() {
 
 void TXMRP::inspectEntry(int entry, bool forceDecompress) {
     if (entry < 0 || std::size_t(entry) >= m_package.catalogue.count()) return;
+    clearNote();
     const EntryRecord& e = m_package.catalogue.entries[std::size_t(entry)];
     const std::string_view name = m_package.name(std::size_t(entry));
     m_shownEntry = entry;
@@ -104,17 +139,23 @@ void TXMRP::inspectEntry(int entry, bool forceDecompress) {
     auto stored = ReadEntryBytes(localPath(CurrentPackagePath), e.Offset, e.Length);
     auto data = std::make_shared<std::vector<std::uint8_t>>(stored ? std::move(*stored)
                                                                    : std::vector<std::uint8_t>{});
+    // Only gzip data is decompressed; anything else is shown as it is stored. Names that are
+    // not plain file names are never decompressed. Data that fails to decompress is shown
+    // as stored, and the label says so.
     if (LooksLikeGzip(*data)) {
         label += QStringLiteral(" (GZip 壓縮檔)");
         Button1->setEnabled(true);
-    }
-    // Names that are not plain file names are never decompressed.
-    if ((MI_AutodoGUnZip->isChecked() || forceDecompress) && extract::EntryFileName(name)) {
-        auto unpacked = std::make_shared<std::vector<std::uint8_t>>();
-        if (!GunzipBytes(*data, *unpacked).ok()) unpacked->clear();
-        data = std::move(unpacked);
-        if (!data->empty()) label += QStringLiteral(", 解壓縮後長度: ") + QString::number(data->size());
-        Button1->setEnabled(false);
+        if ((MI_AutodoGUnZip->isChecked() || forceDecompress) && extract::EntryFileName(name)) {
+            auto unpacked = std::make_shared<std::vector<std::uint8_t>>();
+            if (GunzipBytes(*data, *unpacked).ok()) {
+                data = std::move(unpacked);
+                if (!data->empty())
+                    label += QStringLiteral(", 解壓縮後長度: ") + QString::number(data->size());
+            } else {
+                label += QStringLiteral(", 解壓縮失敗");
+            }
+            Button1->setEnabled(false);
+        }
     }
     Label1->setText(label);
     Label1->adjustSize();
@@ -131,9 +172,15 @@ void TXMRP::inspectEntry(int entry, bool forceDecompress) {
     Memo1->show();
 }
 
-void TXMRP::MI_HexDumpClick() { MI_HexDump->setChecked(!MI_HexDump->isChecked()); }
+void TXMRP::MI_HexDumpClick() {
+    clearNote();
+    MI_HexDump->setChecked(!MI_HexDump->isChecked());
+}
 
-void TXMRP::MI_AutodoGUnZipClick() { MI_AutodoGUnZip->setChecked(!MI_AutodoGUnZip->isChecked()); }
+void TXMRP::MI_AutodoGUnZipClick() {
+    clearNote();
+    MI_AutodoGUnZip->setChecked(!MI_AutodoGUnZip->isChecked());
+}
 
 void TXMRP::Button1Click() {
     // Shown only while a gzip entry is on screen undecompressed: show it decompressed.

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 
 using namespace pakscope;
 
@@ -48,6 +50,7 @@ void TXMRP::GuessBitmapWidth(std::uint32_t byteCount) {
 }
 
 void TXMRP::setWidthItem(std::int32_t width, QAction* item) {
+    clearNote();
     BitmapWidth = width;
     Replot();
     UncheckWidthItems();
@@ -56,6 +59,7 @@ void TXMRP::setWidthItem(std::int32_t width, QAction* item) {
 }
 
 void TXMRP::UserRePlot() {
+    clearNote();
     const QString typed = Edit1->text();
     const auto width = text::ParseInteger(typed.toStdString());
     if (!width) {
@@ -69,6 +73,7 @@ void TXMRP::UserRePlot() {
 }
 
 void TXMRP::stepWidth(std::int32_t step) {
+    clearNote();
     BitmapWidth = step > 0 ? viewer::AddToWidth(BitmapWidth, step)
                            : viewer::SubtractFromWidth(BitmapWidth, -step);
     Edit1->setText(QString::number(BitmapWidth));
@@ -77,7 +82,17 @@ void TXMRP::stepWidth(std::int32_t step) {
 }
 
 void TXMRP::MagnifyImage() {
-    if (!MagnifierForm) MagnifierForm = new MagnifierWindow(this);
+    clearNote();
+    if (!MagnifierForm) {
+        // A tool window of the main window: it stays above it, beside the picture panel.
+        MagnifierForm = new MagnifierWindow(this);
+        const QRect picture(Panel3->mapToGlobal(QPoint(0, 0)), Panel3->size());
+        const QScreen* screen = this->screen();
+        MagnifierForm->move(
+            screen ? viewer::MagnifierPlace(screen->availableGeometry(), frameGeometry(), picture,
+                                            MagnifierForm->frameGeometry().size())
+                   : QPoint(frameGeometry().right() + 1, picture.top()));
+    }
     MagnifierForm->show();
     MagnifierForm->raise();
     MagnifierActive = true;

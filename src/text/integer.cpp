@@ -35,8 +35,12 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
     }
     if (i == text.size()) return std::nullopt; // no digits
 
-    // The magnitude may reach 2^31 only for a negative value.
-    const std::int64_t limit = negative ? std::int64_t(1) << 31 : (std::int64_t(1) << 31) - 1;
+    // Decimal keeps the signed range: the magnitude may reach 2^31 only for a negative value.
+    // Hexadecimal is a 32-bit word (leading zeros aside, up to eight digits), read as signed:
+    // "$FFFFFFFF" is -1, and a sign in front negates that word.
+    const std::int64_t limit = base == 16 ? (std::int64_t(1) << 32) - 1
+                               : negative ? std::int64_t(1) << 31
+                                          : (std::int64_t(1) << 31) - 1;
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const int d = digitValue(text[i], base);
@@ -44,7 +48,8 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
         magnitude = magnitude * base + d;
         if (magnitude > limit) return std::nullopt;
     }
-    return std::int32_t(negative ? -magnitude : magnitude);
+    const auto word = std::uint32_t(magnitude);
+    return std::int32_t(negative ? 0u - word : word);
 }
 
 std::string NotValidIntegerMessage(std::string_view text) {

@@ -50,4 +50,16 @@ QImage StretchMagnifier(const QImage& bitmap) {
     return out;
 }
 
+QPoint MagnifierPlace(const QRect& screen, const QRect& mainFrame, const QRect& picture,
+                      const QSize& frame) {
+    const auto clamp = [](int v, int low, int high) { return std::max(low, std::min(v, high)); };
+    const int y = clamp(picture.top(), screen.top(), screen.bottom() + 1 - frame.height());
+    if (mainFrame.right() + frame.width() <= screen.right()) return {mainFrame.right() + 1, y};
+    if (mainFrame.left() - frame.width() >= screen.left())
+        return {mainFrame.left() - frame.width(), y};
+    const int x = clamp(picture.left() - frame.width(), screen.left(),
+                        screen.right() + 1 - frame.width());
+    return {x, y};
+}
+
 } // namespace pakscope::viewer

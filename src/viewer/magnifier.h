@@ -10,6 +10,7 @@
 #include "viewer/bitmap.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <cstdint>
 
@@ -32,5 +33,12 @@ inline constexpr int kMagnifierScale = 16; // screen pixels per bitmap pixel
 // The image enlarged 16 times by pixel replication: each pixel becomes a 16 x 16 block, with
 // no smoothing. A 32 x 32 bitmap gives the 512 x 512 view of the magnifier window.
 [[nodiscard]] QImage StretchMagnifier(const QImage& bitmap);
+
+// Where the magnifier window's frame goes, all in screen coordinates: beside the picture
+// panel, level with its top, so that neither the entry grid nor the picture is covered. To
+// the right of the main window when the screen has room there, else to its left; on a screen
+// too small for either, left of the picture (over the grid), kept on the screen.
+[[nodiscard]] QPoint MagnifierPlace(const QRect& screen, const QRect& mainFrame,
+                                    const QRect& picture, const QSize& frame);
 
 } // namespace pakscope::viewer

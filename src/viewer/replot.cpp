@@ -11,6 +11,11 @@ void ReplotState::keep(std::span<const std::uint8_t> entry) {
     m_length = std::int32_t(n);
 }
 
+void ReplotState::clear() {
+    std::fill(m_buffer.begin(), m_buffer.end(), std::uint8_t(0));
+    m_length = 0;
+}
+
 void ReplotState::Replot(ViewBitmap& view, std::int32_t width) const {
     ResetViewBitmap(view);
     if (m_length > 0) DrawPixels(view, m_buffer, std::uint32_t(m_length), width);

@@ -27,6 +27,9 @@ class ReplotState {
     // copy does not reach keep what an earlier, longer entry left there.
     void keep(std::span<const std::uint8_t> entry);
 
+    // Forgets the kept entry (its package was closed): redraws show the test picture again.
+    void clear();
+
     // The test picture, then, when something is kept, its bytes drawn at `width`.
     void Replot(ViewBitmap& view, std::int32_t width) const;
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -200,8 +201,164 @@ private slots:
         // A later click on another row replaces label, dump and picture.
         clickRow(w, 0);
         QCOMPARE(w.Label1->text(), QStringLiteral("檔名: x"));
-        QCOMPARE(w.Memo1->lineCount(), 0);
+        QCOMPARE(memoLines(w), QStringList({QStringLiteral("$00000000 - 01         -           -           -             .")}));
         expectTestPicture(w);
+    }
+
+    void openingAPackageClearsTheShownEntry() {
+        TXMRP w;
+        Bytes red(512);  // 256 red pixels
+        for (std::size_t i = 0; i < red.size(); i += 2) red[i] = 0x1F;
+        w.LoadPackage(writePackage("old.mrp", {{"r.bmp", gzipOf(red)}, {"d.dat", gzipOf(pattern(50))}}));
+        clickRow(w, 0);
+        QCOMPARE(w.viewBitmap().pixel(3, 3), rgb(248, 0, 0));
+        QVERIFY(w.Memo1->lineCount() > 0);
+        w.MI_AutodoGUnZip->trigger();
+        clickRow(w, 1);
+        QVERIFY(w.Button1->isEnabled());
+
+        w.setNextOpenFileName(writePackage("new.mrp", {{"n.txt", {'n'}}}));
+        w.MI_OpenFileClick();
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名:"));
+        QCOMPARE(w.Memo1->lineCount(), 0);
+        QVERIFY(!w.Button1->isEnabled());
+        expectTestPicture(w);
+        // The old package's picture does not come back through the width controls either.
+        w.set_width_32();
+        expectTestPicture(w);
+        QCOMPARE(w.replot().ReplotLength(), 0);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名:"));
+    }
+
+    void onlyGzipDataIsDecompressed() {
+        // With "Auto do G&UnZip" checked: plain data shown as stored, gzip data decompressed,
+        // damaged gzip data shown as stored with a note in the label.
+        TXMRP w;
+        const Bytes plain = pattern(40);
+        Bytes damaged = gzipOf(pattern(300));
+        damaged.resize(damaged.size() / 2);
+        const Bytes red = {0x00, 0xF8, 0x00, 0xF8, 0x00, 0xF8, 0x00, 0xF8};  // four red pixels
+        w.LoadPackage(writePackage("mix.mrp", {{"plain.bin", plain},
+                                               {"packed.bin", gzipOf(plain)},
+                                               {"broken.bin", damaged},
+                                               {"raw.bmp", red},
+                                               {"broken.bmp", {0x1F, 0x8B, 0x00, 0xF8}}}));
+        struct Case {
+            int row;
+            QString label;
+            Bytes dumped;
+            bool picture;
+        };
+        const Case cases[] = {
+            {0, QStringLiteral("檔名: plain.bin"), plain, false},
+            {1, QStringLiteral("檔名: packed.bin (GZip 壓縮檔), 解壓縮後長度: 40"), plain, false},
+            {2, QStringLiteral("檔名: broken.bin (GZip 壓縮檔), 解壓縮失敗"), damaged, false},
+            {3, QStringLiteral("檔名: raw.bmp"), red, true},
+            {4, QStringLiteral("檔名: broken.bmp (GZip 壓縮檔), 解壓縮失敗"), {0x1F, 0x8B, 0x00, 0xF8}, true},
+        };
+        for (const Case& c : cases) {
+            clickRow(w, c.row);
+            QCOMPARE(w.Label1->text(), c.label);
+            QVERIFY2(!w.Button1->isEnabled(), qPrintable(c.label));
+            QCOMPARE(w.Memo1->lineCount(), qsizetype((c.dumped.size() + 15) / 16));
+            QCOMPARE(w.Memo1->lineText(0).mid(12, 5),
+                     QStringLiteral("%1 %2").arg(c.dumped[0], 2, 16, QLatin1Char('0')).arg(c.dumped[1], 2, 16, QLatin1Char('0')).toUpper());
+            if (c.picture) {
+                QCOMPARE(w.viewBitmap().pixel(0, 0), PixelColour(std::uint16_t(c.dumped[0] | c.dumped[1] << 8)));
+                QCOMPARE(w.replot().ReplotLength(), std::int32_t(c.dumped.size()));
+            } else {
+                expectTestPicture(w);
+            }
+        }
+    }
+
+    void rejectedFileIsNamedInTheStatusBar() {
+        TXMRP w;
+        w.LoadPackage(writePackage("good.mrp", {{"a", {1}}, {"b", {2}}}));
+        fixtures::writeFile(path("notes.txt").toStdString(), {'h', 'i'});
+        w.setNextOpenFileName(path("notes.txt"));
+        w.MI_OpenFileClick();
+        QCOMPARE(w.StatusPanels[3]->text(), QStringLiteral("不是 MRP 檔案: notes.txt"));
+        QVERIFY(w.StatusPanels[3]->width() >= w.StatusPanels[3]->sizeHint().width() || !w.isVisible());
+        // Nothing else changed.
+        QCOMPARE(w.currentPackagePath(), path("good.mrp"));
+        QCOMPARE(w.StrGrid1->rowCount(), 2);
+        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 2 files"));
+
+        // The note stays until the next action.
+        w.LoadPackage(path("missing.mrp"));
+        QCOMPARE(w.StatusPanels[3]->text(), QStringLiteral("無法開啟檔案: missing.mrp"));
+        clickRow(w, 1);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: b"));
+        QVERIFY(w.StatusPanels[3]->text().isEmpty());
+        w.LoadPackage(m_dir.path());
+        QVERIFY(!w.StatusPanels[3]->text().isEmpty());
+        w.set_width_8();
+        QVERIFY(w.StatusPanels[3]->text().isEmpty());
+        w.LoadPackage(path("notes.txt"));
+        w.LoadPackage(path("good.mrp"));
+        QVERIFY(w.StatusPanels[3]->text().isEmpty());
+    }
+
+    void cutIndexIsNoted() {
+        TXMRP w;
+        w.LoadPackage(writePackage("many.mrp", std::vector<Entry>(2100, Entry{"e", {}})));
+        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 2048 files"));
+        QCOMPARE(w.StatusPanels[4]->text(), QStringLiteral("索引截斷於 2048 個檔案"));
+
+        w.LoadPackage(writePackage("names.mrp", std::vector<Entry>(300, Entry{std::string(255, 'q'), {}})));
+        QCOMPARE(w.StatusPanels[4]->text(), QStringLiteral("名稱區已滿, 索引截斷於 255 個檔案"));
+
+        w.LoadPackage(path("missing.mrp"));  // the package on screen is still the cut one
+        QCOMPARE(w.StatusPanels[4]->text(), QStringLiteral("名稱區已滿, 索引截斷於 255 個檔案"));
+        w.LoadPackage(writePackage("whole.mrp", std::vector<Entry>(2048, Entry{"e", {}})));
+        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 2048 files"));
+        QVERIFY(w.StatusPanels[4]->text().isEmpty());
+    }
+
+    void windowIsPlacedByItsFrame() {
+        TXMRP w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.frameGeometry().topLeft(), QPoint(30, 2));
+        QCOMPARE(w.size(), QSize(892, 749));
+        QVERIFY(w.geometry().top() >= 2);
+    }
+
+    void layoutFitsLongTexts() {
+        TXMRP w;
+        const std::string longName = "a_rather_long_entry_name_for_the_resource_table_of_level_07.bin";
+        Bytes package = fixtures::makePackage({{longName, {1}, 2147483647}, {"b", {2}, 0x80000000}});
+        fixtures::putWord(package, 8, 8388977);
+        fixtures::writeFile(path("wide.mrp").toStdString(), package);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.LoadPackage(path("wide.mrp"));
+        QCoreApplication::processEvents();
+        for (QLabel* panel : w.StatusPanels)
+            QVERIFY2(panel->width() >= panel->sizeHint().width(), qPrintable(panel->text()));
+        const QFontMetrics grid(w.StrGrid1->font());
+        for (int c : {0, 2, 3, 4})
+            QVERIFY(w.StrGrid1->columnWidth(c) > grid.horizontalAdvance(w.StrGrid1->item(1, c)->text()));
+        QVERIFY(w.StrGrid1->columnWidth(4) > grid.horizontalAdvance(QStringLiteral("2147483647")));
+        QCOMPARE(w.StrGrid1->item(0, 1)->toolTip(), QString::fromStdString(longName));
+        QVERIFY(w.StrGrid1->horizontalHeader()->sectionResizeMode(1) == QHeaderView::Interactive);
+
+        // A wider window gives the grid more room, and the name column takes it.
+        const int before = w.StrGrid1->columnWidth(1);
+        w.resize(1400, 749);
+        QCoreApplication::processEvents();
+        QVERIFY(w.StrGrid1->columnWidth(1) > before + 400);
+        QVERIFY(w.StrGrid1->columnWidth(1) > grid.horizontalAdvance(QString::fromStdString(longName)));
+        int columns = 0;
+        for (int c = 0; c < 5; ++c) columns += w.StrGrid1->columnWidth(c);
+        QCOMPARE(columns, w.StrGrid1->viewport()->width());
+        // A column the user sizes keeps its size.
+        w.StrGrid1->horizontalHeader()->resizeSection(1, 200);
+        w.resize(1300, 749);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.StrGrid1->columnWidth(1), 200);
     }
 
     void gzipEntryWithoutAutomaticDecompression() {
@@ -226,14 +383,12 @@ private slots:
     void plainEntriesAndUncheckedDump() {
         TXMRP w;
         w.LoadPackage(writePackage("plain.mrp", {{"n.txt", {'h', 'i', 0x00, 0xFF}}, {"e", {}}, {"../up", {0x1F, 0x8B, 1}}}));
-        clickRow(w, 0);  // not gzip: decompression yields nothing
-        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: n.txt"));
-        QCOMPARE(w.Memo1->lineCount(), 0);
-        expectTestPicture(w);
-
         w.MI_AutodoGUnZip->trigger();
         clickRow(w, 0);
         QCOMPARE(memoLines(w), QStringList({QStringLiteral("$00000000 - 68 69 00 FF-           -           -             hi.\u00FF")}));
+        clickRow(w, 1);  // an empty entry: its name only
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: e"));
+        QCOMPARE(w.Memo1->lineCount(), 0);
 
         // A name that is not a plain file name is shown raw, never decompressed.
         w.MI_AutodoGUnZip->trigger();
@@ -300,6 +455,12 @@ private slots:
         QCOMPARE(w.bitmapWidth(), 4);
         QTest::mouseClick(w.SpdBtn2, Qt::LeftButton);
         QCOMPARE(w.bitmapWidth(), 8);
+        // Hexadecimal is a 32-bit word: $FFFFFFFF is -1.
+        w.Edit1->setText(QStringLiteral("$FFFFFFFF"));
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QCOMPARE(w.bitmapWidth(), -1);
+        QTest::mouseClick(w.SpdBtn2, Qt::LeftButton);
+        QCOMPARE(w.bitmapWidth(), 3);
 
         QString error;
         w.setErrorBoxHook([&](const QString& text) { error = text; });
@@ -336,6 +497,10 @@ private slots:
         auto* form = w.magnifierForm();
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("放大鏡"));
+        // A tool window of the main window, so it stays above it.
+        QCOMPARE(form->windowType(), Qt::Tool);
+        QCOMPARE(form->parentWidget(), &w);
+        QVERIFY(form->isVisible());
         QTest::mouseClick(w.SpdBtn5, Qt::LeftButton);
         QCOMPARE(w.magnifierForm(), form);
         QCOMPARE(w.findChildren<MagnifierWindow*>().size(), 1);
@@ -387,6 +552,29 @@ private slots:
         QVERIFY(memo.selectedText().isEmpty());
     }
 
+    void dumpViewDrawsUnshownBytesAsDots() {
+        HexMemo memo;
+        auto data = std::make_shared<std::vector<std::uint8_t>>();
+        for (int b = 0x20; b < 0x100; ++b) data->push_back(std::uint8_t(b));
+        HexDumpToMemo(&memo, data);
+        // Lines 6 and 7 hold 0x80-0x9F: C1 controls, which no font shows.
+        QCOMPARE(memo.shownLineText(6).mid(61), QString(16, QLatin1Char('.')));
+        QCOMPARE(memo.shownLineText(7).mid(61), QString(16, QLatin1Char('.')));
+        QCOMPARE(memo.shownLineText(6).left(61), memo.lineText(6).left(61));
+        // The line as copied keeps every byte.
+        QCOMPARE(memo.lineText(6).at(61), QChar(0x80));
+        QCOMPARE(memo.shownLineText(2).mid(61), QStringLiteral("@ABCDEFGHIJKLMNO"));
+        QCOMPARE(memo.shownLineText(5).at(61 + 15), QLatin1Char('.'));  // 0x7F
+        const QFontMetrics metrics(memo.font());
+        for (qsizetype i = 0; i < memo.lineCount(); ++i) {
+            const QString shown = memo.shownLineText(i);
+            QCOMPARE(shown.size(), memo.lineText(i).size());
+            for (qsizetype c = 61; c < shown.size(); ++c)
+                QVERIFY2(shown[c] == QLatin1Char(' ') || metrics.inFont(shown[c]), qPrintable(shown));
+        }
+        if (metrics.inFont(QChar(0xE9))) QCOMPARE(memo.shownLineText(12).at(61 + 9), QChar(0xE9));
+    }
+
     void fullGridOpensQuickly() {
         TXMRP w;
         std::vector<Entry> many;
@@ -408,10 +596,25 @@ private slots:
                 pic[std::size_t(2 * (y * 64 + x))] = std::uint8_t(v);
                 pic[std::size_t(2 * (y * 64 + x) + 1)] = std::uint8_t(v >> 8);
             }
-        w.LoadPackage(writePackage("demo.mrp", {{"\xCD\xBC\xB1\xEA.bmp", gzipOf(pic)}, {"readme.txt", gzipOf(pattern(300))}, {"data.bin", pattern(40)}}));
+        // A long name, a large Extra, a big file size and bytes 0x80-0x9F in the dump.
+        Bytes high(64);
+        for (std::size_t i = 0; i < high.size(); ++i) high[i] = std::uint8_t(0x70 + i);
+        Bytes package = fixtures::makePackage(
+            {{"\xCD\xBC\xB1\xEA.bmp", gzipOf(pic)}, {"readme.txt", gzipOf(pattern(300))},
+             {"a_rather_long_entry_name_for_the_resource_table_of_level_07.bin", high, 2147483647},
+             {"data.bin", pattern(40)}});
+        fixtures::putWord(package, 8, 8388977);
+        fixtures::writeFile(path("demo.mrp").toStdString(), package);
+        w.LoadPackage(path("demo.mrp"));
         w.show();
         clickRow(w, 0);
         QVERIFY(w.grab().save(out));
+        clickRow(w, 2);
+        QVERIFY(w.grab().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-dump.png"))));
+        w.resize(1200, 749);
+        QVERIFY(w.grab().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-wide.png"))));
+        w.MagnifyImage();
+        QVERIFY(w.magnifierForm()->grab().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-magnifier.png"))));
     }
 };
 

@@ -30,6 +30,15 @@ TEST(ParseInteger, AcceptsDecimalAndHexadecimal) {
         {"$7FFFFFFF", 2147483647},
         {"-$80000000", -2147483647 - 1},
         {"00000000000000000016", 16},
+        // Hexadecimal up to eight digits is a 32-bit word, read as signed.
+        {"$80000000", -2147483647 - 1},
+        {"$FFFFFFFF", -1},
+        {"$ffffffff", -1},
+        {"0xFFFFFFFE", -2},
+        {"$000000000FFFFFFFF", -1},
+        {"-$FFFFFFFF", 1},
+        {"-$1", -1},
+        {"$FFFF0000", -65536},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
@@ -40,7 +49,8 @@ TEST(ParseInteger, RejectsEverythingElse) {
         "abc",  "",           " ",           "16 ",       "1 6",
         "-",    "+",          "$",           "0x",        "- 5",
         "--5",  "+-5",        "12a",         "$G",        "0x1G",
-        "1.5",  "2147483648", "-2147483649", "$80000000", "99999999999999999999",
+        "1.5",  "2147483648", "-2147483649", "$100000000", "-$100000000", "0x1FFFFFFFF",
+        "4294967295", "99999999999999999999", "$FFFFFFFFFFFFFFFFFFFF",
         "\t16", "16\n",       "１６",
     };
     for (const char* c : cases)

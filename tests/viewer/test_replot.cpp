@@ -50,6 +50,14 @@ TEST(ReplotState, RedrawsTheKeptEntryAtTheGivenWidth) {
         replot.Replot(view, width);
         EXPECT_TRUE(sameImage(view, drawnFresh(entry, width))) << width;
     }
+
+    // Once cleared, nothing is kept: a redraw gives the test picture.
+    replot.clear();
+    EXPECT_EQ(replot.ReplotLength(), 0);
+    ViewBitmap view = drawnFresh(entry, 16);
+    replot.Replot(view, 16);
+    EXPECT_EQ(view.pixel(0, 0), kRed);
+    EXPECT_EQ(view.pixel(254, 254), kYellow);
 }
 
 TEST(ReplotState, KeepsAtMostItsCapacity) {
