@@ -2,6 +2,7 @@
 // iDebug: copies text lines, values and hex dumps into the debugging viewer, a window of class
 // "TDebugSu" with caption "除錯視窗" and a child of class "TMemo", when one is running.
 //
+// Texts are GBK bytes, as entry names are; they travel unchanged and the viewer reads them so.
 // Each line goes into the viewer's memo as DebugLinePrefix followed by the line's text; then
 // End and Space key presses are posted to it and the sender pauses 1 ms. Without a viewer a
 // call costs one look-up and does nothing else. A viewer that has gone away is noticed before
