@@ -6,7 +6,7 @@
 //   4       4     code     what the message asks for (below), or kAnswer
 //   8       4     window   window id on the receiving side; on an answer, the code answered
 //   12      4     param    wParam of a message, or the result of an answer
-//   16      n     payload  bytes, passed unchanged (texts are GBK or UTF-8 as the sender has them)
+//   16      n     payload  bytes, passed unchanged (texts set on windows are GBK)
 //
 // A frame whose length is below 12 or above 12 + kMaxPayload is garbage: the connection that
 // carried it is closed.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace pakscope {
 namespace {
@@ -31,6 +32,20 @@ std::size_t hexDigits(std::uint32_t value, int widthCode, char (&out)[8]) {
     std::memmove(out, out + n, 8 - n);
     return 8 - n;
 }
+
+// Bounds the window calls of one line, from the look-up to the delivery, by one deadline.
+class LineBound {
+public:
+    explicit LineBound(winlink::WindowSystem& windows) : m_windows(windows) {
+        m_windows.SetDeadline(std::chrono::steady_clock::now() + iDebug::kLineBound);
+    }
+    ~LineBound() { m_windows.ClearDeadline(); }
+    LineBound(const LineBound&) = delete;
+    LineBound& operator=(const LineBound&) = delete;
+
+private:
+    winlink::WindowSystem& m_windows;
+};
 
 }  // namespace
 
@@ -114,6 +129,7 @@ void iDebug::SendDebugLine() {
 
 void iDebug::DebugPrint(std::string_view text) {
     std::lock_guard lock(m_lock);
+    const LineBound bound(m_windows);
     if (!viewerReady()) return;
     putLine(text::CutGbk(untilNul(text), kMaxPrintText));
     SendDebugLine();
@@ -121,6 +137,7 @@ void iDebug::DebugPrint(std::string_view text) {
 
 void iDebug::DebugPrintValue(std::string_view text, std::int32_t value, int widthCode) {
     std::lock_guard lock(m_lock);
+    const LineBound bound(m_windows);
     if (!viewerReady()) return;
     const std::string_view kept = text::CutGbk(untilNul(text), kMaxValueText);
     char digits[8];
@@ -134,7 +151,9 @@ void iDebug::DebugPrintValue(std::string_view text, std::int32_t value, int widt
 
 void iDebug::DebugHexDump(const void* data, std::uint32_t base, std::int32_t count) {
     std::lock_guard lock(m_lock);
-    if (count <= 0 || data == nullptr || !viewerReady()) return;
+    if (count <= 0 || data == nullptr) return;
+    std::optional<LineBound> bound(std::in_place, m_windows);
+    if (!viewerReady()) return;
     const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data),
                                               std::size_t(count));
     const std::uint32_t start =
@@ -142,8 +161,11 @@ void iDebug::DebugHexDump(const void* data, std::uint32_t base, std::int32_t cou
     char line[hexdump::kMaxLineChars];
     const std::size_t lines = hexdump::LineCount(bytes.size());
     for (std::size_t i = 0; i < lines; ++i) {
-        // A viewer that went away mid-dump ends the dump; the next call looks again.
-        if (i > 0 && !m_windows.IsWindow(DebugWindow)) return forgetViewer();
+        if (i > 0) {
+            bound.emplace(m_windows);
+            // A viewer that went away mid-dump ends the dump; the next call looks again.
+            if (!m_windows.IsWindow(DebugWindow)) return forgetViewer();
+        }
         putLine({line, hexdump::BuildLineAt(bytes, start, i, line)});
         SendDebugLine();
     }

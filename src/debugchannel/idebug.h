@@ -2,14 +2,19 @@
 // iDebug: copies text lines, values and hex dumps into the debugging viewer, a window of class
 // "TDebugSu" with caption "除錯視窗" and a child of class "TMemo", when one is running.
 //
+// Texts are GBK bytes, as entry names are; they travel unchanged and the viewer reads them so.
 // Each line goes into the viewer's memo as DebugLinePrefix followed by the line's text; then
 // End and Space key presses are posted to it and the sender pauses 1 ms. Without a viewer a
 // call costs one look-up and does nothing else. A viewer that has gone away is noticed before
 // the next line, and the line after that looks one up again. Nothing is ever reported to the
 // caller. Calls may come from any thread; lines never interleave.
+//
+// One line never waits more than kLineBound in all: the look-up among however many programs,
+// the walk of the viewer's children and the delivery share that one bound.
 
 #include "windowsystem.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,6 +36,7 @@ public:
     static constexpr std::size_t kMaxPrintText = 255;
     static constexpr std::size_t kMaxValueText = kMaxLineText - 8;  // room for 8 digits
     static constexpr std::size_t kClassNameBuffer = 31;
+    static constexpr std::chrono::milliseconds kLineBound{2000};
 
     iDebug();  // talks to viewers through the local sockets of the private folder
     explicit iDebug(winlink::WindowSystem& windows);

@@ -102,12 +102,44 @@ bool WindowLink::quarantined(dev_t device, ino_t inode) {
     });
 }
 
+void WindowLink::SetDeadline(Deadline deadline) { m_deadline = deadline; }
+
+void WindowLink::ClearDeadline() { m_deadline.reset(); }
+
+// A call starting now waits until its own bound has passed, or the deadline set, if sooner.
+Clock::time_point WindowLink::callDeadline() const {
+    const auto own = Clock::now() + m_options.answerBound;
+    return m_deadline ? std::min(own, *m_deadline) : own;
+}
+
+// Takes what the peer has sent so far; Answered once the answer to `code` is whole. Garbage,
+// an answer to something else, more than one answer or a closed connection fail.
+WindowLink::Reading WindowLink::readAnswer(Link& link, std::uint32_t code, Frame& answer) {
+    std::uint8_t buffer[4096];
+    const ssize_t n = ::recv(link.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0)
+        link.reader.Feed({buffer, std::size_t(n)});
+    else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        return Reading::Failed;
+    switch (link.reader.Next(answer)) {
+    case FrameReader::Status::Frame:
+        if (answer.code != kAnswer || answer.window != code || link.reader.Pending() != 0)
+            return Reading::Failed;
+        return Reading::Answered;
+    case FrameReader::Status::Broken:
+        return Reading::Failed;
+    case FrameReader::Status::NeedMore:
+        break;
+    }
+    return Reading::NeedMore;
+}
+
 // Sends one request and waits for its answer. Any fault of the peer (closed, silent past the
 // bound, garbage, an answer to something else) drops the link.
 std::optional<Frame> WindowLink::request(Link& link, const Frame& frame) {
     const auto bytes = EncodeFrame(frame);
     if (!bytes || !link.fd.valid()) return std::nullopt;
-    const auto deadline = Clock::now() + m_options.answerBound;
+    const auto deadline = callDeadline();
     switch (sendAll(link.fd.get(), *bytes, deadline)) {
     case SendResult::Sent:
         break;
@@ -119,48 +151,93 @@ std::optional<Frame> WindowLink::request(Link& link, const Frame& frame) {
         return std::nullopt;
     }
     for (;;) {
-        Frame answer;
-        switch (link.reader.Next(answer)) {
-        case FrameReader::Status::Frame:
-            if (answer.code != kAnswer || answer.window != frame.code ||
-                link.reader.Pending() != 0) {
-                drop(link, false);
-                return std::nullopt;
-            }
-            return answer;
-        case FrameReader::Status::Broken:
-            drop(link, false);
-            return std::nullopt;
-        case FrameReader::Status::NeedMore:
-            break;
-        }
         if (!waitFor(link.fd.get(), POLLIN, deadline)) {
             drop(link, true);
             return std::nullopt;
         }
-        std::uint8_t buffer[4096];
-        const ssize_t n = ::recv(link.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n > 0) {
-            link.reader.Feed({buffer, std::size_t(n)});
-        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        Frame answer;
+        switch (readAnswer(link, frame.code, answer)) {
+        case Reading::Answered:
+            return answer;
+        case Reading::Failed:
             drop(link, false);
             return std::nullopt;
+        case Reading::NeedMore:
+            break;
         }
     }
 }
 
-WindowHandle WindowLink::askFind(Link& link, const std::string& payload) {
-    const auto answer = request(link, {kFindWindow, 0, 0, payload});
-    if (!answer || answer->param == 0) return {};
-    return {link.serial, answer->param};
+// Sends the look-up to every link at once, then takes the answers as they come until one
+// names a window or the deadline passes. A link that answers "none" stays as it was; one
+// still silent at the deadline is dropped and passed over for a while; once a window is
+// found, those not waited for are closed.
+WindowLink::Link* WindowLink::askAll(const std::vector<Link*>& links,
+                                     std::span<const std::uint8_t> request,
+                                     Clock::time_point deadline, WindowHandle& found) {
+    std::vector<Link*> waiting;
+    for (Link* link : links) {
+        if (!link->fd.valid()) continue;
+        ssize_t n;
+        do {
+            n = ::send(link->fd.get(), request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while (n < 0 && errno == EINTR);
+        // A peer that cannot take a few bytes has stopped reading.
+        if (n == ssize_t(request.size()))
+            waiting.push_back(link);
+        else
+            drop(*link, n >= 0 || errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    Link* winner = nullptr;
+    std::vector<pollfd> polls;
+    while (!waiting.empty() && winner == nullptr) {
+        polls.clear();
+        for (Link* link : waiting)
+            polls.push_back({link->fd.get(), POLLIN, 0});
+        const int rc = ::poll(polls.data(), polls.size(), msLeft(deadline));
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc <= 0) break;
+        for (std::size_t i = 0; i < waiting.size() && winner == nullptr; ++i) {
+            if (polls[i].revents == 0) continue;
+            Link* link = waiting[i];
+            Frame answer;
+            switch (readAnswer(*link, kFindWindow, answer)) {
+            case Reading::Answered:
+                waiting[i] = nullptr;
+                if (answer.param != 0) {
+                    winner = link;
+                    found = {link->serial, answer.param};
+                }
+                break;
+            case Reading::Failed:
+                waiting[i] = nullptr;
+                drop(*link, false);
+                break;
+            case Reading::NeedMore:
+                break;
+            }
+        }
+        std::erase(waiting, nullptr);
+    }
+    for (Link* link : waiting)
+        drop(*link, winner == nullptr);
+    return winner;
 }
 
 WindowHandle WindowLink::FindWindow(std::string_view className, std::string_view caption) {
     forgetClosedLinks();
-    const std::string payload = EncodeFindPayload(className, caption);
+    const auto request = EncodeFrame({kFindWindow, 0, 0, EncodeFindPayload(className, caption)});
+    if (!request) return {};
+    // One bound for the whole look-up, however many programs are asked.
+    const auto deadline = callDeadline();
+    WindowHandle found;
+
     // Programs already connected answer first; the folder is read for the others.
+    std::vector<Link*> asked;
     for (auto& link : m_links)
-        if (const auto found = askFind(*link, payload); !found.IsNull()) return found;
+        asked.push_back(link.get());
+    if (askAll(asked, *request, deadline, found) != nullptr) return found;
+    forgetClosedLinks();
 
     OpenedFolder opened = OpenPrivateFolder(m_folder, false, m_options.user);
     if (!opened.ready()) return {};
@@ -169,29 +246,46 @@ WindowHandle WindowLink::FindWindow(std::string_view className, std::string_view
     static_cast<void>(opened.fd.release());  // closedir closes it
     const int dirFd = ::dirfd(dir);
 
-    WindowHandle found;
-    while (found.IsNull()) {
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) break;
-        if (entry->d_type != DT_SOCK && entry->d_type != DT_UNKNOWN) continue;
-        struct stat info {};
-        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISSOCK(info.st_mode) || info.st_uid != m_options.user) continue;
-        const bool connected = std::any_of(m_links.begin(), m_links.end(), [&](const auto& l) {
-            return l->fd.valid() && l->device == info.st_dev && l->inode == info.st_ino;
-        });
-        if (connected || quarantined(info.st_dev, info.st_ino)) continue;
+    // A batch of sockets is asked at once, so a silent program holds up the others only until
+    // the deadline, never one bound each.
+    constexpr std::size_t kBatch = 64;
+    std::vector<std::unique_ptr<Link>> batch;
+    bool more = true;
+    while (found.IsNull() && more && Clock::now() < deadline) {
+        batch.clear();
+        while (batch.size() < kBatch) {
+            const dirent* entry = ::readdir(dir);
+            if (entry == nullptr) {
+                more = false;
+                break;
+            }
+            if (entry->d_type != DT_SOCK && entry->d_type != DT_UNKNOWN) continue;
+            struct stat info {};
+            if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (!S_ISSOCK(info.st_mode) || info.st_uid != m_options.user) continue;
+            const bool connected = std::any_of(m_links.begin(), m_links.end(), [&](const auto& l) {
+                return l->fd.valid() && l->device == info.st_dev && l->inode == info.st_ino;
+            });
+            if (connected || quarantined(info.st_dev, info.st_ino)) continue;
 
-        Connected c = ConnectUnix(m_folder / entry->d_name);
-        if (!c.fd.valid() || PeerUser(c.fd.get()) != std::optional<uid_t>(m_options.user)) continue;
-        auto link = std::make_unique<Link>();
-        link->serial = m_nextLink++;
-        if (m_nextLink == 0) m_nextLink = 1;
-        link->fd = std::move(c.fd);
-        link->device = info.st_dev;
-        link->inode = info.st_ino;
-        found = askFind(*link, payload);
-        if (!found.IsNull()) m_links.push_back(std::move(link));
+            Connected c = ConnectUnix(m_folder / entry->d_name);
+            if (!c.fd.valid() || PeerUser(c.fd.get()) != std::optional<uid_t>(m_options.user))
+                continue;
+            auto link = std::make_unique<Link>();
+            link->serial = m_nextLink++;
+            if (m_nextLink == 0) m_nextLink = 1;
+            link->fd = std::move(c.fd);
+            link->device = info.st_dev;
+            link->inode = info.st_ino;
+            batch.push_back(std::move(link));
+        }
+        asked.clear();
+        for (auto& link : batch)
+            asked.push_back(link.get());
+        if (Link* winner = askAll(asked, *request, deadline, found)) {
+            for (auto& link : batch)
+                if (link.get() == winner) m_links.push_back(std::move(link));
+        }
     }
     ::closedir(dir);
     return found;

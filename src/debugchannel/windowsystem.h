@@ -22,7 +22,14 @@ struct WindowHandle {
 
 class WindowSystem {
 public:
+    using Deadline = std::chrono::steady_clock::time_point;
+
     virtual ~WindowSystem() = default;
+
+    // Until ClearDeadline, no call waits past deadline in all, whatever its own bound; a peer
+    // that has not answered by then counts as one that does not answer.
+    virtual void SetDeadline(Deadline deadline) { static_cast<void>(deadline); }
+    virtual void ClearDeadline() {}
 
     // The first top-level window whose class name and caption match exactly, byte for byte.
     [[nodiscard]] virtual WindowHandle FindWindow(std::string_view className,

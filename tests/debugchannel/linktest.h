@@ -1,6 +1,9 @@
 #pragma once
-// Helpers for tests of the window link: a private runtime folder per test, and running
-// blocking sender code on a second thread while this thread's event loop serves windows.
+// Helpers for tests of the window link: a private runtime folder per test, programs that
+// listen and never answer, and running blocking sender code on a second thread while this
+// thread's event loop serves windows.
+
+#include "debugchannel/sockets.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -9,9 +12,15 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 namespace linktest {
 
@@ -41,6 +50,25 @@ private:
     bool m_hadOld;
     QByteArray m_old;
 };
+
+// n sockets "w-stuck-<k>" in folder that take connections and never answer: nobody accepts
+// them, so a request sits unread in the queue. Closed (and no longer listening) when dropped.
+inline std::vector<pakscope::winlink::UniqueFd> StuckListeners(const std::filesystem::path& folder,
+                                                               int n) {
+    std::vector<pakscope::winlink::UniqueFd> out;
+    for (int k = 0; k < n; ++k) {
+        pakscope::winlink::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = (folder / ("w-stuck-" + std::to_string(k))).string();
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd.get(), 16) != 0)
+            return {};
+        out.push_back(std::move(fd));
+    }
+    return out;
+}
 
 // Runs work on a second thread while this thread serves events; returns when work has ended.
 template <class Work> void Serve(Work&& work) {

@@ -64,7 +64,9 @@ private slots:
 
         char dump[hexdump::kMaxLineChars];
         const std::string dumpLine(dump, hexdump::BuildLine(bytes, 0x40, dump));
-        QCOMPARE(printed, (std::vector<std::string>{"\xD6\xD0\xCE\xC4.bmp", "entry 0002", dumpLine,
+        // Standard output is UTF-8: the name reads as Chinese, the dump keeps a character a byte.
+        const std::string dumpUtf8 = QString::fromLatin1(dumpLine.data(), 77).toStdString();
+        QCOMPARE(printed, (std::vector<std::string>{"中文.bmp", "entry 0002", dumpUtf8,
                                                     "two\\r\\nlines"}));
         QCOMPARE(w.receivedCount(), 4);
         // The history takes new lines in batches; the posted End keys leave the caret after
@@ -85,9 +87,18 @@ private slots:
         QTest::newRow("no prefix")
             << QByteArray("1 002\r\nx") << QByteArray("1 002\\r\\nx") << QStringLiteral("1 002\nx");
         QTest::newRow("gbk") << QByteArray("1 001\r\n\xD6\xD0\xCE\xC4")
-                             << QByteArray("\xD6\xD0\xCE\xC4") << utf8("中文");
+                             << QByteArray("中文") << utf8("中文");
+        // "寫出檔案時, 發生錯誤: " and 片頭 in GBK; a path byte 0xFF forms no character.
+        const QByteArray message = QByteArray::fromHex("8C91B3F6996EB0B895722C20B06CC9FAE565D5603A20");
+        const QByteArray name = QByteArray::fromHex("C6ACEE5E") + ".txt";
+        QTest::newRow("gbk message and broken path")
+            << ("1 001\r\n" + message + "/tmp/a\xFF/" + name)
+            << QByteArray("寫出檔案時, 發生錯誤: /tmp/a\\xFF/片頭.txt")
+            << utf8("寫出檔案時, 發生錯誤: /tmp/a\\xFF/片頭.txt");
         QTest::newRow("broken gbk")
-            << QByteArray("\xFF") << QByteArray("\xFF") << QStringLiteral("\\xFF");
+            << QByteArray("\xFF") << QByteArray("\\xFF") << QStringLiteral("\\xFF");
+        QTest::newRow("controls") << QByteArray("a\tb\x1B[2J\x7F") << QByteArray("a\\x09b\\x1B[2J\\x7F")
+                                  << QStringLiteral("a\tb\x1B[2J\x7F");
         QTest::newRow("lone cr") << QByteArray("a\rb") << QByteArray("a\\rb")
                                  << QStringLiteral("a\nb");
         QTest::newRow("empty") << QByteArray("1 001\r\n") << QByteArray() << QString();
@@ -116,6 +127,17 @@ private slots:
             QCOMPARE(debugview::ShownText(text).size(), qsizetype(61 + k));
         }
         const std::string full(line, 77);
+        // Bytes 0xF0-0xFF are Latin-1 characters in the history and in UTF-8 on standard
+        // output; the control bytes 0x7F-0x9F are "." in both.
+        QCOMPARE(QByteArray::fromStdString(debugview::StdoutLine(full)),
+                 debugview::ShownText(full).toUtf8());
+        QCOMPARE(debugview::ShownText(full).right(16),
+                 QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), 16));
+        for (int i = 0; i < 16; ++i)
+            bytes[i] = std::uint8_t(0x7F + 2 * i);  // 7F 81 83 ... 9D
+        const std::string controls(line, hexdump::BuildLine(bytes, 0, line));
+        QCOMPARE(debugview::ShownText(controls).right(16), QString(16, QLatin1Char('.')));
+        QCOMPARE(debugview::StdoutLine(controls).substr(61), std::string(16, '.'));
         for (const std::string& other :
              {"** Offset start at $00000123"s, full.substr(0, 61), "#" + full.substr(1),
               full.substr(0, 5) + "G" + full.substr(6), full + "x",

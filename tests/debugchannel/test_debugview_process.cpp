@@ -3,12 +3,14 @@
 #include "debugchannel/idebug.h"
 #include "debugchannel/windowlink.h"
 #include "linktest.h"
+#include "text/gbk.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,10 +95,29 @@ TEST_F(DebugViewProcess, PrintsEveryLineItReceives) {
                   "Error !", "abc1234",
                   "$00001000 - 30 31 32 33-34 35 36 37-38 39 3A 3B-3C 3D 3E 3F  0123456789:;<=>?",
                   "$00001010 - 40 41 42 43-           -           -             @ABC",
-                  "\xD6\xD0\xCE\xC4.bmp"}));
+                  "中文.bmp"}));
     stopViewer();
     // Closed normally, the viewer leaves no socket behind.
     EXPECT_TRUE(std::filesystem::is_empty(m_runtime.folder()));
+}
+
+// Texts travel as GBK bytes; standard output is UTF-8, with \xNN for a byte that forms no GBK
+// character. A path the sender has already written with \xNN passes as it is.
+TEST_F(DebugViewProcess, PrintsGbkTextsAsUtf8) {
+    const std::optional<std::string> message = text::Utf8ToGbk("寫出檔案時, 發生錯誤: ");
+    const std::optional<std::string> name = text::Utf8ToGbk("片頭.txt");
+    ASSERT_TRUE(message && name);
+    startViewer();
+    iDebug channel;
+    channel.DebugPrint(*message + "/tmp/a\xFF/" + *name);
+    channel.DebugPrint(*message + "/tmp/a\\xFF/" + *name);
+    channel.DebugPrintValue(*name, 3, 2);
+    EXPECT_EQ(readLines(3), (std::vector<std::string>{
+                                "寫出檔案時, 發生錯誤: /tmp/a\\xFF/片頭.txt",
+                                "寫出檔案時, 發生錯誤: /tmp/a\\xFF/片頭.txt",
+                                "片頭.txt0003",
+                            }));
+    stopViewer();
 }
 
 TEST_F(DebugViewProcess, ViewerStartedAfterTheFirstClosedIsFound) {

@@ -1,11 +1,14 @@
 // iDebug: lines, values and dumps as the viewer receives them. Most cases use a recording
 // fake of the window calls; the last ones run over real sockets.
 #include "debugchannel/idebug.h"
+#include "debugchannel/privatefolder.h"
 #include "debugchannel/windowlink.h"
 #include "debugchannel/windowserver.h"
 #include "linktest.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -373,6 +376,39 @@ TEST(iDebugSockets, ViewerThatStopsAnsweringReleasesTheSender) {
     channel.DebugPrint("skipped too");
     EXPECT_LT(SecondsSince(start), 0.2);
     EXPECT_TRUE(channel.debugWindow().IsNull());
+}
+
+// Programs in the folder that take connections and never answer hold one line for at most the
+// 2 s line bound in all, however many they are, and a viewer among them still gets the lines.
+TEST(iDebugSockets, StuckProgramsHoldALineOneBoundInAll) {
+    linktest::PrivateRuntimeDir runtime;
+    ASSERT_TRUE(OpenPrivateFolder(runtime.folder(), true, ::getuid()).ready());
+    const auto stuck = linktest::StuckListeners(runtime.folder(), 16);
+    ASSERT_EQ(stuck.size(), 16u);
+
+    iDebug channel;
+    auto start = std::chrono::steady_clock::now();
+    channel.DebugPrint("nobody takes this");
+    // Bounds are not asserted tightly: 16 sockets at 2 s each would take 32 s.
+    EXPECT_LT(SecondsSince(start), 10.0);
+    start = std::chrono::steady_clock::now();
+    channel.DebugPrint("nor this");
+    const std::uint8_t bytes[64] = {};
+    channel.DebugHexDump(bytes, 0, 64);
+    EXPECT_LT(SecondsSince(start), 10.0);
+
+    ViewerHost viewer;
+    iDebug fresh;  // has not met the stuck programs yet
+    Serve([&] {
+        start = std::chrono::steady_clock::now();
+        fresh.DebugPrint("found among them");
+        fresh.DebugPrintValue("abc", 3, 2);
+        channel.DebugPrint("to the viewer");
+    });
+    EXPECT_LT(SecondsSince(start), 10.0);
+    EXPECT_EQ(viewer.texts,
+              (std::vector<std::string>{"1 001\r\nfound among them", "1 001\r\nabc0003",
+                                        "1 001\r\nto the viewer"}));
 }
 
 TEST(iDebugSockets, ViewerStartedAfterTheFirstHasGoneIsFound) {

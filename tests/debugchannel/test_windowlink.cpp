@@ -292,6 +292,51 @@ TEST_F(WindowLinkTest, SilentPeerIsDroppedWithinTheBoundAndSkippedAfterwards) {
     EXPECT_LT(SecondsSince(start), 0.1);
 }
 
+// Many listeners that never answer are asked together: a look-up waits one bound in all, not
+// one each, and a window published among them is found without waiting for them.
+TEST_F(WindowLinkTest, ManySilentPeersCostOneBoundInAll) {
+    makeFolder();
+    const auto stuck = linktest::StuckListeners(folder(), 16);
+    ASSERT_EQ(stuck.size(), 16u);
+    WindowLink link(quick());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(link.FindWindow("TDebugSu", kCaption).IsNull());
+    // One bound is 0.3 s, one per socket would be 4.8 s.
+    EXPECT_LT(SecondsSince(start), 2.0);
+    start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(link.FindWindow("TDebugSu", kCaption).IsNull());
+    EXPECT_LT(SecondsSince(start), 0.2);  // all of them are passed over now
+
+    Host host;
+    WindowLink fresh(quick());  // knows none of them as silent yet
+    WindowHandle found;
+    std::string name;
+    Serve([&] {
+        found = fresh.FindWindow("TDebugSu", kCaption);
+        char buffer[31];
+        fresh.GetClassName(fresh.GetWindow(found, kGwChild), buffer, int(sizeof buffer));
+        name = buffer;
+    });
+    EXPECT_EQ(found.id, host.viewer);
+    EXPECT_EQ(name, "TPanel");
+    EXPECT_EQ(fresh.connectionCount(), 1u);
+}
+
+// A deadline set for a group of calls cuts every wait short, the look-up's included.
+TEST_F(WindowLinkTest, DeadlineBoundsCallsBeyondTheirOwnBound) {
+    makeFolder();
+    const auto stuck = linktest::StuckListeners(folder(), 4);
+    WindowLink::Options slow;
+    slow.answerBound = 30s;
+    WindowLink link(slow);
+    link.SetDeadline(std::chrono::steady_clock::now() + 300ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(link.FindWindow("TDebugSu", kCaption).IsNull());
+    EXPECT_TRUE(link.FindWindow("TDebugSu", kCaption).IsNull());
+    EXPECT_LT(SecondsSince(start), 5.0);
+    link.ClearDeadline();
+}
+
 // The viewer's program stops serving (here: its thread is busy in this test body) after the
 // window was found: the set-text returns after the bound and the peer is dropped.
 TEST_F(WindowLinkTest, FoundWindowThatStopsAnsweringIsDropped) {

@@ -2,7 +2,8 @@
 // TDebugSu: the debugging viewer. Publishes a window of class "TDebugSu" with caption
 // "除錯視窗" and a child of class "TMemo" on the window link. Every text set on the memo is
 // appended to a read-only, monospace history (newest at the bottom) and printed, after its
-// "1 001" CR LF prefix, as one line on standard output, flushed at once. A posted End brings
+// "1 001" CR LF prefix, as one UTF-8 line on standard output, flushed at once. Texts arrive as
+// GBK bytes and read as Chinese in both places. A posted End brings
 // the newest line into view; Space, which would type into the memo, has nothing to do in a
 // read-only history and is accepted as it is.
 //

@@ -13,20 +13,6 @@ std::string_view TextAfterPrefix(std::string_view text) {
     return text;
 }
 
-std::string StdoutLine(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out.push_back(c);
-    }
-    return out;
-}
-
 bool IsHexDumpLine(std::string_view text) {
     if (text.size() < 62 || text.size() > 77 || text[0] != '$') return false;
     for (std::size_t i = 1; i <= 8; ++i)
@@ -34,12 +20,50 @@ bool IsHexDumpLine(std::string_view text) {
     return text.substr(9, 3) == " - " && text[23] == '-' && text[35] == '-' && text[47] == '-';
 }
 
+namespace {
+
+// A dump line one character per byte; bytes without a visible Latin-1 character show as ".".
+QString dumpLineText(std::string_view text) {
+    QString shown;
+    shown.reserve(qsizetype(text.size()));
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        shown.append(b < 0x20 || (b >= 0x7F && b < 0xA0) ? QLatin1Char('.') : QLatin1Char(c));
+    }
+    return shown;
+}
+
+}  // namespace
+
 QString ShownText(std::string_view text) {
-    QString shown = IsHexDumpLine(text) ? QString::fromLatin1(text.data(), qsizetype(text.size()))
+    QString shown = IsHexDumpLine(text) ? dumpLineText(text)
                                         : QString::fromStdString(text::GbkToUtf8(text));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
+}
+
+std::string StdoutLine(std::string_view text) {
+    const std::string utf8 = IsHexDumpLine(text) ? dumpLineText(text).toStdString()
+                                                 : text::GbkToUtf8(text);
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (b < 0x20 || b == 0x7F) {
+            out += "\\x";
+            out.push_back(kHex[b >> 4]);
+            out.push_back(kHex[b & 15]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
 }
 
 }  // namespace pakscope::debugview
