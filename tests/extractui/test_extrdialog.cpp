@@ -58,7 +58,8 @@ private slots:
         QCOMPARE(dialog.ChkLstBox->visualItemRect(dialog.ChkLstBox->item(1)).top(),
                  dialog.ChkLstBox->visualItemRect(dialog.ChkLstBox->item(0)).top() + 19);
         QCOMPARE(dialog.DirectoryListBox1->sizeHintForRow(0), 19);
-        QCOMPARE(dialog.FileListBox1->sizeHintForRow(0), 19);
+        // The file list fills from the disk later: its rows are asked of its delegate.
+        QCOMPARE(dialog.FileListBox1->itemDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex()).height(), 19);
         const QString shots = qEnvironmentVariable("PAKSCOPE_SCREENSHOT_DIR");
         if (!shots.isEmpty()) dialog.grab().save(shots + "/extr.png");
         QCOMPARE(dialog.ChkLstBox->item(0)->checkState(), Qt::Unchecked);
