@@ -71,3 +71,33 @@ inline Bytes readFile(const std::filesystem::path& path) {
 }
 
 }  // namespace fixtures
+
+// Named pipes: a reader that opens one blocks until a writer comes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
+namespace fixtures {
+
+inline bool makeFifo(const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+
+// Runs work on its own thread. When it has not returned within a generous bound it is taken to
+// be stuck opening the pipe: a writer comes and goes (which lets that open return and the read
+// see the end), and the answer is false.
+template <class Work>
+bool returnsWithoutAWriter(const std::filesystem::path& fifo, Work work) {
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready) {
+        done.get();
+        return true;
+    }
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    done.get();
+    return false;
+}
+
+}  // namespace fixtures

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace pakscope;
@@ -126,4 +127,60 @@ TEST_F(CliTest, DumpOfALargeEntryRunsOnAcrossReadBlocks) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.out == expected) << "raw " << raw;  // several MB: no diff print
     }
+}
+
+TEST_F(CliTest, ControlCharactersInNamesAreShownAsEscapes) {
+    const std::string pkg = write("c.mrp", fixtures::makePackage({{"a\nb\tc\x7F\x1B", {1}}, {"next", {2}}}));
+    const CliOutcome r = runCli({"list", pkg});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\n1\ta\\x0Ab\\x09c\\x7F\\x1B\t$"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2\tnext\t$"), std::string::npos) << r.out;
+    // Four header lines and one per entry.
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\t'), 8);
+}
+
+TEST_F(CliTest, AnIndexCutAtACapacityIsToldOnStandardError) {
+    std::vector<fixtures::Entry> many;
+    for (int k = 0; k < 5000; ++k) many.push_back({"e" + std::to_string(k), {std::uint8_t(k)}});
+    std::vector<fixtures::Entry> longNames;
+    for (int k = 0; k < 400; ++k) longNames.push_back({std::string(200, 'a') + std::to_string(k), {1}});
+    struct Case {
+        std::string package, warning;
+    };
+    const std::vector<Case> cases = {
+        {write("many.mrp", fixtures::makePackage(many)),
+         "pakscope-cli: warning: index cut at 2048 entries (the most a package may list)\n"},
+        {write("names.mrp", fixtures::makePackage(longNames)),
+         "pakscope-cli: warning: index cut at 320 entries (the names fill the 64 KiB name pool)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        CliOutcome r = runCli({"list", c.package});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.warning);
+        r = runCli({"dump", c.package, "1"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.warning);
+        r = runCli({"extract", c.package, path("out-" + fs::path(c.package).stem().string()), "1"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.warning);
+    }
+    // A whole index says nothing.
+    EXPECT_EQ(runCli({"list", write("few.mrp", fixtures::makePackage({{"a", {1}}}))}).err, "");
+}
+
+TEST_F(CliTest, ANamedPipeIsRefusedWithoutWaiting) {
+    const std::string pipe = path("pipe");
+    ASSERT_TRUE(fixtures::makeFifo(pipe));
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", pipe}, {"dump", pipe, "1"}, {"extract", pipe, path("out")}};
+    for (const auto& args : commands) {
+        CliOutcome r{};
+        EXPECT_TRUE(fixtures::returnsWithoutAWriter(pipe, [&] { r = runCli(args); }))
+            << args[0] << " waited for a writer";
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "pakscope-cli: " + pipe + ": not a regular file\n") << args[0];
+    }
+    EXPECT_FALSE(fs::exists(path("out")));
 }

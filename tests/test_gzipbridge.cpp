@@ -11,6 +11,10 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <optional>
+#include <string>
+
 using namespace pakscope;
 using fixtures::Bytes;
 namespace fs = std::filesystem;
@@ -67,6 +71,39 @@ TEST_F(GzipTest, FileHelpersReportAsDocumented) {
     auto entry = ReadEntryBytes(dir() / "abc", 1, 0xFFFFFFFF);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(*entry, (Bytes{2, 3}));
+}
+
+TEST_F(GzipTest, ReadingANamedPipeNeverWaitsForAWriter) {
+    const fs::path pipe = dir() / "pipe";
+    ASSERT_TRUE(fixtures::makeFifo(pipe));
+    Bytes buf(4, 0xEE);
+    std::optional<Bytes> whole, entry;
+    std::int64_t range = -2;
+    EXPECT_TRUE(fixtures::returnsWithoutAWriter(pipe, [&] { whole = ReadWholeFile(pipe); }));
+    EXPECT_TRUE(fixtures::returnsWithoutAWriter(pipe, [&] { range = ReadFileRange(buf, 0, pipe); }));
+    EXPECT_TRUE(fixtures::returnsWithoutAWriter(pipe, [&] { entry = ReadEntryBytes(pipe, 0, 4); }));
+    EXPECT_FALSE(whole.has_value());
+    EXPECT_FALSE(entry.has_value());
+    EXPECT_EQ(range, 0);
+    EXPECT_EQ(buf, Bytes(4, 0xEE));
+    EXPECT_FALSE(ReadWholeFile("/dev/zero").has_value());
+}
+
+TEST_F(GzipTest, ACancelledRunKillsTheToolAtOnce) {
+    // The tool would hang for a minute; the cancel question says yes once it runs.
+    const fs::path pid = dir() / "pid";
+    GzipTool hung = fakeTool("#!/bin/sh\necho $$ > '" + pid.string() + "'\nexec sleep 60\n");
+    hung.timeout = std::chrono::minutes(2);
+    hung.cancelled = [&] { return fs::exists(pid) && fs::file_size(pid) > 0; };
+    fixtures::writeFile(dir() / "plain.gz", {1});
+    const auto t0 = std::chrono::steady_clock::now();
+    const GzipResult r = RunGzip(dir() / "plain.gz", GzipMode::Decompress, hung);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+    EXPECT_EQ(r.status, GzipStatus::Cancelled);
+    const Bytes text = fixtures::readFile(pid);
+    EXPECT_NE(::kill(std::stoi(std::string(text.begin(), text.end())), 0), 0) << "the tool runs on";
+    EXPECT_FALSE(fs::exists(dir() / "plain"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"fake-gzip", "pid", "plain.gz"}));
 }
 
 TEST_F(GzipTest, RoundTripThroughTheRealTool) {

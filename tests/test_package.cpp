@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <unistd.h>
 
@@ -170,5 +172,30 @@ TEST(Loader, FilesOnDisk) {
     EXPECT_EQ(LoadPackageFile(dir / "game.mrp").catalogue.count(), 3u);
     EXPECT_EQ(LoadPackageFile(dir / "missing.mrp").status, LoadStatus::CannotOpen);
     EXPECT_EQ(LoadPackageFile(dir).status, LoadStatus::CannotOpen);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Loader, NamedPipesFoldersAndDevicesAreRefusedWithoutWaiting) {
+    std::string folder = (std::filesystem::temp_directory_path() / "pakscope-pipe-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path dir = folder;
+    const auto pipe = dir / "pipe";
+    ASSERT_TRUE(fixtures::makeFifo(pipe));
+
+    LoadedPackage fromPipe;
+    EXPECT_TRUE(fixtures::returnsWithoutAWriter(pipe, [&] { fromPipe = LoadPackageFile(pipe); }))
+        << "the open waited for a writer";
+    EXPECT_EQ(fromPipe.status, LoadStatus::CannotOpen);
+    EXPECT_TRUE(fromPipe.openError.notRegularFile);
+
+    for (const std::filesystem::path& other : {dir, std::filesystem::path("/dev/null")}) {
+        OpenError why;
+        EXPECT_EQ(FileSource::open(other, &why), nullptr) << other;
+        EXPECT_TRUE(why.notRegularFile) << other;
+    }
+    OpenError why;
+    EXPECT_EQ(FileSource::open(dir / "missing", &why), nullptr);
+    EXPECT_FALSE(why.notRegularFile);
+    EXPECT_EQ(why.number, ENOENT);
     std::filesystem::remove_all(dir);
 }

@@ -4,11 +4,16 @@
 #include "cli.h"
 #include "extract/extract.h"
 #include "gzipbridge/entrydata.h"
+#include "interrupt.h"
 #include "package/describe.h"
 #include "package/loader.h"
+#include "shown.h"
 #include "text/gbk.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -16,26 +21,53 @@
 namespace pakscope::cli {
 namespace {
 
+// Says that the index walk stopped at a capacity: the entries after it are not listed.
+void warnIfCut(const LoadedPackage& pkg, std::ostream& err) {
+    const std::size_t n = pkg.catalogue.count();
+    if (pkg.walkEnd == WalkEnd::EntryLimit)
+        err << "pakscope-cli: warning: index cut at " << n << " entries (the most a package may list)\n";
+    else if (pkg.walkEnd == WalkEnd::PoolFull)
+        err << "pakscope-cli: warning: index cut at " << n << " entries (the names fill the "
+            << kNamePoolBytes / 1024 << " KiB name pool)\n";
+}
+
 // Loads the package or reports why not; nullopt after a message.
 std::optional<LoadedPackage> load(const std::string& path, std::ostream& err) {
     LoadedPackage pkg = LoadPackageFile(path);
     switch (pkg.status) {
-    case LoadStatus::Ok: return pkg;
-    case LoadStatus::CannotOpen: err << "pakscope-cli: " << path << ": cannot open\n"; break;
-    case LoadStatus::NotAPackage: err << "pakscope-cli: " << path << ": not an MRP package\n"; break;
+    case LoadStatus::Ok: warnIfCut(pkg, err); return pkg;
+    case LoadStatus::CannotOpen:
+        err << "pakscope-cli: " << Shown(path) << ": ";
+        if (pkg.openError.notRegularFile) err << "not a regular file\n";
+        else err << "cannot open: " << std::strerror(pkg.openError.number) << "\n";
+        break;
+    case LoadStatus::NotAPackage: err << "pakscope-cli: " << Shown(path) << ": not an MRP package\n"; break;
     }
     return std::nullopt;
+}
+
+// The gzip tool, stopped when SIGINT or SIGTERM arrives.
+GzipTool gzipTool() {
+    GzipTool tool = FindGzip();
+    tool.cancelled = Interrupted;
+    return tool;
 }
 
 bool writeDump(std::span<const std::uint8_t> bytes, std::uint32_t start, std::ostream& out) {
     return hexdump::HexDumpText(bytes, start, [&out](std::string_view chunk) {
         out.write(chunk.data(), std::streamsize(chunk.size()));
-        return bool(out);
+        return bool(out) && !Interrupted();
     });
+}
+
+int interrupted(std::ostream& err) {
+    err << "pakscope-cli: interrupted\n";
+    return kExitFailed;
 }
 
 int finishDump(std::ostream& out, std::ostream& err, bool written = true) {
     out.flush();
+    if (Interrupted()) return interrupted(err);
     if (!written || !out) {
         err << "pakscope-cli: cannot write the dump\n";
         return kExitFailed;
@@ -57,6 +89,7 @@ Dumped dumpStored(const std::string& package, const EntryRecord& e, bool gzipWan
     constexpr std::size_t kBlock = std::size_t(1) << 20;  // whole lines: a multiple of 16
     std::vector<std::uint8_t> block(std::size_t(std::min<std::uint64_t>(available, kBlock)));
     for (std::uint64_t pos = 0; pos < available;) {
+        if (Interrupted()) return Dumped::WriteFailed;
         const std::size_t wanted = std::size_t(std::min<std::uint64_t>(kBlock, available - pos));
         const auto want = std::span(block).first(wanted);
         const auto got = want.first(file->read(e.Offset + pos, want));
@@ -90,7 +123,7 @@ int ListCommand(const std::string& package, std::ostream& out, std::ostream& err
         << InfoOffsetText(pkg->header) << '\n';
     for (std::size_t k = 0; k < pkg->catalogue.count(); ++k) {
         const EntryRecord& e = pkg->catalogue.entries[k];
-        out << k + 1 << '\t' << text::GbkToUtf8(pkg->name(k)) << '\t' << DollarHex(e.Offset)
+        out << k + 1 << '\t' << Shown(text::GbkToUtf8(pkg->name(k))) << '\t' << DollarHex(e.Offset)
             << '\t' << DollarHex(e.Length) << '\t' << SignedDecimal(e.Extra) << '\n';
     }
     out.flush();
@@ -106,7 +139,7 @@ int DumpCommand(const std::string& package, std::size_t number, bool raw, std::o
     const auto pkg = load(package, err);
     if (!pkg) return kExitFailed;
     if (number > pkg->catalogue.count()) {
-        err << "pakscope-cli: " << package << ": no such entry: " << number << " (the package lists "
+        err << "pakscope-cli: " << Shown(package) << ": no such entry: " << number << " (the package lists "
             << pkg->catalogue.count() << ")\n";
         return kExitFailed;
     }
@@ -115,17 +148,19 @@ int DumpCommand(const std::string& package, std::size_t number, bool raw, std::o
     case Dumped::Done: return finishDump(out, err);
     case Dumped::WriteFailed: return finishDump(out, err, false);
     case Dumped::CannotRead:
-        err << "pakscope-cli: " << package << ": cannot read entry " << number << "\n";
+        err << "pakscope-cli: " << Shown(package) << ": cannot read entry " << number << "\n";
         return kExitFailed;
     case Dumped::IsGzip: break;
     }
-    const EntryData data = LoadEntryData(package, e.Offset, e.Length, Decompression::IfGzip);
+    const EntryData data =
+        LoadEntryData(package, e.Offset, e.Length, Decompression::IfGzip, gzipTool());
+    if (Interrupted()) return interrupted(err);
     if (data.status == EntryData::Status::CannotRead) {
-        err << "pakscope-cli: " << package << ": cannot read entry " << number << "\n";
+        err << "pakscope-cli: " << Shown(package) << ": cannot read entry " << number << "\n";
         return kExitFailed;
     }
     if (data.status == EntryData::Status::DecompressFailed) {
-        err << "pakscope-cli: " << package << ": entry " << number
+        err << "pakscope-cli: " << Shown(package) << ": entry " << number
             << " does not decompress: " << data.detail << "\n";
         return kExitFailed;
     }
@@ -140,25 +175,89 @@ int ExtractCommand(const std::string& package, const std::string& dir, bool raw,
     std::vector<std::size_t> indexes;
     for (const std::size_t n : numbers) {
         if (n > count) {
-            err << "pakscope-cli: " << package << ": no such entry: " << n
+            err << "pakscope-cli: " << Shown(package) << ": no such entry: " << n
                 << " (the package lists " << count << ")\n";
-            return kExitUsage;
+            return kExitFailed;
         }
         indexes.push_back(n - 1);
     }
     if (numbers.empty())
         for (std::size_t k = 0; k < count; ++k) indexes.push_back(k);
 
-    const extract::ExtractResult result =
-        extract::ExtractEntries(package, pkg->catalogue, pkg->namePool, indexes, dir, !raw);
-    if (!result.error.empty()) err << "pakscope-cli: " << result.error << "\n";
+    // A folder that is not there yet is made, with its parents, as archive tools do.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(dir, ec)) &&
+        !std::filesystem::create_directories(dir, ec) && ec) {
+        err << "pakscope-cli: " << Shown(dir) << ": cannot create the folder: " << ec.message()
+            << "\n";
+        return kExitFailed;
+    }
+
+    extract::ExtractOptions options;
+    options.tool = gzipTool();
+    options.cancelled = Interrupted;
+    const extract::ExtractResult result = extract::ExtractEntries(
+        package, pkg->catalogue, pkg->namePool, indexes, dir, !raw, options);
+    if (result.error != extract::RunError::None)
+        err << "pakscope-cli: " << RunErrorText(result) << "\n";
     for (const extract::EntryReport& r : result.entries)
         if (!extract::WrittenAsAsked(r))
-            err << "pakscope-cli: entry " << r.index + 1 << " \"" << r.name << "\": " << r.reason
-                << "\n";
+            err << "pakscope-cli: entry " << r.index + 1 << " \"" << Shown(r.name)
+                << "\": " << Shown(ProblemText(r)) << "\n";
+    if (result.cancelled)
+        err << "pakscope-cli: interrupted after " << result.entries.size() << " of "
+            << result.requested << " entries\n";
     out << "extracted " << result.writtenAsAsked() << " of " << result.requested << " entries\n";
     out.flush();
     return result.allWrittenAsAsked() && out ? kExitOk : kExitFailed;
+}
+
+std::string ProblemText(const extract::EntryReport& r) {
+    using extract::Problem;
+    const std::string gzName = r.name + ".gz";
+    std::string text;
+    switch (r.problem) {
+    case Problem::None: break;
+    case Problem::NoSuchEntry: text = "no such entry"; break;
+    case Problem::NotPlainName: text = "skipped: not a plain file name"; break;
+    case Problem::FolderInTheWay: text = "a folder of that name is in the way"; break;
+    case Problem::CannotCreate:
+        text = std::string("cannot create a file in the folder: ") + std::strerror(r.error);
+        break;
+    case Problem::CannotWrite: text = std::string("cannot write: ") + std::strerror(r.error); break;
+    case Problem::DecompressFailed:
+        text = "decompression failed (" + r.toolDetail + "): the stored bytes were written as " +
+               gzName;
+        break;
+    case Problem::RawNotKept:
+        text = "decompression failed (" + r.toolDetail +
+               ") and the stored bytes could not be written as " + gzName + ": " +
+               (r.error == EEXIST ? "a file of that name exists" : std::strerror(r.error));
+        break;
+    }
+    const auto add = [&text](const std::string& more) {
+        text = text.empty() ? more : text + "; " + more;
+    };
+    if (r.cutShort)
+        add("cut short: the package holds " + std::to_string(r.storedBytes) + " of its " +
+            std::to_string(r.length) + " bytes");
+    if (r.replacedBy)
+        add("replaced by entry " + std::to_string(*r.replacedBy + 1) + " of the same name");
+    return text;
+}
+
+std::string RunErrorText(const extract::ExtractResult& r) {
+    const std::string path = Shown(r.errorPath.string());
+    switch (r.error) {
+    case extract::RunError::None: return {};
+    case extract::RunError::FolderUnusable:
+        return r.errorNumber == ENOTDIR ? "not a folder: " + path
+                                        : path + ": " + std::strerror(r.errorNumber);
+    case extract::RunError::PackageUnopenable:
+        return "cannot open the package " + path + ": " +
+               (r.errorNumber == 0 ? "not a regular file" : std::strerror(r.errorNumber));
+    }
+    return {};
 }
 
 }  // namespace pakscope::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extract/extract.h"
+
 #include <cstddef>
 #include <iosfwd>
 #include <optional>
@@ -17,5 +19,10 @@ int DumpCommand(const std::string& package, std::size_t number, bool raw, std::o
 // Writes entries `numbers` (grid numbers; every entry when empty) into the folder dir.
 int ExtractCommand(const std::string& package, const std::string& dir, bool raw,
                    const std::vector<std::size_t>& numbers, std::ostream& out, std::ostream& err);
+
+// The English words for an entry that was not written as asked, and for a run that could
+// not start.
+[[nodiscard]] std::string ProblemText(const extract::EntryReport& report);
+[[nodiscard]] std::string RunErrorText(const extract::ExtractResult& result);
 
 }  // namespace pakscope::cli

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <map>
 #include <memory>
 
 namespace pakscope::extract {
@@ -29,16 +30,12 @@ struct Pending {
     std::unique_ptr<GzipProcess> job;
 };
 
-std::string cutShortText(const EntryReport& r) {
-    return "cut short: the package holds " + std::to_string(r.storedBytes) + " of its " +
-           std::to_string(r.length) + " bytes";
-}
-
 // Nothing of the entry is written: its hidden files go at once.
-void fail(Pending& p, std::string reason) {
+void fail(Pending& p, Problem problem, int error = 0) {
     p.report.status = EntryStatus::Failed;
     p.report.decompressed = false;
-    p.report.reason = std::move(reason);
+    p.report.problem = problem;
+    p.report.error = error;
     p.report.file.clear();
     p.output.discard();
     p.stored.discard();
@@ -55,7 +52,7 @@ public:
                  std::span<const std::size_t> indexes, ExtractResult& result) {
         m_result = &result;
         for (const std::size_t index : indexes) {
-            if (m_stopped) break;
+            if (m_stopped || cancelledNow()) break;
             Pending& p = m_queue.emplace_back();
             prepare(p, catalogue, names, index);
             // The next entry's bytes are in place; start its tool once a slot is free.
@@ -64,6 +61,7 @@ public:
                     finishHead();
                 if (m_stopped) break;
                 // `gzip -d -c` reads the stored bytes on standard input: no argument names a file.
+                if (cancelledNow()) break;
                 p.job = std::make_unique<GzipProcess>(tool(), std::vector<std::string>{"-d", "-c"},
                                                       p.stored.path(), p.output.path());
             }
@@ -78,20 +76,29 @@ public:
     }
 
 private:
+    // The cancel question; a yes stops the run for good.
+    bool cancelledNow() {
+        if (!m_stopped && m_options.cancelled && m_options.cancelled()) m_stopped = true;
+        return m_stopped;
+    }
+
     std::size_t runningCount() const {
         return std::size_t(std::count_if(m_queue.begin(), m_queue.end(),
                                          [](const Pending& p) { return p.job != nullptr; }));
     }
 
     const GzipTool& tool() {
-        if (!m_tool) m_tool = m_options.tool ? *m_options.tool : FindGzip();
+        if (!m_tool) {
+            m_tool = m_options.tool ? *m_options.tool : FindGzip();
+            if (!m_tool->cancelled && m_options.cancelled) m_tool->cancelled = m_options.cancelled;
+        }
         return *m_tool;
     }
 
     void prepare(Pending& p, const Catalogue& catalogue, const NamePool& names, std::size_t index) {
         EntryReport& r = p.report;
         r.index = index;
-        if (index >= catalogue.count()) return fail(p, "no such entry");
+        if (index >= catalogue.count()) return fail(p, Problem::NoSuchEntry);
         const EntryRecord& e = catalogue.entries[index];
         const std::string_view gbk = names.text(e.Name);
         r.length = e.Length;
@@ -99,17 +106,16 @@ private:
         r.name = fileName ? *fileName : text::GbkToUtf8(gbk);
         if (!fileName) {
             r.status = EntryStatus::Skipped;
-            r.reason = "skipped: not a plain file name";
+            r.problem = Problem::NotPlainName;
             p.done = true;
             return;
         }
         r.file = m_dir / r.name;
         if (m_dir.occupant(r.name) == Occupant::Folder)
-            return fail(p, "a folder of that name is in the way");
+            return fail(p, Problem::FolderInTheWay);
 
         p.output = m_dir.makeTemp();
-        if (!p.output.valid())
-            return fail(p, "cannot create a file in the folder: " + ErrnoText(errno));
+        if (!p.output.valid()) return fail(p, Problem::CannotCreate, errno);
         if (!copyStored(p, e)) return;
         r.cutShort = r.storedBytes < r.length;
         r.status = EntryStatus::Written;
@@ -127,12 +133,13 @@ private:
         std::uint64_t pos = e.Offset;
         bool first = true;
         while (left > 0) {
+            if (cancelledNow()) return false;  // dropped with its hidden files
             const std::size_t want = std::size_t(std::min<std::uint64_t>(left, kChunk));
             const std::size_t got = m_package.read(pos, std::span(buf).first(want));
             if (first && m_decompress && LooksLikeGzip(std::span(buf).first(got))) {
                 p.stored = m_dir.makeTemp();
                 if (!p.stored.valid()) {
-                    fail(p, "cannot create a file in the folder: " + ErrnoText(errno));
+                    fail(p, Problem::CannotCreate, errno);
                     return false;
                 }
                 sink = &p.stored;
@@ -140,7 +147,7 @@ private:
             }
             first = false;
             if (!sink->write(std::span(buf).first(got))) {
-                fail(p, "cannot write: " + ErrnoText(errno));
+                fail(p, Problem::CannotWrite, errno);
                 return false;
             }
             r.storedBytes += got;
@@ -149,7 +156,7 @@ private:
             if (got < want) break;  // the file ended early or a read failed
         }
         if (!sink->close() || !p.output.close()) {
-            fail(p, "cannot write: " + ErrnoText(errno));
+            fail(p, Problem::CannotWrite, errno);
             return false;
         }
         return true;
@@ -158,9 +165,16 @@ private:
     void finishHead() {
         Pending& p = m_queue.front();
         if (!p.done) complete(p);
+        if (m_stopped) return;  // cancelled while its tool ran: dropped with the rest
         EntryReport& r = p.report;
-        if (r.cutShort)
-            r.reason = r.reason.empty() ? cutShortText(r) : cutShortText(r) + "; " + r.reason;
+        if (!r.file.empty()) {
+            // A file written earlier in this run under the same name was just replaced.
+            const auto [earlier, first] = m_written.try_emplace(r.file, m_result->entries.size());
+            if (!first) {
+                m_result->entries[earlier->second].replacedBy = r.index;
+                earlier->second = m_result->entries.size();
+            }
+        }
         m_result->entries.push_back(std::move(r));
         m_queue.pop_front();
         if (m_options.progress &&
@@ -174,9 +188,13 @@ private:
         if (p.job) {
             const GzipResult g = p.job->finish();
             p.job.reset();
+            if (g.status == GzipStatus::Cancelled) {
+                m_stopped = true;
+                return;
+            }
             if (!g.ok()) return keepStored(p, Describe(g));
         }
-        if (!p.output.replace(r.file)) return fail(p, "cannot write: " + ErrnoText(errno));
+        if (!p.output.replace(r.file)) return fail(p, Problem::CannotWrite, errno);
     }
 
     // A decompression failed: the stored bytes go under the name + ".gz" if that name is free.
@@ -186,17 +204,14 @@ private:
         r.decompressed = false;
         const std::string gzName = r.name + ".gz";
         const std::filesystem::path gzPath = m_dir / gzName;
+        r.toolDetail = why;
         if (p.stored.placeNew(gzPath)) {
             r.status = EntryStatus::WrittenRaw;
+            r.problem = Problem::DecompressFailed;
             r.file = gzPath;
-            r.reason =
-                "decompression failed (" + why + "): the stored bytes were written as " + gzName;
             return;
         }
-        const int error = errno;
-        fail(p, "decompression failed (" + why + ") and the stored bytes could not be written as " +
-                    gzName + ": " +
-                    (error == EEXIST ? "a file of that name exists" : ErrnoText(error)));
+        fail(p, Problem::RawNotKept, errno);
     }
 
     FileSource& m_package;
@@ -207,6 +222,7 @@ private:
     std::optional<GzipTool> m_tool;
     std::deque<Pending> m_queue;
     ExtractResult* m_result = nullptr;
+    std::map<std::filesystem::path, std::size_t> m_written;  // file -> its report's position
     bool m_stopped = false;
 };
 
@@ -240,11 +256,18 @@ ExtractResult ExtractEntries(const std::filesystem::path& package, const Catalog
                              const ExtractOptions& options) {
     ExtractResult result;
     result.requested = indexes.size();
-    const auto dir = TargetDir::open(targetFolder, result.error);
-    if (!dir) return result;
-    const auto source = FileSource::open(package);
+    const auto dir = TargetDir::open(targetFolder, result.errorNumber);
+    if (!dir) {
+        result.error = RunError::FolderUnusable;
+        result.errorPath = targetFolder;
+        return result;
+    }
+    OpenError openError;
+    const auto source = FileSource::open(package, &openError);
     if (!source) {
-        result.error = "cannot open the package " + package.string();
+        result.error = RunError::PackageUnopenable;
+        result.errorNumber = openError.number;
+        result.errorPath = package;
         return result;
     }
     Run run(*source, *dir, decompress, options);

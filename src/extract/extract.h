@@ -26,24 +26,42 @@ enum class EntryStatus {
     Written,     // under the entry's own name: decompressed when asked and gzip, else as stored
     WrittenRaw,  // decompression failed: the stored bytes went to the name + ".gz"
     Skipped,     // the name is not a plain file name: nothing written
-    Failed,      // nothing written; `reason` says why
+    Failed,      // nothing written; `problem` says why
+};
+
+// Why an entry was not written as asked. Each side words it in its own language.
+enum class Problem {
+    None,
+    NoSuchEntry,       // the index has no entry of that number
+    NotPlainName,      // Skipped
+    FolderInTheWay,    // a folder stands under the entry's name
+    CannotCreate,      // no file could be made in the folder; `error` says why
+    CannotWrite,       // writing or moving the file failed; `error` says why
+    DecompressFailed,  // `toolDetail` says why; WrittenRaw: the stored bytes are under name.gz
+    RawNotKept,        // decompression failed and name.gz could not be written either: `error`
+                       // (EEXIST: a file of that name is there)
 };
 
 struct EntryReport {
     std::size_t index = 0;  // catalogue index (grid row - 1)
     std::string name;       // the entry's name as shown and as named on disk (UTF-8)
     EntryStatus status = EntryStatus::Failed;
+    Problem problem = Problem::None;
+    int error = 0;                  // errno behind CannotCreate, CannotWrite, RawNotKept
+    std::string toolDetail;         // the gzip tool's own words when decompression failed
     bool decompressed = false;      // the file holds the decompressed bytes
     bool cutShort = false;          // Length runs past the end of the package
     std::uint64_t length = 0;       // the entry's Length
     std::uint64_t storedBytes = 0;  // what the package holds of it
     std::filesystem::path file;     // the file written; empty when none
-    std::string reason;  // why it was not written as asked, whole ("name: reason" reads as a line)
+    // A later entry of this run was written under the same file name and replaced this one's
+    // file: its catalogue index.
+    std::optional<std::size_t> replacedBy;
 };
 
-// True when the entry was written in full under its own name.
+// True when the entry was written in full under its own name and is still there.
 [[nodiscard]] inline bool WrittenAsAsked(const EntryReport& r) {
-    return r.status == EntryStatus::Written && !r.cutShort;
+    return r.status == EntryStatus::Written && !r.cutShort && !r.replacedBy;
 }
 
 struct ExtractOptions {
@@ -55,17 +73,33 @@ struct ExtractOptions {
     // Returning false stops the run after that entry: what was written stays. It may run
     // the event loop (a progress box does).
     std::function<bool(std::size_t done, std::size_t total)> progress;
+    // Asked between pieces of work (each piece of an entry's bytes copied, each short wait for
+    // a tool; the tool gets it as its cancel question unless it has one). True stops the run
+    // at once: the entry under way is dropped with its hidden files, running tools are
+    // killed, and what was finished stays.
+    std::function<bool()> cancelled;
+};
+
+// Why nothing could be tried.
+enum class RunError {
+    None,
+    FolderUnusable,     // the target folder: `errorNumber` (ENOTDIR: not a folder)
+    PackageUnopenable,  // the package: `errorNumber`, or not a regular file
 };
 
 struct ExtractResult {
     std::vector<EntryReport> entries;  // the entries handled, in the order asked
     std::size_t requested = 0;         // how many were asked for
-    bool cancelled = false;            // the progress callback stopped the run
-    std::string error;                 // set when nothing could be tried (folder or package)
+    bool cancelled = false;            // the progress callback or the cancel question stopped it
+    RunError error = RunError::None;
+    int errorNumber = 0;               // errno behind the error; 0 for a package not a file
+    std::filesystem::path errorPath;   // the folder or package the error is about
 
+    // Entries whose file is in the folder as asked: distinct files, as a later entry of the
+    // same name takes the earlier one's place.
     [[nodiscard]] std::size_t writtenAsAsked() const;
     [[nodiscard]] bool allWrittenAsAsked() const {
-        return error.empty() && !cancelled && writtenAsAsked() == requested;
+        return error == RunError::None && !cancelled && writtenAsAsked() == requested;
     }
 };
 

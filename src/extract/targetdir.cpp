@@ -73,7 +73,13 @@ bool TempFile::close() {
 }
 
 bool TempFile::replace(const std::filesystem::path& dest) {
+    // The file keeps the permissions its owner gave it; a link standing there is replaced by
+    // a new file with the new-file mode.
     if (!close()) return false;
+    struct stat st {};
+    if (::lstat(dest.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::chmod(m_path.c_str(), st.st_mode & 0777) != 0)
+        return false;
     if (::rename(m_path.c_str(), dest.c_str()) != 0) return false;
     m_path.clear();
     return true;
@@ -100,20 +106,20 @@ void TempFile::discard() {
     m_path.clear();
 }
 
-std::optional<TargetDir> TargetDir::open(const std::filesystem::path& folder, std::string& error) {
+std::optional<TargetDir> TargetDir::open(const std::filesystem::path& folder, int& error) {
     std::error_code ec;
     std::filesystem::path abs = std::filesystem::absolute(folder, ec);
     if (ec || folder.empty()) {
-        error = "not a folder: " + folder.string();
+        error = ENOTDIR;
         return std::nullopt;
     }
     struct stat st {};
     if (::stat(abs.c_str(), &st) != 0) {
-        error = abs.string() + ": " + ErrnoText(errno);
+        error = errno;
         return std::nullopt;
     }
     if (!S_ISDIR(st.st_mode)) {
-        error = "not a folder: " + abs.string();
+        error = ENOTDIR;
         return std::nullopt;
     }
     return TargetDir(abs, newFileMode());

@@ -33,8 +33,9 @@ public:
     [[nodiscard]] bool write(std::span<const std::uint8_t> bytes);
     // Closes the descriptor; false when the close reports a lost write.
     [[nodiscard]] bool close();
-    // Renames the file onto dest, replacing a file or link of that name. On success the
-    // temporary name is gone; on failure it stays owned here (and is removed by the destructor).
+    // Renames the file onto dest, replacing a file or link of that name; a regular file
+    // replaced hands its permission bits on. On success the temporary name is gone; on
+    // failure it stays owned here (and is removed by the destructor).
     [[nodiscard]] bool replace(const std::filesystem::path& dest);
     // Renames the file onto dest only when nothing stands there (EEXIST otherwise).
     [[nodiscard]] bool placeNew(const std::filesystem::path& dest);
@@ -50,9 +51,10 @@ private:
 
 class TargetDir {
 public:
-    // The folder made absolute; nullopt with a reason when it is not a usable folder.
+    // The folder made absolute; nullopt with errno in `error` (ENOTDIR: not a folder) when it
+    // is not a usable folder.
     [[nodiscard]] static std::optional<TargetDir> open(const std::filesystem::path& folder,
-                                                       std::string& error);
+                                                       int& error);
 
     [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
     [[nodiscard]] std::filesystem::path operator/(const std::string& name) const {

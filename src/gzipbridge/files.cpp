@@ -29,10 +29,15 @@ private:
     int m_fd;
 };
 
+// Regular files only. O_NONBLOCK keeps the open of a named pipe from waiting for a writer;
+// it is cleared once the file is known to be a regular one.
 Fd openForReading(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.ok()) return Fd(-1);
     struct stat st {};
-    if (fd.ok() && (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))) return Fd(-1);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fd(-1);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return Fd(-1);
     return Fd(fd.release());
 }
 

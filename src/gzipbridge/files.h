@@ -1,5 +1,7 @@
 #pragma once
 // Whole-file and range routines, and the path rules for names taken from packages.
+// Reading takes regular files only: a folder, named pipe or device counts as a file that
+// cannot be opened (and a named pipe never makes the open wait).
 
 #include <cstdint>
 #include <filesystem>

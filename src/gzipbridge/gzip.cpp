@@ -120,6 +120,7 @@ std::string Describe(const GzipResult& result) {
     case GzipStatus::Ok: return "ok";
     case GzipStatus::ToolMissing: return "gzip program not found";
     case GzipStatus::TimedOut: return "gzip did not finish in time";
+    case GzipStatus::Cancelled: return "interrupted";
     default: return result.detail.empty() ? "gzip failed" : result.detail;
     }
 }

@@ -4,6 +4,7 @@
 // folder, which is renamed into place only when the tool succeeded.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <filesystem>
@@ -21,6 +22,7 @@ enum class GzipStatus {
     Failed,        // the program ended with an error (not gzip data, a read error, ...)
     TimedOut,      // the program ran past the time bound and was killed
     OutputFailed,  // the temporary output could not be made or moved into place
+    Cancelled,     // the tool's cancel question said stop: the program was killed
 };
 
 struct GzipResult {
@@ -32,6 +34,9 @@ struct GzipResult {
 struct GzipTool {
     std::filesystem::path program;  // empty: the tool is missing
     std::chrono::milliseconds timeout{30000};
+    // Asked while a run is waited for (a few times a second); true kills the program and the
+    // run ends Cancelled. None: a run ends only by itself or by the time bound.
+    std::function<bool()> cancelled = nullptr;
 };
 
 // gzip in the executable's folder when a program of that name is there, else from PATH.

@@ -11,7 +11,7 @@ namespace pakscope {
 GzipProcess::GzipProcess(const GzipTool& tool, const std::vector<std::string>& arguments,
                          const std::filesystem::path& stdinFile,
                          const std::filesystem::path& stdoutFile)
-    : m_deadline(std::chrono::steady_clock::now() + tool.timeout) {
+    : m_deadline(std::chrono::steady_clock::now() + tool.timeout), m_cancelled(tool.cancelled) {
     if (tool.program.empty()) {
         m_result = GzipResult{GzipStatus::ToolMissing, "gzip program not found"};
         return;
@@ -37,24 +37,42 @@ GzipProcess::~GzipProcess() {
 GzipResult GzipProcess::finish() {
     if (m_result) return *m_result;
     using namespace std::chrono;
-    const auto left = [this] {
-        const auto ms = duration_cast<milliseconds>(m_deadline - steady_clock::now()).count();
-        return int(std::max<milliseconds::rep>(ms, 0));
-    };
+    // How one wait for the tool to leave a state ended.
+    enum class Wait { Left, TimeUp, Cancelled };
+    constexpr milliseconds::rep kSliceMs = 50;
     QProcess& proc = *m_process;
     // The event loop may already have seen the tool end (a progress dialog runs it between
     // jobs); waiting on a finished process reports failure, so the state decides.
-    if (proc.state() == QProcess::Starting && !proc.waitForStarted(left()) &&
-        proc.state() == QProcess::Starting) {
+    const auto waitWhile = [&](QProcess::ProcessState state) {
+        while (proc.state() == state) {
+            if (m_cancelled && m_cancelled()) return Wait::Cancelled;
+            // At least one look, even when the time is up: a tool that started or ended
+            // meanwhile is seen so only through a wait.
+            const auto left = duration_cast<milliseconds>(m_deadline - steady_clock::now()).count();
+            const int slice = int(std::clamp<milliseconds::rep>(left, 0, kSliceMs));
+            if (state == QProcess::Starting) (void)proc.waitForStarted(slice);
+            else (void)proc.waitForFinished(slice);
+            if (proc.state() == state && steady_clock::now() >= m_deadline) return Wait::TimeUp;
+        }
+        return Wait::Left;
+    };
+    const auto killed = [&](GzipStatus status, const char* detail) {
         proc.kill();
         proc.waitForFinished(-1);
-        m_result = GzipResult{GzipStatus::StartFailed, "gzip did not start in time"};
-    } else if (proc.state() == QProcess::Running && !proc.waitForFinished(left()) &&
-               proc.state() != QProcess::NotRunning) {
-        proc.kill();
-        proc.waitForFinished(-1);
-        m_result = GzipResult{GzipStatus::TimedOut, "gzip did not finish in time"};
-    } else if (proc.error() == QProcess::FailedToStart) {
+        m_result = GzipResult{status, detail};
+        return *m_result;
+    };
+    switch (waitWhile(QProcess::Starting)) {
+    case Wait::Cancelled: return killed(GzipStatus::Cancelled, "interrupted");
+    case Wait::TimeUp: return killed(GzipStatus::StartFailed, "gzip did not start in time");
+    case Wait::Left: break;
+    }
+    switch (waitWhile(QProcess::Running)) {
+    case Wait::Cancelled: return killed(GzipStatus::Cancelled, "interrupted");
+    case Wait::TimeUp: return killed(GzipStatus::TimedOut, "gzip did not finish in time");
+    case Wait::Left: break;
+    }
+    if (proc.error() == QProcess::FailedToStart) {
         m_result = GzipResult{GzipStatus::StartFailed, proc.errorString().toStdString()};
     } else {
         const std::string err = QString::fromLocal8Bit(proc.readAllStandardError()).trimmed().toStdString();

@@ -1,12 +1,14 @@
 #pragma once
 // One run of the gzip tool with files on its standard input and output, started at once and
 // waited for later, so that several can be in flight. The time bound counts from the start;
-// a tool still running (or still starting) then is killed and counts as failed.
+// a tool still running (or still starting) then is killed and counts as failed. The wait goes
+// in short slices so that the tool's cancel question is seen soon; a yes kills the tool.
 
 #include "gzip.h"
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +34,7 @@ public:
 private:
     std::unique_ptr<QProcess> m_process;
     std::chrono::steady_clock::time_point m_deadline;
+    std::function<bool()> m_cancelled;
     std::optional<GzipResult> m_result;  // known without waiting: tool missing, or finished
 };
 

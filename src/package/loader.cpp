@@ -16,15 +16,30 @@ std::size_t MemorySource::read(std::uint64_t offset, std::span<std::uint8_t> out
     return n;
 }
 
-std::unique_ptr<FileSource> FileSource::open(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+std::unique_ptr<FileSource> FileSource::open(const std::filesystem::path& path,
+                                             OpenError* error) {
+    OpenError failure;
+    // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; it is cleared
+    // again once the file is known to be a regular one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        failure.number = errno;
+    } else {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            failure.number = errno;
+        } else if (!S_ISREG(st.st_mode)) {
+            failure.notRegularFile = true;
+        } else if (const int flags = ::fcntl(fd, F_GETFL);
+                   flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            failure.number = errno;
+        } else {
+            return std::unique_ptr<FileSource>(new FileSource(fd, std::uint64_t(st.st_size)));
+        }
         ::close(fd);
-        return nullptr;
     }
-    return std::unique_ptr<FileSource>(new FileSource(fd, std::uint64_t(st.st_size)));
+    if (error) *error = failure;
+    return nullptr;
 }
 
 FileSource::~FileSource() { ::close(m_fd); }
@@ -116,8 +131,9 @@ LoadedPackage ReadPackage(ByteSource& source) {
 }
 
 LoadedPackage LoadPackageFile(const std::filesystem::path& path) {
-    auto file = FileSource::open(path);
-    if (!file) return {};
+    LoadedPackage failed;
+    auto file = FileSource::open(path, &failed.openError);
+    if (!file) return failed;
     return ReadPackage(*file);
 }
 

@@ -30,10 +30,18 @@ private:
     std::span<const std::uint8_t> m_bytes;
 };
 
-// A file opened for reading; closed when the object goes.
+// Why a file could not be opened as a package source.
+struct OpenError {
+    int number = 0;               // errno of the failed open, 0 when the open worked
+    bool notRegularFile = false;  // a folder, named pipe, device or socket: refused
+};
+
+// A regular file opened for reading; closed when the object goes. Anything else (a named pipe
+// above all, whose open would wait for a writer) is refused without blocking.
 class FileSource final : public ByteSource {
 public:
-    [[nodiscard]] static std::unique_ptr<FileSource> open(const std::filesystem::path& path);
+    [[nodiscard]] static std::unique_ptr<FileSource> open(const std::filesystem::path& path,
+                                                          OpenError* error = nullptr);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
@@ -58,6 +66,7 @@ enum class IndexSource {
 
 struct LoadedPackage {
     LoadStatus status = LoadStatus::CannotOpen;
+    OpenError openError;  // why, when status is CannotOpen
     PackageHeader header;
     std::uint64_t bytesOnDisk = 0;
     IndexSource indexSource = IndexSource::None;

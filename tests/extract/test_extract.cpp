@@ -9,7 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <optional>
+#include <sstream>
 #include <numeric>
 #include <thread>
 
@@ -84,12 +88,12 @@ TEST_F(ExtractTest, WritesGzipEntriesDecompressedAndOthersAsStored) {
                                        {"one", oneByte},
                                        {kChinese, gzipOf(sample(300, 2))}});
     const ExtractResult r = run(pkg, true);
-    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.error, RunError::None);
     EXPECT_TRUE(r.allWrittenAsAsked());
     ASSERT_EQ(r.entries.size(), 5u);
     for (const EntryReport& e : r.entries) {
         EXPECT_EQ(e.status, EntryStatus::Written) << e.name;
-        EXPECT_TRUE(e.reason.empty()) << e.reason;
+        EXPECT_EQ(e.problem, Problem::None);
         EXPECT_EQ(e.file, out() / e.name);
     }
     EXPECT_TRUE(r.entries[0].decompressed);
@@ -128,7 +132,7 @@ TEST_F(ExtractTest, UnsafeNamesWriteNothingAnywhere) {
     ASSERT_EQ(r.entries.size(), entries.size());
     for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
         EXPECT_EQ(r.entries[k].status, EntryStatus::Skipped) << entries[k].name;
-        EXPECT_EQ(r.entries[k].reason, "skipped: not a plain file name");
+        EXPECT_EQ(r.entries[k].problem, Problem::NotPlainName);
         EXPECT_TRUE(r.entries[k].file.empty());
     }
     EXPECT_EQ(r.entries.back().status, EntryStatus::Written);
@@ -150,13 +154,14 @@ TEST_F(ExtractTest, FailedDecompressionKeepsTheStoredBytesUnderGz) {
     ASSERT_EQ(r.entries.size(), 3u);
     EXPECT_EQ(r.entries[0].status, EntryStatus::WrittenRaw);
     EXPECT_EQ(r.entries[0].file, out() / "bad.gz");
-    EXPECT_NE(r.entries[0].reason.find("decompression failed"), std::string::npos);
-    EXPECT_NE(r.entries[0].reason.find("bad.gz"), std::string::npos) << r.entries[0].reason;
+    EXPECT_EQ(r.entries[0].problem, Problem::DecompressFailed);
+    EXPECT_FALSE(r.entries[0].toolDetail.empty());
     EXPECT_EQ(outFile("bad.gz"), broken);
 
     // The user's own "taken.gz" stays; the entry fails rather than lose or overwrite anything.
     EXPECT_EQ(r.entries[1].status, EntryStatus::Failed);
-    EXPECT_NE(r.entries[1].reason.find("exists"), std::string::npos) << r.entries[1].reason;
+    EXPECT_EQ(r.entries[1].problem, Problem::RawNotKept);
+    EXPECT_EQ(r.entries[1].error, EEXIST);
     EXPECT_EQ(outFile("taken.gz"), (Bytes{'u', 's', 'e', 'r'}));
 
     // A gzip entry that decompresses never touches a "good.gz" of the user.
@@ -196,8 +201,9 @@ TEST_F(ExtractTest, ToolsThatFailHangOrGoMissingLoseNothing) {
         ASSERT_EQ(r.entries.size(), 3u);
         for (int k = 0; k < 2; ++k) {
             EXPECT_EQ(r.entries[k].status, EntryStatus::WrittenRaw);
-            EXPECT_NE(r.entries[k].reason.find(c.reasonPart), std::string::npos)
-                << r.entries[k].reason;
+            EXPECT_EQ(r.entries[k].problem, Problem::DecompressFailed);
+            EXPECT_NE(r.entries[k].toolDetail.find(c.reasonPart), std::string::npos)
+                << r.entries[k].toolDetail;
         }
         EXPECT_EQ(r.entries[2].status, EntryStatus::Written);
         EXPECT_EQ(names(out()), (std::set<std::string>{"a.gz", "b.gz", "c"}));
@@ -234,7 +240,7 @@ TEST_F(ExtractTest, AFolderOfThatNameMakesTheEntryFail) {
     ASSERT_EQ(r.entries.size(), 3u);
     EXPECT_EQ(r.entries[0].status, EntryStatus::Failed);
     EXPECT_EQ(r.entries[1].status, EntryStatus::Failed);
-    EXPECT_NE(r.entries[0].reason.find("folder"), std::string::npos) << r.entries[0].reason;
+    EXPECT_EQ(r.entries[0].problem, Problem::FolderInTheWay);
     EXPECT_EQ(r.entries[2].status, EntryStatus::Written);
     EXPECT_EQ(names(out()), (std::set<std::string>{"d", "e", "f"}));
     EXPECT_EQ(names(out() / "d"), std::set<std::string>{"inner"});
@@ -259,7 +265,8 @@ TEST_F(ExtractTest, AnEntryRunningPastTheEndWritesWhatExists) {
     EXPECT_EQ(gz.storedBytes, packed.size());
     // The whole stream is there, so it still decompresses; the report says the index lied.
     EXPECT_EQ(gz.status, EntryStatus::Written);
-    EXPECT_NE(gz.reason.find("cut short"), std::string::npos) << gz.reason;
+    EXPECT_EQ(gz.problem, Problem::None);
+    EXPECT_FALSE(WrittenAsAsked(gz));
     EXPECT_EQ(outFile("gz"), sample(3000));
 
     // Cut through the gzip stream itself: the stored part is kept under ".gz".
@@ -294,7 +301,66 @@ TEST_F(ExtractTest, FilesGetTheModeANewFileGets) {
         EXPECT_EQ(modeOf(out() / name) & 0777, 0640u) << name;
 }
 
-TEST_F(ExtractTest, LaterEntriesOfTheSameNameWinAndManyRunInFlight) {
+TEST_F(ExtractTest, AReplacedFileKeepsItsPermissions) {
+    // The owner's 0600 stays 0600, whether the bytes are stored or decompressed; a new file
+    // gets the new-file mode.
+    fixtures::writeFile(out() / "secret", {0});
+    fixtures::writeFile(out() / "packed", {0});
+    fixtures::writeFile(out() / "shared", {0});
+    ::chmod((out() / "secret").c_str(), 0600);
+    ::chmod((out() / "packed").c_str(), 0600);
+    ::chmod((out() / "shared").c_str(), 0754);
+    const mode_t old = ::umask(022);
+    const ExtractResult r = run(writePackage({{"secret", {1}},
+                                              {"packed", gzipOf(sample(10))},
+                                              {"shared", {2}},
+                                              {"new", {3}}}),
+                                true);
+    ::umask(old);
+    EXPECT_TRUE(r.allWrittenAsAsked());
+    EXPECT_EQ(outFile("secret"), Bytes{1});
+    EXPECT_EQ(outFile("packed"), sample(10));
+    EXPECT_EQ(modeOf(out() / "secret") & 07777, 0600u);
+    EXPECT_EQ(modeOf(out() / "packed") & 07777, 0600u);
+    EXPECT_EQ(modeOf(out() / "shared") & 07777, 0754u);
+    EXPECT_EQ(modeOf(out() / "new") & 07777, 0644u);
+}
+
+TEST_F(ExtractTest, TheCancelQuestionStopsAtOnceAndLeavesNoHiddenFiles) {
+    // The second tool hangs; the cancel question says yes once it has started: the run stops
+    // without waiting for the tool's time bound, the tool is killed and only the finished
+    // entry stays.
+    const fs::path started = dir() / "started";
+    const fs::path pids = dir() / "pids";
+    const GzipTool tool = fakeTool(
+        "gz", "#!/bin/sh\necho $$ >> '" + pids.string() + "'\n" +
+                  "if mkdir '" + (dir() / "first").string() + "' 2>/dev/null; then exec gzip \"$@\"; fi\n" +
+                  "touch '" + started.string() + "'\nexec sleep 600\n",
+        60000);
+    std::vector<fixtures::Entry> entries;
+    for (unsigned k = 0; k < 6; ++k)
+        entries.push_back({"e" + std::to_string(k), gzipOf(sample(100, k))});
+    ExtractOptions options;
+    options.tool = tool;
+    options.inFlight = 1;
+    options.cancelled = [&] { return fs::exists(started); };
+    const auto t0 = std::chrono::steady_clock::now();
+    const ExtractResult r = run(writePackage(entries), true, {}, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+    EXPECT_TRUE(r.cancelled);
+    ASSERT_EQ(r.entries.size(), 1u);
+    EXPECT_TRUE(WrittenAsAsked(r.entries[0]));
+    EXPECT_EQ(names(out()), std::set<std::string>{"e0"});
+    // Every tool started is gone (ended and reaped), not left running.
+    const Bytes list = fixtures::readFile(pids);
+    std::istringstream in(std::string(list.begin(), list.end()));
+    int count = 0;
+    for (pid_t pid; in >> pid; ++count)
+        EXPECT_NE(::kill(pid, 0), 0) << "tool " << pid << " still there";
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(ExtractTest, LaterEntriesOfTheSameNameWinAreToldAndManyRunInFlight) {
     std::vector<fixtures::Entry> entries;
     for (unsigned k = 0; k < 40; ++k)
         entries.push_back(
@@ -310,8 +376,14 @@ TEST_F(ExtractTest, LaterEntriesOfTheSameNameWinAndManyRunInFlight) {
         ExtractOptions options;
         options.inFlight = inFlight;
         const ExtractResult r = run(writePackage(entries), true, {}, options);
-        EXPECT_TRUE(r.allWrittenAsAsked());
+        // Each replaced file is told: 44 entries asked, 42 files in the folder.
+        EXPECT_FALSE(r.allWrittenAsAsked());
+        EXPECT_EQ(r.writtenAsAsked(), 42u);
         ASSERT_EQ(r.entries.size(), entries.size());
+        EXPECT_EQ(r.entries[40].replacedBy, std::optional<std::size_t>(41));
+        EXPECT_EQ(r.entries[42].replacedBy, std::optional<std::size_t>(43));
+        EXPECT_FALSE(r.entries[41].replacedBy || r.entries[43].replacedBy);
+        EXPECT_TRUE(WrittenAsAsked(r.entries[41]) && WrittenAsAsked(r.entries[43]));
         for (unsigned k = 0; k < 40; ++k) {
             EXPECT_EQ(r.entries[k].index, k);
             EXPECT_EQ(outFile("e" + std::to_string(k)),
@@ -358,7 +430,7 @@ TEST_F(ExtractTest, AProgressCallbackMayRunTheEventLoop) {
     const ExtractResult r = run(writePackage(entries), true, {}, options);
     EXPECT_TRUE(r.allWrittenAsAsked());
     for (const EntryReport& e : r.entries)
-        EXPECT_TRUE(e.reason.empty()) << e.reason;
+        EXPECT_EQ(e.problem, Problem::None);
     for (unsigned k = 0; k < 6; ++k)
         EXPECT_EQ(outFile("e" + std::to_string(k)), sample(100, k));
 }
@@ -380,9 +452,10 @@ TEST_F(ExtractTest, LongPathsAreNotCutAndOverlongNamesFail) {
     EXPECT_EQ(r.entries[0].status, EntryStatus::Written);
     EXPECT_EQ(fixtures::readFile(deep / "x"), sample(20));
     EXPECT_EQ(r.entries[1].status, EntryStatus::Failed);
-    EXPECT_FALSE(r.entries[1].reason.empty());
+    EXPECT_EQ(r.entries[1].problem, Problem::CannotWrite);
+    EXPECT_EQ(r.entries[1].error, ENAMETOOLONG);
     EXPECT_EQ(r.entries[2].status, EntryStatus::Failed);
-    EXPECT_EQ(r.entries[2].reason, "no such entry");
+    EXPECT_EQ(r.entries[2].problem, Problem::NoSuchEntry);
     EXPECT_EQ(names(deep), std::set<std::string>{"x"});
 }
 
@@ -394,12 +467,13 @@ TEST_F(ExtractTest, AnUnusableFolderOrPackageTriesNothing) {
     for (const fs::path& folder : {dir() / "missing", dir() / "file", fs::path()}) {
         const ExtractResult r =
             ExtractEntries(pkg, m_pkg.catalogue, m_pkg.namePool, first, folder, true);
-        EXPECT_FALSE(r.error.empty()) << folder;
+        EXPECT_EQ(r.error, RunError::FolderUnusable) << folder;
         EXPECT_TRUE(r.entries.empty());
         EXPECT_FALSE(r.allWrittenAsAsked());
     }
     const ExtractResult r =
         ExtractEntries(dir() / "gone.mrp", m_pkg.catalogue, m_pkg.namePool, first, out(), true);
-    EXPECT_NE(r.error.find("cannot open"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error, RunError::PackageUnopenable);
+    EXPECT_EQ(r.errorNumber, ENOENT);
     EXPECT_TRUE(fs::is_empty(out()));
 }

@@ -71,7 +71,6 @@ TEST_F(ExtractCliTest, UsageErrorsExitTwo) {
         {"extract", pkg()},
         {"extract", pkg(), target(), "0"},
         {"extract", pkg(), target(), "x"},
-        {"extract", pkg(), target(), "4"},
         {"extract", pkg(), target(), "--deep"},
     };
     for (const auto& args : cases) {
@@ -80,9 +79,6 @@ TEST_F(ExtractCliTest, UsageErrorsExitTwo) {
         EXPECT_EQ(r.out, "") << args.back();
         EXPECT_NE(r.err, "") << args.back();
     }
-    EXPECT_NE(runCli({"extract", pkg(), target(), "1", "4"})
-                  .err.find("no such entry: 4 (the package lists 3)"),
-              std::string::npos);
     EXPECT_TRUE(fs::is_empty(out()));
     EXPECT_NE(runCli({"--help"}).out.find("extract PACKAGE DIR [--raw] [NO ...]"), std::string::npos);
 }
@@ -93,9 +89,60 @@ TEST_F(ExtractCliTest, UnusablePackageOrFolderExitOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("not an MRP package"), std::string::npos) << r.err;
 
-    r = runCli({"extract", pkg(), (dir() / "missing").string()});
+    r = runCli({"extract", pkg(), (dir() / "junk").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("missing"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("not a folder: " + (dir() / "junk").string()), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "extracted 0 of 3 entries\n");
-    EXPECT_FALSE(fs::exists(dir() / "missing"));
+
+    r = runCli({"extract", pkg(), (dir() / "junk" / "below").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot create the folder"), std::string::npos) << r.err;
+}
+
+TEST_F(ExtractCliTest, NoSuchEntryIsAFailedRunNotAUsageError) {
+    const CliOutcome r = runCli({"extract", pkg(), target(), "1", "4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "pakscope-cli: " + pkg() + ": no such entry: 4 (the package lists 3)\n");
+    EXPECT_TRUE(fs::is_empty(out()));
+    EXPECT_EQ(runCli({"dump", pkg(), "4"}).status, 1);
+}
+
+TEST_F(ExtractCliTest, AMissingFolderIsMadeWithItsParents) {
+    const fs::path deep = dir() / "new" / "deeper" / "target";
+    const CliOutcome r = runCli({"extract", pkg(), deep.string(), "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "extracted 1 of 1 entries\n");
+    EXPECT_EQ(fixtures::readFile(deep / "b.txt"), Bytes{'b'});
+    // A package that cannot be read makes no folder.
+    EXPECT_EQ(runCli({"extract", (dir() / "none.mrp").string(), (dir() / "not-made").string()}).status, 1);
+    EXPECT_FALSE(fs::exists(dir() / "not-made"));
+}
+
+TEST_F(ExtractCliTest, NamesCannotForgeLinesAndReplacedFilesAreTold) {
+    // A newline in a name would start a line of its own; a replaced file would count twice.
+    const fs::path p = writePackage({{"twice", {1}},
+                                     {"ok\npakscope-cli: entry 9 \"x\": fine", {2}},
+                                     {"../a\tb\x7F", {3}},
+                                     {"twice", {4}}},
+                                    "forged.mrp");
+    const CliOutcome r = runCli({"extract", p.string(), target()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "extracted 2 of 4 entries\n");
+    EXPECT_EQ(r.err,
+              "pakscope-cli: entry 1 \"twice\": replaced by entry 4 of the same name\n"
+              "pakscope-cli: entry 3 \"../a\\x09b\\x7F\": skipped: not a plain file name\n");
+    EXPECT_EQ(names(out()), (std::set<std::string>{"twice", "ok\npakscope-cli: entry 9 \"x\": fine"}));
+    EXPECT_EQ(fixtures::readFile(out() / "twice"), Bytes{4});
+}
+
+TEST_F(ExtractCliTest, AReplacedFileKeepsItsPermissionBits) {
+    fixtures::writeFile(out() / "b.txt", {'o', 'l', 'd'});
+    ::chmod((out() / "b.txt").c_str(), 0600);
+    const CliOutcome r = runCli({"extract", pkg(), target(), "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fixtures::readFile(out() / "b.txt"), Bytes{'b'});
+    struct stat st {};
+    ASSERT_EQ(::stat((out() / "b.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }

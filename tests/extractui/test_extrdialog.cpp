@@ -7,7 +7,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QListView>
 #include <QListWidget>
+#include <QTreeView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,14 +40,26 @@ private slots:
             dialog.setPackage(&main.package(), main.currentPackagePath());
             dialog.packageChanged();
         };
-        QString box;
-        dialog.setMessageHook([&](const QString& t) { box = t; });
+        QString caption, box;
+        dialog.setMessageHook([&](const QString& c, const QString& t) {
+            caption = c;
+            box = t;
+        });
         main.LoadPackage(writePackage("p.mrp", {{"pic.bmp", gzipOf(Bytes(64, 7))}, {"raw.txt", {'r'}}, {"../evil", {1}}}));
 
         dialog.ShowExtractDialog();
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.ChkLstBox->count(), 3);
         QCOMPARE(dialog.ChkLstBox->item(0)->text(), QStringLiteral("pic.bmp"));
+        // The frame stands at 40, 8; the client area is 468 x 527; the lists have 19-pixel rows.
+        QCOMPARE(dialog.pos(), QPoint(40, 8));
+        QCOMPARE(dialog.size(), QSize(468, 527));
+        QCOMPARE(dialog.ChkLstBox->visualItemRect(dialog.ChkLstBox->item(0)).height(), 19);
+        QCOMPARE(dialog.ChkLstBox->visualItemRect(dialog.ChkLstBox->item(1)).top(),
+                 dialog.ChkLstBox->visualItemRect(dialog.ChkLstBox->item(0)).top() + 19);
+        QCOMPARE(dialog.DirectoryListBox1->sizeHintForRow(0), 19);
+        // The file list fills from the disk later: its rows are asked of its delegate.
+        QCOMPARE(dialog.FileListBox1->itemDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex()).height(), 19);
         const QString shots = qEnvironmentVariable("PAKSCOPE_SCREENSHOT_DIR");
         if (!shots.isEmpty()) dialog.grab().save(shots + "/extr.png");
         QCOMPARE(dialog.ChkLstBox->item(0)->checkState(), Qt::Unchecked);
@@ -58,18 +72,23 @@ private slots:
         QTest::mouseClick(dialog.Button3, Qt::LeftButton);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
-        QVERIFY2(box.startsWith(QStringLiteral("解出檔案\n\n../evil: skipped")) && box.count(QStringLiteral("skipped")) == 1, qPrintable(box));
+        QCOMPARE(caption, QStringLiteral("完成"));
+        QCOMPARE(box, QStringLiteral("解出檔案\n寫出 2 個檔案到 ") + m_out.path() +
+                          QStringLiteral("/\n\n../evil: 略過: 不是單純的檔名"));
         QCOMPARE(fixtures::readFile(m_out.filePath("pic.bmp").toStdString()), Bytes(64, 7));
         QCOMPARE(fixtures::readFile(m_out.filePath("raw.txt").toStdString()), Bytes{'r'});
         QCOMPARE(QDir(m_out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList({"pic.bmp", "raw.txt"}));
 
-        // Reopened: rows unchecked again; nothing ticked writes nothing, and the box is plain.
+        // Reopened: rows unchecked again; nothing ticked writes nothing, says so and keeps the
+        // dialog up for the ticks.
         dialog.ShowExtractDialog();
         QCOMPARE(dialog.ChkLstBox->item(1)->checkState(), Qt::Unchecked);
         dialog.use_marked_dir();
         dialog.go_Extracts();
-        QCOMPARE(box, QStringLiteral("解出檔案"));
+        QCOMPARE(caption, QStringLiteral("解出檔案"));
+        QCOMPARE(box, QStringLiteral("沒有勾選任何檔案"));
+        QVERIFY(dialog.isVisible());
 
         // A package opened while the dialog is up replaces its rows.
         dialog.ShowExtractDialog();

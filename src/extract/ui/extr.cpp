@@ -16,7 +16,12 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <QStyledItemDelegate>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 using namespace pakscope;
 
@@ -28,8 +33,63 @@ void colour(QWidget* w, QPalette::ColorRole role, const QColor& c) {
     w->setPalette(p);
 }
 
-QString reasonLine(const extract::EntryReport& r) {
-    return QString::fromStdString(r.name) + QStringLiteral(": ") + QString::fromStdString(r.reason);
+// The lists' rows are 19 pixels high, whatever the font asks for.
+class RowHeight19 : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 19};
+    }
+};
+
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why an entry was not written as asked, in the window's words.
+QString problemText(const extract::EntryReport& r) {
+    using extract::Problem;
+    const QString gzName = QString::fromStdString(r.name) + QStringLiteral(".gz");
+    const QString tool = QString::fromStdString(r.toolDetail);
+    QStringList parts;
+    switch (r.problem) {
+    case Problem::None: break;
+    case Problem::NoSuchEntry: parts << QStringLiteral("沒有這個檔案"); break;
+    case Problem::NotPlainName: parts << QStringLiteral("略過: 不是單純的檔名"); break;
+    case Problem::FolderInTheWay: parts << QStringLiteral("已有同名的目錄, 無法寫出"); break;
+    case Problem::CannotCreate: parts << QStringLiteral("無法在目錄中建立檔案: ") + errnoText(r.error); break;
+    case Problem::CannotWrite: parts << QStringLiteral("寫出檔案時, 發生錯誤: ") + errnoText(r.error); break;
+    case Problem::DecompressFailed:
+        parts << QStringLiteral("解壓縮失敗 (%1), 原始資料已寫成 %2").arg(tool, gzName);
+        break;
+    case Problem::RawNotKept:
+        parts << QStringLiteral("解壓縮失敗 (%1), 原始資料也無法寫成 %2: %3")
+                     .arg(tool, gzName,
+                          r.error == EEXIST ? QStringLiteral("已有同名的檔案") : errnoText(r.error));
+        break;
+    }
+    if (r.cutShort)
+        parts << QStringLiteral("檔案不完整: 封包只有 %2 位元組中的 %1 位元組").arg(r.storedBytes).arg(r.length);
+    if (r.replacedBy) parts << QStringLiteral("被第 %1 個同名的檔案取代").arg(*r.replacedBy + 1);
+    return QString::fromStdString(r.name) + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
+}
+
+QString runErrorText(const extract::ExtractResult& r) {
+    const QString path = QFile::decodeName(r.errorPath.c_str());
+    switch (r.error) {
+    case extract::RunError::None: return {};
+    case extract::RunError::FolderUnusable:
+        return QStringLiteral("無法使用目錄 %1: %2").arg(path, errnoText(r.errorNumber));
+    case extract::RunError::PackageUnopenable:
+        return QStringLiteral("無法開啟檔案 %1").arg(path);
+    }
+    return {};
+}
+
+// Files of the run that are in the folder now.
+std::size_t filesWritten(const extract::ExtractResult& r) {
+    return std::size_t(std::count_if(r.entries.begin(), r.entries.end(), [](const extract::EntryReport& e) {
+        return (e.status == extract::EntryStatus::Written || e.status == extract::EntryStatus::WrittenRaw) &&
+               !e.replacedBy;
+    }));
 }
 
 }  // namespace
@@ -37,7 +97,9 @@ QString reasonLine(const extract::EntryReport& r) {
 TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Extr"));
     setWindowTitle(QStringLiteral("解出文件到   "));
-    setGeometry(40, 8, 468, 527);
+    // The position is the frame's; the size is the client area's.
+    move(40, 8);
+    resize(468, 527);
     colour(this, QPalette::Window, QColor(10, 52, 31));
     colour(this, QPalette::WindowText, Qt::white);
     setAutoFillBackground(true);
@@ -45,8 +107,8 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("serif")});
     f.setPixelSize(16);
     setFont(f);
-    m_message = [this](const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("完成"), text, QMessageBox::Ok, this);
+    m_message = [this](const QString& caption, const QString& text) {
+        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
         box.exec();
     };
 
@@ -74,6 +136,8 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     ChkLstBox->setGeometry(8, 32, 257, 225);
     colour(ChkLstBox, QPalette::Base, QColor(0, 0, 79));
     colour(ChkLstBox, QPalette::Text, Qt::white);
+    ChkLstBox->setItemDelegate(new RowHeight19(ChkLstBox));
+    ChkLstBox->setUniformItemSizes(true);
     CheckBox1 = new QCheckBox(QStringLiteral("只解压里面的mrp文件"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(280, 40, 161, 17);
@@ -106,6 +170,8 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     DirectoryListBox1->setModel(m_dirs);
     for (int c = 1; c < m_dirs->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
     DirectoryListBox1->header()->hide();
+    DirectoryListBox1->setItemDelegate(new RowHeight19(DirectoryListBox1));
+    DirectoryListBox1->setUniformRowHeights(true);
     colour(DirectoryListBox1, QPalette::Base, QColor(64, 0, 0));
     colour(DirectoryListBox1, QPalette::Text, Qt::white);
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TExtr::chg_dir);
@@ -116,6 +182,8 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
     FileListBox1->setGeometry(264, 288, 177, 193);
     FileListBox1->setModel(m_files);
+    FileListBox1->setItemDelegate(new RowHeight19(FileListBox1));
+    FileListBox1->setUniformItemSizes(true);
     colour(FileListBox1, QPalette::Base, QColor(128, 0, 64));
     colour(FileListBox1, QPalette::Text, Qt::white);
 
@@ -189,34 +257,39 @@ void TExtr::go_Extracts() {
     std::vector<std::size_t> rows;
     for (int i = 0; i < ChkLstBox->count(); ++i)
         if (ChkLstBox->item(i)->checkState() == Qt::Checked) rows.push_back(std::size_t(i));
-
-    QStringList problems;
-    if (!rows.empty() && m_package) {
-        QProgressDialog progress(QStringLiteral("开始解压"), QStringLiteral("Cancel"), 0, int(rows.size()), this);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
-        extract::ExtractOptions options;
-        options.progress = [&](std::size_t done, std::size_t total) {
-            progress.setMaximum(int(total));
-            progress.setValue(int(done));
-            QApplication::processEvents();
-            return !progress.wasCanceled();
-        };
-        // The run shows progress through the event loop: it works on its own copy of the
-        // index, so nothing the main window does meanwhile can change it under the run.
-        const LoadedPackage snapshot = *m_package;
-        const extract::ExtractResult r = extract::ExtractEntries(
-            QFile::encodeName(CurrentPackagePath).toStdString(), snapshot.catalogue, snapshot.namePool,
-            rows, QFile::encodeName(TargetFolder).toStdString(), CheckBox1->isChecked(), options);
-        progress.reset();
-        if (!r.error.empty()) problems << QString::fromStdString(r.error);
-        for (const auto& e : r.entries)
-            if (!extract::WrittenAsAsked(e)) problems << reasonLine(e);
-        if (r.cancelled)
-            problems << QStringLiteral("Stopped after %1 of %2 entries.").arg(r.entries.size()).arg(r.requested);
+    if (rows.empty() || !m_package) {
+        // Nothing to report as done: the dialog stays for the ticks.
+        m_message(QStringLiteral("解出檔案"), QStringLiteral("沒有勾選任何檔案"));
+        return;
     }
-    QString text = QStringLiteral("解出檔案");
+
+    QProgressDialog progress(QStringLiteral("开始解压"), QStringLiteral("取消"), 0, int(rows.size()), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    extract::ExtractOptions options;
+    options.progress = [&](std::size_t done, std::size_t total) {
+        progress.setMaximum(int(total));
+        progress.setValue(int(done));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    // The run shows progress through the event loop: it works on its own copy of the
+    // index, so nothing the main window does meanwhile can change it under the run.
+    const LoadedPackage snapshot = *m_package;
+    const extract::ExtractResult r = extract::ExtractEntries(
+        QFile::encodeName(CurrentPackagePath).toStdString(), snapshot.catalogue, snapshot.namePool,
+        rows, QFile::encodeName(TargetFolder).toStdString(), CheckBox1->isChecked(), options);
+    progress.reset();
+
+    QStringList lines{QStringLiteral("寫出 %1 個檔案到 %2").arg(filesWritten(r)).arg(TargetFolder)};
+    QStringList problems;
+    if (r.error != extract::RunError::None) problems << runErrorText(r);
+    for (const auto& e : r.entries)
+        if (!extract::WrittenAsAsked(e)) problems << problemText(e);
+    if (r.cancelled)
+        problems << QStringLiteral("處理 %2 個檔案中的 %1 個之後, 停止").arg(r.entries.size()).arg(r.requested);
+    QString text = QStringLiteral("解出檔案\n") + lines.join(QLatin1Char('\n'));
     if (!problems.isEmpty()) text += QStringLiteral("\n\n") + problems.join(QLatin1Char('\n'));
-    m_message(text);
+    m_message(QStringLiteral("完成"), text);
     hide();
 }

@@ -41,8 +41,10 @@ public:
     [[nodiscard]] QString currentFolder() const;
     void setCurrentFolder(const QString& folder);
 
-    // Hook for tests: where the completion box goes (its text).
-    void setMessageHook(std::function<void(const QString&)> hook) { m_message = std::move(hook); }
+    // Hook for tests: where the message boxes go (caption, text).
+    void setMessageHook(std::function<void(const QString&, const QString&)> hook) {
+        m_message = std::move(hook);
+    }
 
 public slots:
     void ShowExtractDialog();
@@ -63,5 +65,5 @@ private:
     QString TargetFolder;
     QFileSystemModel* m_dirs = nullptr;
     QFileSystemModel* m_files = nullptr;
-    std::function<void(const QString&)> m_message;
+    std::function<void(const QString&, const QString&)> m_message;
 };
