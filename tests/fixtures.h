@@ -71,3 +71,51 @@ inline Bytes readFile(const std::filesystem::path& path) {
 }
 
 }  // namespace fixtures
+
+// ---- Named pipes --------------------------------------------------------------------------
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fixtures {
+
+// A named pipe for tests of code that must refuse it. Code that opens it the blocking way would
+// wait for a writer forever; a thread stands ready as that writer (its own open blocks until a
+// reader comes, then it closes at once, so the reader sees an empty pipe), so such code fails
+// its test instead of hanging it. Nothing here sleeps or polls.
+class Fifo {
+public:
+    explicit Fifo(std::filesystem::path path) : m_path(std::move(path)) {
+        m_ok = ::mkfifo(m_path.c_str(), 0600) == 0;
+        if (!m_ok) return;
+        m_writer = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+            }
+        });
+    }
+    ~Fifo() {
+        if (!m_ok) return;
+        m_stop = true;
+        // A reader held open lets the writer's open return, however far its loop has got.
+        const int reader = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_writer.join();
+        if (reader >= 0) ::close(reader);
+    }
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+    [[nodiscard]] bool ok() const { return m_ok; }
+    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+    bool m_ok = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_writer;
+};
+
+}  // namespace fixtures
