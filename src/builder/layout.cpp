@@ -136,7 +136,8 @@ Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, con
         }
         while (running.size() >= kInFlight && !out.cancelled) finishOldest();
         if (out.cancelled) break;
-        const std::filesystem::path input = "/proc/self/fd/" + std::to_string(file.fd());
+        std::filesystem::path input = "/proc/self/fd/" + std::to_string(file.fd());
+        if (std::error_code ec; !std::filesystem::exists(input, ec)) input = files[i];  // no /proc
         const std::filesystem::path output = out.folder->path() / (std::to_string(i) + ".gz");
         auto process = std::make_unique<GzipProcess>(tool, std::vector<std::string>{"-n", "-c"}, input, output);
         running.push_back({i, std::move(file), output, std::move(process)});
