@@ -98,7 +98,7 @@ void BM_DebugHexDump_NoViewer_4KiB(benchmark::State& state) {
 }
 BENCHMARK(BM_DebugHexDump_NoViewer_4KiB);
 
-// A whole line as the design has it: set-text round trip, four posted keys, 1 ms pause.
+// A whole line as a viewer receives it: set-text round trip, four posted keys, 1 ms pause.
 void BM_DebugPrint_WithViewer(benchmark::State& state) {
     runtime();
     Viewer viewer;

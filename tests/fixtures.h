@@ -72,32 +72,51 @@ inline Bytes readFile(const std::filesystem::path& path) {
 
 }  // namespace fixtures
 
-// Named pipes: a reader that opens one blocks until a writer comes.
+// ---- Named pipes --------------------------------------------------------------------------
+
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
-
-#include <chrono>
-#include <future>
 
 namespace fixtures {
 
-inline bool makeFifo(const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
-
-// Runs work on its own thread. When it has not returned within a generous bound it is taken to
-// be stuck opening the pipe: a writer comes and goes (which lets that open return and the read
-// see the end), and the answer is false.
-template <class Work>
-bool returnsWithoutAWriter(const std::filesystem::path& fifo, Work work) {
-    auto done = std::async(std::launch::async, work);
-    if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready) {
-        done.get();
-        return true;
+// A named pipe for tests of code that must refuse it. Code that opens it the blocking way would
+// wait for a writer forever; a thread stands ready as that writer (its own open blocks until a
+// reader comes, then it closes at once, so the reader sees an empty pipe), so such code fails
+// its test instead of hanging it. Nothing here sleeps or polls. The pipe must outlive the
+// object: remove its folder only after the object is gone.
+class Fifo {
+public:
+    explicit Fifo(std::filesystem::path path) : m_path(std::move(path)) {
+        m_ok = ::mkfifo(m_path.c_str(), 0600) == 0;
+        if (!m_ok) return;
+        m_writer = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+            }
+        });
     }
-    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) ::close(fd);
-    done.get();
-    return false;
-}
+    ~Fifo() {
+        if (!m_ok) return;
+        m_stop = true;
+        // A reader held open lets the writer's open return, however far its loop has got.
+        const int reader = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_writer.join();
+        if (reader >= 0) ::close(reader);
+    }
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+    [[nodiscard]] bool ok() const { return m_ok; }
+    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+    bool m_ok = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_writer;
+};
 
 }  // namespace fixtures

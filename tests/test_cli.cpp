@@ -172,13 +172,12 @@ TEST_F(CliTest, AnIndexCutAtACapacityIsToldOnStandardError) {
 
 TEST_F(CliTest, ANamedPipeIsRefusedWithoutWaiting) {
     const std::string pipe = path("pipe");
-    ASSERT_TRUE(fixtures::makeFifo(pipe));
+    const fixtures::Fifo fifo(pipe);
+    ASSERT_TRUE(fifo.ok());
     const std::vector<std::vector<std::string>> commands = {
         {"list", pipe}, {"dump", pipe, "1"}, {"extract", pipe, path("out")}};
     for (const auto& args : commands) {
-        CliOutcome r{};
-        EXPECT_TRUE(fixtures::returnsWithoutAWriter(pipe, [&] { r = runCli(args); }))
-            << args[0] << " waited for a writer";
+        const CliOutcome r = runCli(args);
         EXPECT_EQ(r.status, 1) << args[0];
         EXPECT_EQ(r.err, "pakscope-cli: " + pipe + ": not a regular file\n") << args[0];
     }

@@ -75,13 +75,12 @@ TEST_F(GzipTest, FileHelpersReportAsDocumented) {
 
 TEST_F(GzipTest, ReadingANamedPipeNeverWaitsForAWriter) {
     const fs::path pipe = dir() / "pipe";
-    ASSERT_TRUE(fixtures::makeFifo(pipe));
+    const fixtures::Fifo fifo(pipe);
+    ASSERT_TRUE(fifo.ok());
     Bytes buf(4, 0xEE);
-    std::optional<Bytes> whole, entry;
-    std::int64_t range = -2;
-    EXPECT_TRUE(fixtures::returnsWithoutAWriter(pipe, [&] { whole = ReadWholeFile(pipe); }));
-    EXPECT_TRUE(fixtures::returnsWithoutAWriter(pipe, [&] { range = ReadFileRange(buf, 0, pipe); }));
-    EXPECT_TRUE(fixtures::returnsWithoutAWriter(pipe, [&] { entry = ReadEntryBytes(pipe, 0, 4); }));
+    const auto whole = ReadWholeFile(pipe);
+    const std::int64_t range = ReadFileRange(buf, 0, pipe);
+    const auto entry = ReadEntryBytes(pipe, 0, 4);
     EXPECT_FALSE(whole.has_value());
     EXPECT_FALSE(entry.has_value());
     EXPECT_EQ(range, 0);

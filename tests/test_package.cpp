@@ -179,14 +179,13 @@ TEST(Loader, NamedPipesFoldersAndDevicesAreRefusedWithoutWaiting) {
     std::string folder = (std::filesystem::temp_directory_path() / "pakscope-pipe-XXXXXX").string();
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     const std::filesystem::path dir = folder;
-    const auto pipe = dir / "pipe";
-    ASSERT_TRUE(fixtures::makeFifo(pipe));
-
-    LoadedPackage fromPipe;
-    EXPECT_TRUE(fixtures::returnsWithoutAWriter(pipe, [&] { fromPipe = LoadPackageFile(pipe); }))
-        << "the open waited for a writer";
-    EXPECT_EQ(fromPipe.status, LoadStatus::CannotOpen);
-    EXPECT_TRUE(fromPipe.openError.notRegularFile);
+    {
+        const fixtures::Fifo fifo(dir / "pipe");  // gone before its folder is
+        ASSERT_TRUE(fifo.ok());
+        const LoadedPackage fromPipe = LoadPackageFile(fifo.path());
+        EXPECT_EQ(fromPipe.status, LoadStatus::CannotOpen);
+        EXPECT_TRUE(fromPipe.openError.notRegularFile);
+    }
 
     for (const std::filesystem::path& other : {dir, std::filesystem::path("/dev/null")}) {
         OpenError why;

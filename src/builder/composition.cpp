@@ -1,6 +1,7 @@
 #include "composition.h"
 
 #include "package/loader.h"
+#include "regularfile.h"
 #include "text/gbk.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@ AddResult Composition::openSource(const std::filesystem::path& package, bool reu
         for (std::size_t s = 1; s < SourceSlots.size() && slot == 0; ++s)
             if (SourceSlots[s] == package) slot = s;
     if (slot == 0 && SourceSlots.size() > kMaxSourceSlots) return AddResult::SourceSlotsFull;
+    if (const RegularFile file(package); !file.ok())
+        return file.problem() == RegularFile::Problem::NotRegular ? AddResult::NotARegularFile : AddResult::CannotOpen;
     LoadedPackage loaded = LoadPackageFile(package);
     if (loaded.status == LoadStatus::CannotOpen) return AddResult::CannotOpen;
     if (loaded.status == LoadStatus::NotAPackage) return AddResult::NotAPackage;

@@ -27,7 +27,7 @@ struct ComposedRecord {
     std::uint32_t Extra = 0;
 };
 
-enum class AddResult { Added, SourceSlotsFull, ItemsFull, NotAPackage, CannotOpen };
+enum class AddResult { Added, SourceSlotsFull, ItemsFull, NotAPackage, CannotOpen, NotARegularFile };
 
 class Composition {
 public:
@@ -46,7 +46,8 @@ public:
     void reset();
 
     // Reads a package into the source side; an accepted package takes the next slot, or with
-    // reuseSlot the slot it already has in this composition.
+    // reuseSlot the slot it already has in this composition. Anything but a regular file (a
+    // named pipe, a device, a folder) is refused before it is read.
     [[nodiscard]] AddResult openSource(const std::filesystem::path& package, bool reuseSlot = false);
     [[nodiscard]] std::string_view sourceName(std::size_t k) const {
         return SourceNamePool.text(SourceRecords.entries[k].Name);

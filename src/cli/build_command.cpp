@@ -5,6 +5,7 @@
 #include "cli.h"
 #include "commands.h"
 #include "debugchannel/idebug.h"
+#include "interrupt.h"
 #include "text/gbk.h"
 
 #include <map>
@@ -90,6 +91,9 @@ int BuildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             case builder::AddResult::Added: break;
             case builder::AddResult::NotAPackage: err << "pakscope-cli: " << m[1] << ": not an MRP package\n"; return kExitFailed;
             case builder::AddResult::CannotOpen: err << "pakscope-cli: " << m[1] << ": cannot open\n"; return kExitFailed;
+            case builder::AddResult::NotARegularFile:
+                err << "pakscope-cli: " << m[1] << ": not a regular file (a pipe, device or folder)\n";
+                return kExitFailed;
             default: err << "pakscope-cli: at most " << builder::kMaxSourceSlots << " source packages fit one package\n"; return kExitFailed;
             }
             if (*number > composition.SourceRecords.count()) {
@@ -116,7 +120,13 @@ int BuildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     iDebug channel;
     builder::DebugChannelDiagnostics debug(channel);
     const std::filesystem::path target = positional[0];
-    const builder::WriteResult r = builder::WritePackage(composition, fields, target, debug);
+    // SIGINT or SIGTERM stops the run between pieces; the temporary files go with it.
+    const builder::Progress keepGoing = [](std::size_t, std::size_t) { return !Interrupted(); };
+    const builder::WriteResult r = builder::WritePackage(composition, fields, target, debug, FindGzip(), keepGoing);
+    if (r.status == builder::WriteResult::Status::Cancelled) {
+        err << "pakscope-cli: interrupted; " << target.string() << " was not changed\n";
+        return kExitFailed;
+    }
     if (!r.ok()) {
         err << "pakscope-cli: ";
         if (r.status == builder::WriteResult::Status::ItemFailed) err << "item " << r.failedItem + 1 << ": ";

@@ -10,7 +10,12 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <random>
+#include <sys/stat.h>
 
 using namespace pakscope;
 using namespace pakscope::builder;
@@ -32,10 +37,44 @@ public:
     }
 };
 
+std::vector<std::string> names(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
+std::uint64_t residentBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(key + ":")) return std::stoull(line.substr(key.size() + 1)) * 1024;
+    return 0;
+}
+
+// Starts the peak of resident memory (VmHWM) afresh from the present.
+bool resetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    return bool(clear);
+}
+
 class BuilderTest : public ::testing::Test {
 protected:
     QTemporaryDir m_tmp;
+    QTemporaryDir m_work;  // the system's temporary folder while a test runs
     Lines m_debug;
+    std::optional<std::string> m_oldTmpdir;
+    void SetUp() override {
+        if (const char* t = std::getenv("TMPDIR")) m_oldTmpdir = t;
+        ::setenv("TMPDIR", m_work.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override {
+        if (m_oldTmpdir) ::setenv("TMPDIR", m_oldTmpdir->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
     fs::path dir() const { return m_tmp.path().toStdString(); }
     fs::path write(const std::string& name, const Bytes& b) const {
         fixtures::writeFile(dir() / name, b);
@@ -103,6 +142,7 @@ TEST_F(BuilderTest, LooseFilesArePreparedAsGzipCopiesOrKeptWhole) {
     ASSERT_TRUE(RunGzip(dir() / "packed", GzipMode::Compress).ok());
     const Bytes gz = fixtures::readFile(dir() / "packed");
     const fs::path gzFile = write("already.gz", gz);
+    const std::vector<std::string> before = names(dir());
 
     Composition c;
     ASSERT_EQ(c.addLooseFile(plainA), AddResult::Added);
@@ -111,9 +151,13 @@ TEST_F(BuilderTest, LooseFilesArePreparedAsGzipCopiesOrKeptWhole) {
     EXPECT_EQ(c.composedRowText(1), "already.gz  -- 路徑  " + dir().string() + "/");
     ASSERT_TRUE(pack(c, dir() / "Target.MRP").ok());
     EXPECT_EQ(c.ComposedOrigins, (std::vector<OriginCode>{0x4000, 0xFFFF, 0x4001}));
-    EXPECT_TRUE(fs::exists(dir() / "one.txt.x"));
-    EXPECT_TRUE(fs::exists(dir() / "two.bin.x"));
-    EXPECT_FALSE(fs::exists(dir() / "already.gz.x"));
+    // The compressed copies lived in a private folder of the run: nothing is left beside the
+    // loose files, and the folder is gone.
+    std::vector<std::string> expected = before;
+    expected.push_back("Target.MRP");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(dir()), expected);
+    EXPECT_EQ(names(m_work.path().toStdString()), std::vector<std::string>{});
 
     const LoadedPackage back = LoadPackageFile(dir() / "Target.MRP");
     ASSERT_EQ(back.catalogue.count(), 3u);
@@ -123,10 +167,218 @@ TEST_F(BuilderTest, LooseFilesArePreparedAsGzipCopiesOrKeptWhole) {
     EXPECT_EQ(gunzip(entryBytes(dir() / "Target.MRP", 0)), Bytes(5000, 'x'));
     EXPECT_EQ(gunzip(entryBytes(dir() / "Target.MRP", 2)), Bytes{7});
 
-    // A second run prepares afresh and lays out the same package.
+    // Compression is deterministic: further runs lay out the same package byte for byte.
     const Bytes first = fixtures::readFile(dir() / "Target.MRP");
-    ASSERT_TRUE(pack(c, dir() / "Again.MRP").ok());
-    EXPECT_EQ(fixtures::readFile(dir() / "Again.MRP"), first);
+    for (int run = 0; run < 3; ++run) {
+        fs::last_write_time(plainA, fs::file_time_type::clock::now() + std::chrono::hours(run + 1));
+        ASSERT_TRUE(pack(c, dir() / "Again.MRP").ok());
+        EXPECT_EQ(fixtures::readFile(dir() / "Again.MRP"), first) << run;
+    }
+}
+
+TEST_F(BuilderTest, ALooseFileNamedSeveralTimesIsPreparedOnce) {
+    Bytes text(6000);
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = std::uint8_t('a' + i * 7 % 26);
+    const fs::path file = write("part.txt", text);
+    write("part.gz", Bytes(1, 0));
+    fs::create_symlink(file, dir() / "alias.txt");
+    struct Case { const char* what; std::vector<fs::path> items; };
+    const std::vector<Case> cases = {
+        {"twice", {file, file}},
+        {"three times between others", {file, dir() / "part.gz", file, file}},
+        {"through a link too", {file, dir() / "alias.txt"}},
+    };
+    for (const Case& k : cases) {
+        Composition c;
+        for (const auto& item : k.items) ASSERT_EQ(c.addLooseFile(item), AddResult::Added);
+        const WriteResult r = pack(c, dir() / "Target.MRP");
+        ASSERT_TRUE(r.ok()) << k.what << ": " << r.message;
+        const LoadedPackage back = LoadPackageFile(dir() / "Target.MRP");
+        ASSERT_EQ(back.catalogue.count(), k.items.size()) << k.what;
+        std::optional<Bytes> stored;
+        for (std::size_t i = 0; i < k.items.size(); ++i) {
+            if (k.items[i].filename() == "part.gz") continue;
+            const Bytes here = entryBytes(dir() / "Target.MRP", i);
+            EXPECT_EQ(gunzip(here), text) << k.what << " " << i;
+            if (stored) {
+                EXPECT_EQ(here, *stored) << k.what << ": every mention takes the same bytes";
+            }
+            stored = here;
+            EXPECT_EQ(c.ComposedOrigins[i], 0x4000) << k.what;
+        }
+    }
+}
+
+TEST_F(BuilderTest, LooseFileCopiesNeverLandBesideTheUsersFiles) {
+    // A link planted at the old copy's name, a user's own f.x, and f.x packed beside f.
+    QTemporaryDir elsewhere;
+    const fs::path victim = fs::path(elsewhere.path().toStdString()) / "precious";
+    fixtures::writeFile(victim, {'k', 'e', 'e', 'p'});
+    const fs::path f = write("f", Bytes(4000, 'F'));
+    fs::create_symlink(victim, dir() / "f.x");
+    const fs::path g = write("g", Bytes(3000, 'G'));
+    const fs::path gx = write("g.x", {'m', 'i', 'n', 'e'});
+    const std::vector<std::string> before = names(dir());
+
+    Composition c;
+    ASSERT_EQ(c.addLooseFile(g), AddResult::Added);
+    ASSERT_EQ(c.addLooseFile(gx), AddResult::Added);
+    ASSERT_EQ(c.addLooseFile(f), AddResult::Added);
+    const WriteResult r = pack(c, dir() / "Target.MRP");
+    ASSERT_TRUE(r.ok()) << r.message;
+
+    EXPECT_TRUE(fs::is_symlink(dir() / "f.x"));
+    EXPECT_EQ(fs::read_symlink(dir() / "f.x"), victim);
+    EXPECT_EQ(fixtures::readFile(victim), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(fixtures::readFile(gx), (Bytes{'m', 'i', 'n', 'e'}));
+    const LoadedPackage back = LoadPackageFile(dir() / "Target.MRP");
+    ASSERT_EQ(back.catalogue.count(), 3u);
+    EXPECT_EQ(back.name(0), "g");
+    EXPECT_EQ(back.name(1), "g.x");
+    EXPECT_EQ(gunzip(entryBytes(dir() / "Target.MRP", 0)), Bytes(3000, 'G'));
+    EXPECT_EQ(gunzip(entryBytes(dir() / "Target.MRP", 1)), (Bytes{'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(gunzip(entryBytes(dir() / "Target.MRP", 2)), Bytes(4000, 'F'));
+    std::vector<std::string> expected = before;
+    expected.push_back("Target.MRP");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(dir()), expected);
+}
+
+TEST_F(BuilderTest, PreparedCopiesStayPrivateWhileTheRunLasts) {
+    write("a.txt", Bytes(2000, 'a'));
+    Composition c;
+    ASSERT_EQ(c.addLooseFile(dir() / "a.txt"), AddResult::Added);
+    std::vector<std::string> seen;
+    const Progress look = [&](std::size_t, std::size_t) {
+        for (const auto& e : fs::directory_iterator(m_work.path().toStdString())) {
+            struct stat st {};
+            ::lstat(e.path().c_str(), &st);
+            seen.push_back(e.path().filename().string().substr(0, 15) + (S_ISDIR(st.st_mode) ? " dir " : " ") +
+                           std::to_string(st.st_mode & 0777));
+        }
+        return true;
+    };
+    ASSERT_TRUE(WritePackage(c, {}, dir() / "T.MRP", m_debug, FindGzip(), look).ok());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "pakscope-build- dir " + std::to_string(0700));
+    EXPECT_EQ(names(m_work.path().toStdString()), std::vector<std::string>{});
+}
+
+TEST_F(BuilderTest, DebugLinesAreGbk) {
+    const fs::path chinese = write("片头.txt", {'c'});
+    const fs::path emoji = write("e\xF0\x9F\x98\x80.txt", {'e'});
+    const fs::path badBytes = write("b\xFF.txt", {'b'});
+    const std::string gbkName = "\xD6\xD0\xCE\xC4";  // an entry name as packages store it
+    const fs::path src = write("s.mrp", fixtures::makePackage({{gbkName, Bytes(100, 1)}}));
+    Composition c;
+    ASSERT_EQ(c.addLooseFile(chinese), AddResult::Added);
+    ASSERT_EQ(c.addLooseFile(emoji), AddResult::Added);
+    ASSERT_EQ(c.addLooseFile(badBytes), AddResult::Added);
+    ASSERT_EQ(c.openSource(src), AddResult::Added);
+    ASSERT_EQ(c.addSourceEntries({0}), AddResult::Added);
+    ASSERT_TRUE(pack(c, dir() / "T.MRP").ok());
+    const std::string folder = *text::Utf8ToGbk(dir().string() + "/");
+    const std::vector<std::string> values(m_debug.lines.begin(), m_debug.lines.begin() + 4);
+    EXPECT_EQ(values, (std::vector<std::string>{folder + "\xC6\xAC\xCD\xB7.txt=0", folder + "e\\xF0\\x9F\\x98\\x80.txt=1",
+                                                folder + "b\\xFF.txt=2", gbkName + "=3"}));
+
+    // The writer's own message, in GBK, followed by the entry's name as stored.
+    Bytes cut = fixtures::readFile(src);
+    cut.resize(cut.size() - 10);
+    fixtures::writeFile(src, cut);
+    m_debug.lines.clear();
+    EXPECT_EQ(pack(c, dir() / "T.MRP").status, WriteResult::Status::ItemFailed);
+    ASSERT_FALSE(m_debug.lines.empty());
+    EXPECT_EQ(m_debug.lines.back(), *text::Utf8ToGbk("寫出檔案時, 發生錯誤: ") + gbkName);
+}
+
+TEST_F(BuilderTest, ItemsAreCopiedInBoundedPieces) {
+    const fs::path out = write("Target.MRP", {'o', 'l', 'd'});
+    // A small package whose one entry claims 0xF0000000 bytes.
+    Bytes damaged = fixtures::makePackage({{"big.bin", Bytes(100, 5)}});
+    fixtures::putWord(damaged, 240 + 4 + 8 + 4, 0xF0000000u);
+    const fs::path src = write("damaged.mrp", damaged);
+    // A loose gzip file of 256 MiB that takes no room on disk.
+    const fs::path huge = dir() / "huge.gz";
+    fixtures::writeFile(huge, {0x1F, 0x8B});
+    fs::resize_file(huge, std::uint64_t(256) << 20);
+
+    struct Case { const char* what; std::function<void(Composition&)> setUp; bool ok; };
+    const std::vector<Case> cases = {
+        {"entry claiming far more than its package", [&](Composition& c) {
+             ASSERT_EQ(c.openSource(src), AddResult::Added);
+             ASSERT_EQ(c.SourceRecords.entries[0].Length, 0xF0000000u);
+             ASSERT_EQ(c.addSourceEntries({0}), AddResult::Added);
+         }, false},
+        {"large loose file", [&](Composition& c) { ASSERT_EQ(c.addLooseFile(huge), AddResult::Added); }, true},
+    };
+    for (const Case& k : cases) {
+        Composition c;
+        k.setUp(c);
+        m_debug.lines.clear();
+        const std::uint64_t start = residentBytes("VmRSS");
+        ASSERT_TRUE(resetPeakResident()) << "cannot reset the peak of resident memory";
+        const WriteResult r = pack(c, dir() / (k.ok ? "Large.MRP" : "Target.MRP"));
+        const std::uint64_t peak = residentBytes("VmHWM");
+        EXPECT_LT(peak, start + (std::uint64_t(64) << 20)) << k.what << ": the item was held whole";
+        EXPECT_EQ(r.ok(), k.ok) << k.what << ": " << r.message;
+        if (k.ok) continue;
+        EXPECT_EQ(r.message, "entry reads short from " + src.string() + " (its package changed or is damaged)");
+        ASSERT_FALSE(m_debug.lines.empty());
+        EXPECT_EQ(m_debug.lines.back(), *text::Utf8ToGbk("寫出檔案時, 發生錯誤: ") + "big.bin");
+        EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'}));
+    }
+    EXPECT_EQ(fs::file_size(dir() / "Large.MRP"), (std::uint64_t(256) << 20) + 240 + 24 + 16);
+}
+
+TEST_F(BuilderTest, NamedPipesAreRefusedWithoutWaiting) {
+    const fixtures::Fifo pipe(dir() / "p");
+    ASSERT_TRUE(pipe.ok());
+    const fs::path out = write("Target.MRP", {'o', 'l', 'd'});
+    Composition c;
+    EXPECT_EQ(c.openSource(pipe.path()), AddResult::NotARegularFile);
+    EXPECT_EQ(c.CurrentSourceSlot, 0u);
+    ASSERT_EQ(c.addLooseFile(pipe.path()), AddResult::Added);
+    const WriteResult r = pack(c, out);
+    EXPECT_EQ(r.status, WriteResult::Status::ItemFailed);
+    EXPECT_EQ(r.problem, ItemProblem::NotRegular);
+    EXPECT_EQ(r.message, "not a regular file (a pipe, device or folder): " + pipe.path().string());
+    EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'}));
+}
+
+TEST_F(BuilderTest, AStoppedRunLeavesNothingBehind) {
+    const fs::path out = write("Target.MRP", {'o', 'l', 'd'});
+    const fs::path src = write("s.mrp", fixtures::makePackage({{"e", Bytes(3 << 20, 9)}}));
+    write("plain.txt", Bytes(3000, 'p'));
+    const std::vector<std::string> before = names(dir());
+    auto compose = [&](Composition& c) {
+        ASSERT_EQ(c.addLooseFile(dir() / "plain.txt"), AddResult::Added);
+        ASSERT_EQ(c.openSource(src), AddResult::Added);
+        ASSERT_EQ(c.addSourceEntries({0}), AddResult::Added);
+    };
+    // Count the chances to stop in a whole run, then stop at the first, in the middle of the
+    // 3 MiB entry, and at the last (the data is on disk, the package not yet replaced).
+    std::size_t calls = 0;
+    {
+        Composition c;
+        compose(c);
+        const Progress count = [&](std::size_t, std::size_t) { return ++calls, true; };
+        ASSERT_TRUE(WritePackage(c, {}, dir() / "Count.MRP", m_debug, FindGzip(), count).ok());
+        fs::remove(dir() / "Count.MRP");
+    }
+    ASSERT_GE(calls, 5u);
+    for (const std::size_t stopAt : {std::size_t(1), calls / 2, calls}) {
+        Composition c;
+        compose(c);
+        std::size_t call = 0;
+        const Progress stop = [&](std::size_t, std::size_t) { return ++call < stopAt; };
+        const WriteResult r = WritePackage(c, {}, out, m_debug, FindGzip(), stop);
+        EXPECT_EQ(r.status, WriteResult::Status::Cancelled) << stopAt;
+        EXPECT_EQ(call, stopAt);
+        EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'})) << stopAt;
+        EXPECT_EQ(names(dir()), before) << stopAt;
+        EXPECT_EQ(names(m_work.path().toStdString()), std::vector<std::string>{}) << stopAt;
+    }
 }
 
 TEST_F(BuilderTest, LongAndChineseNames) {
@@ -181,15 +433,13 @@ TEST_F(BuilderTest, FailuresLeaveThePreviousOutputIntact) {
         EXPECT_FALSE(r.message.empty()) << k.what;
         EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'})) << k.what;
         const bool sawError = !m_debug.lines.empty() &&
-                              (m_debug.lines.back() == "Error !" || m_debug.lines.back().starts_with("寫出檔案時"));
+                              (m_debug.lines.back() == "Error !" ||
+                                m_debug.lines.back().starts_with(*text::Utf8ToGbk("寫出檔案時")));
         EXPECT_EQ(sawError, k.errorLine) << k.what;
     }
     EXPECT_EQ(pack(*std::make_unique<Composition>(), dir() / "no" / "dir" / "T.MRP").status,
               WriteResult::Status::CannotWrite);
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(dir())) left.push_back(e.path().filename());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"Target.MRP", "s.mrp"}));
+    EXPECT_EQ(names(dir()), (std::vector<std::string>{"Target.MRP", "s.mrp"}));
 }
 
 TEST_F(BuilderTest, CompositionTablesAndLimits) {

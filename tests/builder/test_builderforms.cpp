@@ -6,7 +6,10 @@
 #include "fixtures.h"
 #include "package/loader.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -43,9 +46,11 @@ struct Builder {
     TNewMRP b{&header};
     Quiet debug;
     QString message;
+    QString done;
     explicit Builder(const QString& target) {
         b.setDiagnostics(&debug);
         b.setMessageHook([this](const QString& m) { message = m; });
+        b.setDoneHook([this](const QString& m) { done = m; });
         b.setTargetPath(target.toStdString());
     }
 };
@@ -125,12 +130,13 @@ private slots:
 
         QTest::mouseClick(b.Button5, Qt::LeftButton);
         QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(w.done, QStringLiteral("已寫出 %1\n共 3 個項目").arg(path("Target.MRP")));
         const pakscope::LoadedPackage out = pakscope::LoadPackageFile(path("Target.MRP").toStdString());
         QCOMPARE(out.catalogue.count(), std::size_t(3));
         QCOMPARE(std::string(out.name(0)), std::string("a2"));
         QCOMPARE(out.catalogue.entries[0].Extra, 5u);
         QCOMPARE(std::string(out.name(2)), std::string("notes.txt"));
-        QVERIFY(fs::exists(path("notes.txt.x").toStdString()));
+        QVERIFY(!fs::exists(path("notes.txt.x").toStdString()));
 
         // A number that does not convert stops the run before anything is written.
         const Bytes before = fixtures::readFile(path("Target.MRP").toStdString());
@@ -167,9 +173,100 @@ private slots:
         b.Select_one_file();
         fs::remove(gone.toStdString());
         b.go_packing_all();
-        QVERIFY2(message.contains(QStringLiteral("item 1")) && message.contains(QStringLiteral("gone.bin")), qPrintable(message));
+        QCOMPARE(message, QStringLiteral("打包在第 1 項 (%1) 停止: 無法讀取檔案: %1\n%2 沒有改變").arg(gone, path("T2.MRP")));
+        QVERIFY(w.done.isEmpty());
         QCOMPARE(debug.lines.back(), std::string("Error !"));
         QVERIFY(!fs::exists(path("T2.MRP").toStdString()));
+    }
+
+    void rejectedSourceIsToldUntilTheNextAction() {
+        Builder w(path("T3.MRP"));
+        TNewMRP& b = w.b;
+        const QString pkg = writeFile("good.mrp", fixtures::makePackage({{"g", {1}}}));
+        const QString notes = writeFile("plain.txt", Bytes(10, 'p'));
+        const fixtures::Fifo pipe(path("pipe").toStdString());
+        QVERIFY(pipe.ok());
+        b.StartComposition();
+        b.setNextOpenFileName(pkg);
+        b.OpenOneMRP();
+        const QString title = b.windowTitle();
+        struct Case { QString file; QString status; };
+        const QList<Case> cases = {
+            {notes, QStringLiteral("不是 MRP 檔案, 沒有開啟: plain.txt")},
+            {path("pipe"), QStringLiteral("不是一般檔案, 沒有開啟: pipe")},
+            {path("none.mrp"), QStringLiteral("無法讀取檔案, 沒有開啟: none.mrp")},
+        };
+        for (const Case& k : cases) {
+            b.setNextOpenFileName(k.file);
+            QTest::mouseClick(b.Button7, Qt::LeftButton);
+            QCOMPARE(b.Label3->text(), k.status);
+            QVERIFY(b.Label3->isVisible());
+            QCOMPARE(b.windowTitle(), title);  // nothing else changed
+            QCOMPARE(b.ChkLstBox2->count(), 1);
+            QCOMPARE(b.composition().CurrentSourceSlot, 1u);
+            QTest::mouseClick(b.Button1, Qt::LeftButton);
+            QVERIFY(b.Label3->text().isEmpty());
+        }
+        QVERIFY(w.message.isEmpty());
+    }
+
+    void headerEditorStandsBesideTheBuilder() {
+        // The rule on a wide screen: right of the builder, else left, else the roomier side.
+        const QRect screen(0, 0, 1920, 1040);
+        const QSize editor(598, 430);
+        QCOMPARE(TNewMRP::besidePosition({67, 109, 708, 479}, editor, screen), QPoint(783, 109));
+        QCOMPARE(TNewMRP::besidePosition({1200, 109, 708, 479}, editor, screen), QPoint(594, 109));
+        QCOMPARE(TNewMRP::besidePosition({400, 800, 1000, 479}, editor, screen), QPoint(1322, 610));
+        QCOMPARE(TNewMRP::besidePosition({500, 100, 1100, 479}, editor, screen), QPoint(0, 100));
+
+        // On the real screen, with a builder small enough for either side.
+        Builder w(path("T4.MRP"));
+        const QRect area = w.b.screen()->availableGeometry();
+        for (const int left : {area.left() + 10, area.right() + 1 - 70}) {
+            w.b.setGeometry(left, area.top() + 40, 60, 200);
+            w.b.StartComposition();
+            QVERIFY(w.header.isVisible());
+            QVERIFY2(!w.header.frameGeometry().intersects(w.b.frameGeometry()), qPrintable(QStringLiteral("%1").arg(left)));
+            QVERIFY(area.contains(w.header.frameGeometry()));
+            w.b.giveUp();
+        }
+    }
+
+    void headerNumbersShowWhole() {
+        THdrInfo h;
+        h.show();
+        for (int i = 6; i <= 12; ++i) {
+            QLineEdit* e = h.Edits[std::size_t(i)];
+            for (const QString& text : {QStringLiteral("2147483647"), QStringLiteral("-2147483648")}) {
+                e->setText(text);
+                e->end(false);
+                (void)e->grab();  // the box scrolls its text while it paints
+                QVERIFY2(e->cursorPositionAt(QPoint(e->contentsRect().left() + 4, e->height() / 2)) == 0,
+                         qPrintable(QStringLiteral("Edit%1 cuts %2").arg(i).arg(text)));
+            }
+        }
+        QVERIFY(h.Edits[12]->geometry().right() < h.width());
+    }
+
+    void pasteIsCutAtTheByteLimit() {
+        THdrInfo h;
+        struct Case { int box; QString before; int cursor; QString pasted; QString after; };
+        const QList<Case> cases = {
+            {2, {}, 0, QStringLiteral("我的mrp测试程序我的mrp测试程序"), QStringLiteral("我的mrp测试程序我的mrp")},  // 22 of 23 bytes
+            {1, QStringLiteral("mytest.mrp"), 2, QStringLiteral("ABCDEF"), QStringLiteral("myAtest.mrp")},
+            {1, QStringLiteral("abcdefghi"), 9, QStringLiteral("汉化"), QStringLiteral("abcdefghi汉")},
+            {4, {}, 0, QStringLiteral("ab\U0001F600cd"), QStringLiteral("ab")},  // no GBK form: the paste ends there
+            {5, QStringLiteral("short"), 5, QStringLiteral(" text"), QStringLiteral("short text")},
+        };
+        for (const Case& k : cases) {
+            QLineEdit* e = h.Edits[std::size_t(k.box)];
+            e->setText(k.before);
+            e->setCursorPosition(k.cursor);
+            QApplication::clipboard()->setText(k.pasted);
+            e->paste();
+            QCOMPARE(e->text(), k.after);
+        }
+        QCOMPARE(h.fields().SoftwareName.size(), 22u);
     }
 
     void screenshot() {
@@ -183,6 +280,10 @@ private slots:
         b.OpenOneMRP();
         b.Sel_all_B();
         b.Add_to_new_mrp();
+        b.setNextOpenFileName(writeFile("plain.txt", {'p'}));
+        b.OpenOneMRP();
+        header.Edits[10]->setText(QStringLiteral("-2147483648"));
+        header.Edits[9]->setText(QStringLiteral("2147483647"));
         QVERIFY(b.grab().save(out + "/newmrp.png"));
         QVERIFY(header.grab().save(out + "/hdrinfo.png"));
     }

@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_root.isValid());
         for (const char* sub : {"bin", "tmp", "out"}) fs::create_directory(root() / sub);
-        ASSERT_TRUE(fixtures::makeFifo(root() / "running"));
+        ASSERT_EQ(::mkfifo((root() / "running").c_str(), 0600), 0);
         // A stand-in gzip found first on PATH: the first run (when "first" can still be made)
         // is the real tool; every later run tells the test through the pipe that it runs, then
         // hangs as a gzip on a huge entry would.

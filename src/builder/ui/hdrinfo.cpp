@@ -5,18 +5,57 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
-// Keeps a box's text within a number of GBK bytes while the user types; text that has no
-// GBK form cannot go into the package and is refused too.
+// Width an edit box needs to show "-2147483648" whole: the text, the box's text margins and
+// its frame.
+int numberBoxWidth(const QLineEdit& box) {
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+    const QMargins text = box.textMargins();
+    const QSize content(box.fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 2 * 2 + text.left() +
+                            text.right() + 2,
+                        box.fontMetrics().height());
+    return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, &box).width();
+}
+
+std::optional<std::string> gbk(const QString& text) { return pakscope::text::Utf8ToGbk(text.toStdString()); }
+
+// Keeps a box's text within a number of GBK bytes. A text that would not fit (a paste, or a
+// character typed at the limit) keeps what fits of the part before the cursor, cut between
+// characters; a character that has no GBK form cannot go into the package and ends the part.
 class GbkLimit : public QValidator {
 public:
     GbkLimit(std::size_t limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
-    State validate(QString& input, int&) const override {
-        const auto gbk = pakscope::text::Utf8ToGbk(input.toStdString());
-        return gbk && gbk->size() <= m_limit ? Acceptable : Invalid;
+    State validate(QString& input, int& pos) const override {
+        if (const auto all = gbk(input); all && all->size() <= m_limit) return Acceptable;
+        pos = std::clamp(pos, 0, int(input.size()));
+        const QString after = input.mid(pos);
+        const auto afterBytes = gbk(after);
+        if (!afterBytes || afterBytes->size() > m_limit) return Invalid;
+        const std::size_t room = m_limit - afterBytes->size();
+        // Each character takes a byte or more: this walks at most room + 1 of them, however
+        // long the paste.
+        int keep = 0;
+        std::size_t used = 0;
+        while (keep < pos) {
+            const int len = input[keep].isHighSurrogate() && keep + 1 < pos ? 2 : 1;
+            const auto one = gbk(input.mid(keep, len));
+            if (!one || used + one->size() > room) break;
+            used += one->size();
+            keep += len;
+        }
+        input = input.left(keep) + after;
+        pos = keep;
+        return Acceptable;
     }
 
 private:
@@ -24,8 +63,7 @@ private:
 };
 
 std::string gbkOf(const QLineEdit* edit) {
-    const std::string utf8 = edit->text().toStdString();
-    return pakscope::text::Utf8ToGbk(utf8).value_or(utf8);
+    return gbk(edit->text()).value_or(edit->text().toStdString());
 }
 
 }  // namespace
@@ -37,8 +75,8 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     // The first three labels run behind their edit boxes: the name stands left of the box,
     // the limit right of it.
-    struct LabelSpec { QRect place; const char* caption; bool bold; int boxLeft = 0; int boxRight = 0; };
-    const LabelSpec labels[6] = {
+    struct CaptionLine { QRect place; const char* caption; bool bold; int boxLeft = 0; int boxRight = 0; };
+    const CaptionLine labels[6] = {
         {{16, 21, 566, 21}, "内部名称|（最多可输入 11 个英文字母）", false, 104, 233},
         {{16, 69, 566, 21}, "软件名称|（最多可输入 23 个字母或数字）", false, 104, 369},
         {{16, 117, 566, 21}, "内部代码值|（最多可输入 16 个字母或数字）", false, 144, 401},
@@ -70,8 +108,8 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
         Labels[std::size_t(i + 1)] = l;
     }
 
-    struct EditSpec { QRect place; const char* text; std::size_t limit; };
-    const EditSpec texts[5] = {
+    struct TextBox { QRect place; const char* text; std::size_t limit; };
+    const TextBox texts[5] = {
         {{104, 16, 129, 30}, "mytest.mrp", pakscope::builder::kInternalNameLimit},
         {{104, 64, 265, 30}, "我的mrp测试程序", pakscope::builder::kSoftwareNameLimit},
         {{144, 112, 257, 30}, "1234567890ABCDEF", pakscope::builder::kInternalCodeLimit},
@@ -84,11 +122,12 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
         e->setValidator(new GbkLimit(texts[i].limit, e));
         Edits[std::size_t(i + 1)] = e;
     }
-    for (int i = 0; i < 7; ++i) {
-        auto* e = new QLineEdit(QStringLiteral("0"), this);
-        e->setGeometry(16 + 80 * i, 312, 73, 26);
-        Edits[std::size_t(i + 6)] = e;
-    }
+    // The number boxes show the widest 32-bit number whole; the window widens when the row
+    // of seven needs it.
+    for (int i = 0; i < 7; ++i) Edits[std::size_t(i + 6)] = new QLineEdit(QStringLiteral("0"), this);
+    const int numberWidth = std::max(73, numberBoxWidth(*Edits[6]));
+    for (int i = 0; i < 7; ++i) Edits[std::size_t(i + 6)]->setGeometry(16 + (numberWidth + 7) * i, 312, numberWidth, 26);
+    resize(std::max(width(), 16 + 7 * numberWidth + 6 * 7 + 16), height());
     for (int i = 1; i <= 12; ++i) Edits[std::size_t(i)]->setObjectName(QStringLiteral("Edit%1").arg(i));
 
     Button1 = new QPushButton(QStringLiteral("完成设置"), this);

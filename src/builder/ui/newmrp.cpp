@@ -15,6 +15,9 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 using namespace pakscope;
 using namespace pakscope::builder;
@@ -24,6 +27,7 @@ namespace {
 const QString kSourceCaption = QStringLiteral("打包成新的 MRP 檔案 --> 正在看的來源檔案: ");
 
 QString fromBytes(const std::string& s) { return QString::fromStdString(s); }
+QString pathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 QString itemName(const Composition& c, std::size_t k) {
     const std::string& name = c.ComposedRecords.at(k).Name;
@@ -38,6 +42,7 @@ TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
     setWindowTitle(QStringLiteral("打包新mrp文件"));
     setGeometry(67, 109, 708, 479);
     m_message = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+    m_done = [this](const QString& text) { QMessageBox::information(this, QStringLiteral("完成"), text); };
 
     auto label = [this](const char* name, const char* caption, QRect place) {
         auto* l = new QLabel(QString::fromUtf8(caption), this);
@@ -80,6 +85,8 @@ TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
     connect(Button8, &QPushButton::clicked, this, [this] { Clear_All_Contents(); });
     Button9 = button("Button9", "删除上面选中的文件", {258, 319, 154, 25}, &TNewMRP::remove_selected_item);
     Button10 = button("Button10", "编辑档案", {416, 4, 75, 25}, nullptr);
+    Label3 = label("Label3", "", {12, 446, 677, 19});
+    Label3->setStyleSheet(QStringLiteral("color: #C00000;"));
 
     m_channel = std::make_unique<iDebug>();
     m_debug = std::make_unique<DebugChannelDiagnostics>(*m_channel);
@@ -88,6 +95,28 @@ TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
 TNewMRP::~TNewMRP() = default;
 
 void TNewMRP::tell(const QString& text) { m_message(text); }
+
+// The status line holds what the last action refused or stopped, until the next action.
+void TNewMRP::setStatus(const QString& text) { Label3->setText(text); }
+
+QPoint TNewMRP::besidePosition(const QRect& anchor, const QSize& size, const QRect& screen) {
+    constexpr int kGap = 8;
+    const int top = std::clamp(anchor.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    const int right = anchor.right() + 1 + kGap;
+    if (right + size.width() <= screen.right() + 1) return {right, top};
+    const int left = anchor.left() - kGap - size.width();
+    if (left >= screen.left()) return {left, top};
+    const int roomRight = screen.right() - anchor.right();
+    const int roomLeft = anchor.left() - screen.left();
+    const int x = roomRight >= roomLeft ? screen.right() + 1 - size.width() : screen.left();
+    return {std::max(x, screen.left()), top};
+}
+
+void TNewMRP::placeHeaderEditor() {
+    const QScreen* s = screen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    m_headerEditor->move(besidePosition(frameGeometry(), m_headerEditor->frameGeometry().size(), area));
+}
 
 QString TNewMRP::chooseFile(const QString& filter) {
     QString path = m_nextOpenFileName;
@@ -106,9 +135,12 @@ bool TNewMRP::askClear() {
 }
 
 void TNewMRP::StartComposition() {
+    setStatus({});
     show();
     raise();
+    // The header editor stands beside the builder, never over it.
     m_headerEditor->show();
+    placeHeaderEditor();
     // The question comes first: on No the whole previous composition stays usable.
     if (m_composition.ComposedCount() > 0 && !askClear()) return;
     m_composition.reset();
@@ -118,14 +150,19 @@ void TNewMRP::StartComposition() {
 }
 
 void TNewMRP::OpenOneMRP() {
+    setStatus({});
     const QString path = chooseFile(QStringLiteral("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
     if (path.isEmpty()) return;
+    // A refused file changes nothing; the status line says why.
+    const QString name = QFileInfo(path).fileName();
     switch (m_composition.openSource(QFile::encodeName(path).toStdString())) {
     case AddResult::Added: break;
     case AddResult::SourceSlotsFull:
-        tell(QStringLiteral("At most %1 source packages fit one composition.").arg(kMaxSourceSlots));
+        tell(QStringLiteral("來源檔案最多 %1 個, 無法再開啟其他 MRP 檔案").arg(kMaxSourceSlots));
         return;
-    default: return;  // not a package, or cannot be opened: nothing changes
+    case AddResult::NotAPackage: setStatus(QStringLiteral("不是 MRP 檔案, 沒有開啟: ") + name); return;
+    case AddResult::NotARegularFile: setStatus(QStringLiteral("不是一般檔案, 沒有開啟: ") + name); return;
+    default: setStatus(QStringLiteral("無法讀取檔案, 沒有開啟: ") + name); return;
     }
     setWindowTitle(kSourceCaption + QFileInfo(path).fileName());
     refillSourceList();
@@ -146,12 +183,13 @@ void TNewMRP::addRow(QListWidget* list, const std::string& text) {
 }
 
 void TNewMRP::Add_to_new_mrp() {
+    setStatus({});
     std::vector<std::size_t> rows;
     for (int i = 0; i < ChkLstBox2->count(); ++i)
         if (ChkLstBox2->item(i)->checkState() == Qt::Checked) rows.push_back(std::size_t(i));
     const std::size_t before = m_composition.ComposedCount();
     if (m_composition.addSourceEntries(rows) == AddResult::ItemsFull) {
-        tell(QStringLiteral("A package holds at most %1 items; these entries were not added.").arg(kMaxComposedItems));
+        tell(QStringLiteral("新檔案最多只能放 %1 個項目, 這些項目沒有加入").arg(kMaxComposedItems));
         return;
     }
     for (std::size_t k = before; k < m_composition.ComposedCount(); ++k)
@@ -159,16 +197,18 @@ void TNewMRP::Add_to_new_mrp() {
 }
 
 void TNewMRP::Select_one_file() {
+    setStatus({});
     const QString path = chooseFile(QStringLiteral("All files (*);;Txt files (*.txt)"));
     if (path.isEmpty()) return;
     if (m_composition.addLooseFile(QFile::encodeName(path).toStdString()) == AddResult::ItemsFull) {
-        tell(QStringLiteral("A package holds at most %1 items; the file was not added.").arg(kMaxComposedItems));
+        tell(QStringLiteral("新檔案最多只能放 %1 個項目, 這個檔案沒有加入").arg(kMaxComposedItems));
         return;
     }
     addRow(ChkLstBox1, m_composition.composedRowText(m_composition.ComposedCount() - 1));
 }
 
 void TNewMRP::remove_selected_item() {
+    setStatus({});
     std::vector<std::size_t> rows;
     for (int i = ChkLstBox1->count() - 1; i >= 0; --i) {
         if (ChkLstBox1->item(i)->checkState() != Qt::Checked) continue;
@@ -179,37 +219,67 @@ void TNewMRP::remove_selected_item() {
 }
 
 void TNewMRP::setAllChecks(QListWidget* list, bool checked) {
+    setStatus({});
     for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 bool TNewMRP::Clear_All_Contents() {
+    setStatus({});
     if (m_composition.ComposedCount() > 0 && !askClear()) return false;
     m_composition.clearItems();
     ChkLstBox1->clear();
     return true;
 }
 
+QString TNewMRP::failureText(const WriteResult& r) const {
+    const QString detail = pathText(r.detail);
+    switch (r.status) {
+    case WriteResult::Status::BadNumber: return fromBytes(r.message);
+    case WriteResult::Status::CannotWrite:
+        return QStringLiteral("寫出檔案時, 發生錯誤: %1\n%2").arg(pathText(m_target.string()), detail);
+    default: break;
+    }
+    QString reason;
+    switch (r.problem) {
+    case ItemProblem::NotRegular: reason = QStringLiteral("不是一般檔案 (管道, 裝置或資料夾): ") + detail; break;
+    case ItemProblem::CannotCompress: reason = QStringLiteral("壓縮檔案時, 發生錯誤: ") + detail; break;
+    case ItemProblem::TooLarge: reason = QStringLiteral("檔案太大, 放不進 MRP 檔案"); break;
+    case ItemProblem::PackageTooLarge: reason = QStringLiteral("新檔案會超過 4 GB"); break;
+    case ItemProblem::ReadsShort: reason = QStringLiteral("來源檔案已改變或已損壞, 資料不足: ") + detail; break;
+    case ItemProblem::Changed: reason = QStringLiteral("檔案在打包時改變了: ") + detail; break;
+    default: reason = QStringLiteral("無法讀取檔案: ") + detail; break;
+    }
+    return QStringLiteral("打包在第 %1 項 (%2) 停止: %3\n%4 沒有改變")
+        .arg(r.failedItem + 1)
+        .arg(itemName(m_composition, r.failedItem), reason, pathText(m_target.string()));
+}
+
 void TNewMRP::go_packing_all() {
-    QProgressDialog progress(QStringLiteral("确定开始打包"), QString(), 0, 1, this);
-    progress.setWindowModality(Qt::WindowModal);
+    setStatus({});
+    QProgressDialog progress(QStringLiteral("确定开始打包"), QStringLiteral("取消"), 0, 1, this);
+    // While it shows, the dialog is the only window that takes input, so nothing can change
+    // the composition under the run; before it shows, input waits.
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
-    progress.setCancelButton(nullptr);
     const Progress report = [&](std::size_t done, std::size_t total) {
         progress.setMaximum(int(total));
         progress.setValue(int(done));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
+        return !progress.wasCanceled();
     };
     Diagnostics& debug = m_debugOverride ? *m_debugOverride : *m_debug;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const WriteResult r = WritePackage(m_composition, m_headerEditor->fields(), m_target, debug, FindGzip(), report);
     QApplication::restoreOverrideCursor();
     progress.reset();
-    if (r.ok()) return;
-    if (r.status == WriteResult::Status::ItemFailed) {
-        tell(QStringLiteral("Packing stopped at item %1 (%2): %3\n%4 was not changed.")
-                 .arg(r.failedItem + 1)
-                 .arg(itemName(m_composition, r.failedItem), fromBytes(r.message), fromBytes(m_target.string())));
-    } else {
-        tell(fromBytes(r.message));
+    if (r.ok()) {
+        m_done(QStringLiteral("已寫出 %1\n共 %2 個項目").arg(pathText(m_target.string())).arg(r.entries));
+        return;
     }
+    if (r.status == WriteResult::Status::Cancelled) {
+        setStatus(QStringLiteral("已取消打包, %1 沒有改變").arg(pathText(m_target.string())));
+        return;
+    }
+    tell(failureText(r));
 }

@@ -21,6 +21,7 @@ class iDebug;
 }
 namespace pakscope::builder {
 class Diagnostics;
+struct WriteResult;
 }
 
 class TNewMRP : public QWidget {
@@ -31,6 +32,7 @@ public:
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;  // status line: what the last action refused or stopped
     QListWidget* ChkLstBox1 = nullptr;  // the composed list
     QListWidget* ChkLstBox2 = nullptr;  // the source list
     QPushButton* BitBtn1 = nullptr;
@@ -50,11 +52,12 @@ public:
     [[nodiscard]] std::filesystem::path targetPath() const { return m_target; }
     void setTargetPath(const std::filesystem::path& path) { m_target = path; }
 
-    // Hooks for tests: answers of the open dialog, of the clearing question, and where
-    // messages go (text, whether it is an error).
+    // Hooks for tests: answers of the open dialog, of the clearing question, and where the
+    // error boxes and the completion box go.
     void setNextOpenFileName(const QString& path) { m_nextOpenFileName = path; }
     void setNextAnswer(QMessageBox::StandardButton answer) { m_nextAnswer = answer; }
     void setMessageHook(std::function<void(const QString&)> hook) { m_message = std::move(hook); }
+    void setDoneHook(std::function<void(const QString&)> hook) { m_done = std::move(hook); }
     void setDiagnostics(pakscope::builder::Diagnostics* debug) { m_debugOverride = debug; }
 
 public slots:
@@ -71,7 +74,15 @@ public slots:
     void giveUp() { hide(); }
     void go_packing_all();
 
+public:
+    // Where a window of frame size `size` goes beside the frame `anchor` on `screen`: right of
+    // it, else left of it, else on the roomier side as far as the screen allows.
+    [[nodiscard]] static QPoint besidePosition(const QRect& anchor, const QSize& size, const QRect& screen);
+
 private:
+    void placeHeaderEditor();
+    void setStatus(const QString& text);
+    [[nodiscard]] QString failureText(const pakscope::builder::WriteResult& r) const;
     void setAllChecks(QListWidget* list, bool checked);
     void addRow(QListWidget* list, const std::string& text);
     void refillSourceList();
@@ -89,4 +100,5 @@ private:
     QString m_nextOpenFileName;
     QMessageBox::StandardButton m_nextAnswer = QMessageBox::NoButton;
     std::function<void(const QString&)> m_message;
+    std::function<void(const QString&)> m_done;
 };
