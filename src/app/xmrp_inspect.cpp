@@ -3,11 +3,10 @@
 #include "xmrp.h"
 
 #include "entrygrid.h"
+#include "entryview.h"
 #include "hexmemo.h"
 
 #include "extract/extract.h"
-#include "gzipbridge/entrydata.h"
-#include "gzipbridge/files.h"
 #include "package/describe.h"
 #include "text/gbk.h"
 
@@ -136,27 +135,24 @@ void TXMRP::inspectEntry(int entry, bool forceDecompress) {
         return;
     }
 
-    auto stored = ReadEntryBytes(localPath(CurrentPackagePath), e.Offset, e.Length);
-    auto data = std::make_shared<std::vector<std::uint8_t>>(stored ? std::move(*stored)
-                                                                   : std::vector<std::uint8_t>{});
     // Only gzip data is decompressed; anything else is shown as it is stored. Names that are
     // not plain file names are never decompressed. Data that fails to decompress is shown
-    // as stored, and the label says so.
-    if (LooksLikeGzip(*data)) {
+    // as stored, and the label says so. The view keeps at most kInspectCap bytes.
+    const bool decompress =
+        (MI_AutodoGUnZip->isChecked() || forceDecompress) && extract::EntryFileName(name);
+    const EntryView view = LoadEntryView(localPath(CurrentPackagePath), e.Offset, e.Length, decompress);
+    const std::shared_ptr<const std::vector<std::uint8_t>> data = view.bytes;
+    if (view.gzip) {
         label += QStringLiteral(" (GZip 壓縮檔)");
-        Button1->setEnabled(true);
-        if ((MI_AutodoGUnZip->isChecked() || forceDecompress) && extract::EntryFileName(name)) {
-            auto unpacked = std::make_shared<std::vector<std::uint8_t>>();
-            if (GunzipBytes(*data, *unpacked).ok()) {
-                data = std::move(unpacked);
-                if (!data->empty())
-                    label += QStringLiteral(", 解壓縮後長度: ") + QString::number(data->size());
-            } else {
-                label += QStringLiteral(", 解壓縮失敗");
-            }
-            Button1->setEnabled(false);
-        }
+        Button1->setEnabled(!decompress);
     }
+    if (view.decompressed && view.cut)
+        label += QStringLiteral(", 解壓縮後長度: 至少 ") + QString::number(data->size());
+    else if (view.decompressed && !data->empty())
+        label += QStringLiteral(", 解壓縮後長度: ") + QString::number(data->size());
+    if (view.failed) label += QStringLiteral(", 解壓縮失敗");
+    if (!view.decompressed && view.cut)
+        label += QStringLiteral(", 只顯示前 ") + QString::number(data->size()) + QStringLiteral(" 位元組");
     Label1->setText(label);
     Label1->adjustSize();
     if (data->empty()) return;

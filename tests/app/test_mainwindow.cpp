@@ -1,12 +1,13 @@
 // The main window, driven through its handlers, mouse and keys on the offscreen platform.
 
 #include "app/entrygrid.h"
+#include "app/entryview.h"
 #include "app/hexmemo.h"
 #include "app/imagebox.h"
 #include "app/magnifier.h"
 #include "app/xmrp.h"
 #include "fixtures.h"
-#include "gzipbridge/gzip.h"
+#include "gzipbridge/engine.h"
 #include "viewer/bitmap.h"
 
 #include <QAction>
@@ -24,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fstream>
+#include <string>
+
 using fixtures::Bytes;
 using fixtures::Entry;
 using pakscope::viewer::PixelColour;
@@ -32,6 +36,33 @@ using pakscope::viewer::Rgb;
 namespace {
 
 Rgb rgb(int r, int g, int b) { return Rgb{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)}; }
+
+// A "VmRSS:" or "VmHWM:" figure of this process, in bytes.
+std::int64_t statusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    std::int64_t kib = 0;
+    while (status >> key)
+        if (key == field && status >> kib) return kib * 1024;
+    return 0;
+}
+
+// Starts the peak resident size afresh from the current one.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Inflating 4 GiB is not needed to show a bomb, but under the sanitizers building and checking
+// is kept short with a smaller bomb that still passes the cap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBombMembers = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kBombMembers = 8;
+#else
+constexpr int kBombMembers = 64;
+#endif
+#else
+constexpr int kBombMembers = 64;
+#endif
 
 }  // namespace
 
@@ -48,12 +79,7 @@ class MainWindowTest : public QObject {
         return path(name);
     }
 
-    Bytes gzipOf(const Bytes& plain) {
-        const std::string p = path(QStringLiteral("plain.bin")).toStdString();
-        fixtures::writeFile(p, plain);
-        if (!pakscope::RunGzip(p, pakscope::GzipMode::Compress).ok()) qFatal("gzip failed");
-        return fixtures::readFile(p);
-    }
+    static Bytes gzipOf(const Bytes& plain) { return pakscope::GzipBytes(plain); }
 
     static Bytes pattern(std::size_t n) {
         Bytes b(n);
@@ -271,6 +297,59 @@ private slots:
                 expectTestPicture(w);
             }
         }
+    }
+
+    void viewIsBoundedForBombsAndHugeEntries() {
+        // A gzip bomb (up to 4 GiB of zeros as 64 MiB members) and a plain entry of 300 MiB:
+        // each shows its first 256 MiB, the label says there is more, and memory grows by
+        // no more than the view holds.
+        const std::uint64_t cap = pakscope::kInspectCap;
+        const Bytes member = gzipOf(Bytes(64u << 20, 0));
+        Bytes bomb;
+        for (int i = 0; i < kBombMembers; ++i) bomb.insert(bomb.end(), member.begin(), member.end());
+        Bytes package = fixtures::makePackage({{"bomb.bmp", bomb}, {"huge.dat", {0x42}}});
+        // The plain entry is the last one: its Length grows and the file is extended with a
+        // hole, so its 300 MiB take no room on disk.
+        const std::uint32_t hugeLength = 300u << 20;
+        const std::size_t lengthAt = 240 + (4 + 9 + 12) + 4 + 9 + 4;
+        QCOMPARE(package[lengthAt], std::uint8_t(1));
+        fixtures::putWord(package, lengthAt, hugeLength);
+        const std::uint64_t fileSize = package.size() - 1 + hugeLength;
+        fixtures::putWord(package, 8, std::uint32_t(fileSize));
+        const QString pkg = path("bomb.mrp");
+        fixtures::writeFile(pkg.toStdString(), package);
+        QVERIFY(QFile::resize(pkg, qint64(fileSize)));
+        package = Bytes();
+        bomb = Bytes();
+
+        TXMRP w;
+        w.LoadPackage(pkg);
+        QCOMPARE(w.StrGrid1->rowCount(), 2);
+        struct Case {
+            int row;
+            QString label;
+        };
+        const Case cases[] = {
+            {0, QStringLiteral("檔名: bomb.bmp (GZip 壓縮檔), 解壓縮後長度: 至少 268435456")},
+            {1, QStringLiteral("檔名: huge.dat, 只顯示前 268435456 位元組")},
+        };
+        for (const Case& c : cases) {
+            w.Memo1->clear();  // drop the previous entry's bytes before measuring
+            resetPeak();
+            const std::int64_t before = statusBytes("VmRSS:");
+            clickRow(w, c.row);
+            const std::int64_t growth = statusBytes("VmHWM:") - before;
+            QCOMPARE(w.Label1->text(), c.label);
+            QCOMPARE(w.Memo1->lineCount(), qsizetype(cap / 16));
+            QCOMPARE(w.Memo1->lineText(w.Memo1->lineCount() - 1).left(59),
+                     QStringLiteral("$0FFFFFF0 - 00 00 00 00-00 00 00 00-00 00 00 00-00 00 00 00"));
+            QVERIFY2(growth < 400'000'000, qPrintable(QString::number(growth)));
+        }
+        // The bomb's picture: all black pixels, kept for redrawing as far as the copy holds.
+        clickRow(w, 0);
+        QCOMPARE(w.viewBitmap().pixel(200, 200), rgb(0, 0, 0));
+        QCOMPARE(w.bitmapWidth(), 16);
+        QCOMPARE(w.replot().ReplotLength(), std::int32_t(pakscope::viewer::kReplotCapacity));
     }
 
     void rejectedFileIsNamedInTheStatusBar() {
