@@ -1,17 +1,20 @@
 // The whole click on an entry in the main window (read, decompress, draw, dump, show) on the
-// offscreen platform, and the filling of the grid for a package of 2048 entries.
+// offscreen platform: the first click of the process, steady clicks, a 4 GiB gzip bomb; and the
+// filling of the grid for a package of 2048 entries.
 // The memory counter is how far the peak resident size rose above the size before the clicks.
 
 #include "app/hexmemo.h"
 #include "app/xmrp.h"
 #include "fixtures.h"
-#include "gzipbridge/gzip.h"
+#include "gzipbridge/engine.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -43,35 +46,65 @@ QTemporaryDir& folder() {
 
 // A package with one gzip ".bmp" entry that decompresses to `size` bytes.
 QString packageWith(std::size_t size) {
-    const std::string plain = folder().filePath("plain").toStdString();
     fixtures::Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t((i * 2654435761u) >> 13);
-    fixtures::writeFile(plain, bytes);
-    if (!pakscope::RunGzip(plain, pakscope::GzipMode::Compress).ok()) std::abort();
     const QString pkg = folder().filePath(QString("p%1.mrp").arg(size));
     fixtures::writeFile(pkg.toStdString(),
-                        fixtures::makePackage({{"big.bmp", fixtures::readFile(plain)}}));
+                        fixtures::makePackage({{"big.bmp", pakscope::GzipBytes(bytes)}}));
     return pkg;
 }
 
-void BM_ClickEntry(benchmark::State& state) {
-    const QString pkg = packageWith(std::size_t(state.range(0)));
+// A package with one 4 GiB gzip bomb: a member of 64 MiB of zeros, 64 times over.
+QString bombPackage() {
+    const QString pkg = folder().filePath("bomb.mrp");
+    if (QFile::exists(pkg)) return pkg;
+    const fixtures::Bytes member = pakscope::GzipBytes(fixtures::Bytes(64u << 20, 0));
+    fixtures::Bytes bomb;
+    for (int i = 0; i < 64; ++i) bomb.insert(bomb.end(), member.begin(), member.end());
+    fixtures::writeFile(pkg.toStdString(), fixtures::makePackage({{"bomb.bmp", bomb}}));
+    return pkg;
+}
+
+void clickAndShow(TXMRP& w) {
+    w.inspectEntry(0);
+    w.repaint();  // the window as the user sees it after the click
+    benchmark::DoNotOptimize(w.Memo1->lineCount());
+}
+
+// The first click of the process on a 16 MiB entry: nothing is warm yet. Registered first.
+void BM_FirstClick16MiB(benchmark::State& state) {
+    const QString pkg = packageWith(16 << 20);
+    for (auto _ : state) {
+        TXMRP w;
+        w.show();
+        w.LoadPackage(pkg);
+        QApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        clickAndShow(w);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_FirstClick16MiB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void clickCase(benchmark::State& state, const QString& pkg) {
     TXMRP w;
     w.show();
     w.LoadPackage(pkg);
     QApplication::processEvents();
     resetPeak();
     const long before = currentKiB();
-    for (auto _ : state) {
-        w.inspectEntry(0);
-        w.repaint();  // the window as the user sees it after the click
-        benchmark::DoNotOptimize(w.Memo1->lineCount());
-    }
+    for (auto _ : state) clickAndShow(w);
     state.counters["extraMiB"] = double(peakKiB() - before) / 1024.0;
     state.counters["peakMiB"] = double(peakKiB()) / 1024.0;
     state.counters["startMiB"] = double(before) / 1024.0;
 }
+
+void BM_ClickEntry(benchmark::State& state) { clickCase(state, packageWith(std::size_t(state.range(0)))); }
 BENCHMARK(BM_ClickEntry)->Arg(64 << 10)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_ClickBomb4GiB(benchmark::State& state) { clickCase(state, bombPackage()); }
+BENCHMARK(BM_ClickBomb4GiB)->Unit(benchmark::kMillisecond);
 
 void BM_FillGrid2048(benchmark::State& state) {
     std::vector<fixtures::Entry> entries;
