@@ -50,20 +50,6 @@ std::int64_t statusBytes(const std::string& field) {
 // Starts the peak resident size afresh from the current one.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// Inflating 4 GiB is not needed to show a bomb, but under the sanitizers building and checking
-// is kept short with a smaller bomb that still passes the cap.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kBombMembers = 8;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kBombMembers = 8;
-#else
-constexpr int kBombMembers = 64;
-#endif
-#else
-constexpr int kBombMembers = 64;
-#endif
-
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -300,13 +286,14 @@ private slots:
     }
 
     void viewIsBoundedForBombsAndHugeEntries() {
-        // A gzip bomb (up to 4 GiB of zeros as 64 MiB members) and a plain entry of 300 MiB:
+        // A gzip bomb (4 GiB of zeros as 64 members of 64 MiB) and a plain entry of 300 MiB:
         // each shows its first 256 MiB, the label says there is more, and memory grows by
-        // no more than the view holds.
+        // no more than the view holds. Only the shown part is ever inflated, so the bomb's
+        // full size costs nothing, under the sanitizers too.
         const std::uint64_t cap = pakscope::kInspectCap;
         const Bytes member = gzipOf(Bytes(64u << 20, 0));
         Bytes bomb;
-        for (int i = 0; i < kBombMembers; ++i) bomb.insert(bomb.end(), member.begin(), member.end());
+        for (int i = 0; i < 64; ++i) bomb.insert(bomb.end(), member.begin(), member.end());
         Bytes package = fixtures::makePackage({{"bomb.bmp", bomb}, {"huge.dat", {0x42}}});
         // The plain entry is the last one: its Length grows and the file is extended with a
         // hole, so its 300 MiB take no room on disk.
