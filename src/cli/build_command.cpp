@@ -122,7 +122,7 @@ int BuildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const std::filesystem::path target = positional[0];
     // SIGINT or SIGTERM stops the run between pieces; the temporary files go with it.
     const builder::Progress keepGoing = [](std::size_t, std::size_t) { return !Interrupted(); };
-    const builder::WriteResult r = builder::WritePackage(composition, fields, target, debug, FindGzip(), keepGoing);
+    const builder::WriteResult r = builder::WritePackage(composition, fields, target, debug, keepGoing);
     if (r.status == builder::WriteResult::Status::Cancelled) {
         err << "pakscope-cli: interrupted; " << target.string() << " was not changed\n";
         return kExitFailed;
