@@ -298,6 +298,7 @@ void TNewMRP::go_packing_all() {
             progress.setValue(int(std::min(shared.done.load(), shared.total.load())));
             QApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
                                                              : QEventLoop::ExcludeUserInputEvents);
+            if (m_progressHook) m_progressHook(progress);
             if (progress.wasCanceled()) shared.cancelled = true;
             std::unique_lock lock(shared.lock);
             if (shared.ended.wait_for(lock, std::chrono::milliseconds(15), [&] { return shared.finished; })) break;
