@@ -1,18 +1,26 @@
 #include "layout.h"
 
-#include "gzipbridge/entrydata.h"
-#include "gzipbridge/gzipprocess.h"
+#include "gzipbridge/engine.h"
 #include "regularfile.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace pakscope::builder {
 namespace {
@@ -27,33 +35,172 @@ std::string hex8(std::uint32_t v) {
     return buf;
 }
 
-// One compression in flight: the tool reads the loose file through the descriptor opened
-// when it was examined, so what was checked is what gets compressed.
-struct Compression {
+// About a frame: the longest the calling thread waits for the workers before it asks the
+// progress callback again.
+constexpr auto kWaitSlice = std::chrono::milliseconds(15);
+
+// One loose file to compress, read through the descriptor opened when it was examined, so that
+// what was checked is what gets compressed. No output path: the copy is made in memory.
+struct Job {
     std::size_t index;
     RegularFile input;
     std::filesystem::path output;
-    std::unique_ptr<GzipProcess> process;
 };
 
-void finishCompression(Compression& c, const std::filesystem::path& file, PreparedFile& out) {
-    const GzipResult gz = c.process->finish();
-    c.process.reset();
-    if (!gz.ok()) {
-        out.problem = ItemProblem::CannotCompress;
-        out.error = "cannot compress " + file.string() + ": " + Describe(gz);
-        return;
-    }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(c.output, ec);
-    if (ec || size == 0) {
-        out.problem = ItemProblem::CannotCompress;
-        out.error = "cannot compress " + file.string() + ": the tool left no data";
-        return;
-    }
-    out.size = std::int64_t(size);
-    out.preparedPath = c.output;
+PreparedFile cannotCompress(const std::filesystem::path& file, const std::string& why) {
+    PreparedFile p;
+    p.problem = ItemProblem::CannotCompress;
+    p.error = "cannot compress " + file.string() + ": " + why;
+    return p;
 }
+
+// Compresses the examined bytes of the job's file (never more, so a file that grows cannot keep
+// the run going); checks `stop` between pieces.
+PreparedFile compress(const Job& job, const std::filesystem::path& file, const std::atomic<bool>& stop) {
+    const std::uint64_t size = job.input.size();
+    std::uint64_t offset = 0;
+    bool shrank = false;
+    const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
+        if (stop.load(std::memory_order_relaxed)) return -1;
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(buffer.size(), size - offset));
+        const std::int64_t n = want ? job.input.readAt(buffer.first(want), offset) : 0;
+        if (n >= 0 && std::size_t(n) < want) shrank = true;
+        if (n < 0 || shrank) return -1;
+        offset += want;
+        return n;
+    };
+
+    std::vector<std::uint8_t> bytes;
+    int fd = -1;
+    std::string writeError;
+    StreamWriter writer;
+    if (job.output.empty()) {
+        bytes.reserve(std::size_t(size / 2 + 64));
+        writer = [&](std::span<const std::uint8_t> piece) {
+            bytes.insert(bytes.end(), piece.begin(), piece.end());
+            return !stop.load(std::memory_order_relaxed);
+        };
+    } else {
+        // A file without a name where the filesystem can make one; else one whose name goes at once.
+        fd = ::open(job.output.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            fd = ::open(job.output.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0) return cannotCompress(file, std::strerror(errno));
+            ::unlink(job.output.c_str());
+        }
+        writer = [&](std::span<const std::uint8_t> piece) {
+            for (std::size_t done = 0; done < piece.size();) {
+                const ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    writeError = std::strerror(n < 0 ? errno : ENOSPC);
+                    return false;
+                }
+                done += std::size_t(n);
+            }
+            return !stop.load(std::memory_order_relaxed);
+        };
+    }
+    const StreamResult r = GzipStream(reader, writer);
+    PreparedFile p;
+    if (r.ok()) {
+        p.size = std::int64_t(r.bytesOut);
+        p.copy = fd < 0 ? std::make_shared<PreparedCopy>(std::move(bytes))
+                        : std::make_shared<PreparedCopy>(fd, r.bytesOut);
+        return p;
+    }
+    if (fd >= 0) ::close(fd);
+    if (shrank) {
+        p.problem = ItemProblem::Changed;
+        p.error = file.string() + " changed while packing";
+        return p;
+    }
+    if (!writeError.empty()) return cannotCompress(file, writeError);
+    return cannotCompress(file, r.status == StreamStatus::ReadFailed ? "read error" : DescribeStream(r));
+}
+
+// The workers: one thread per core at most, started as jobs come. Results land in their rows
+// of `results`; the caller waits in slices and hears of every job that ends.
+class CompressionPool {
+public:
+    CompressionPool(std::vector<PreparedFile>& results, const std::vector<std::filesystem::path>& files)
+        : m_results(results), m_files(files),
+          m_ideal(std::max<std::size_t>(1, std::thread::hardware_concurrency())) {}
+    ~CompressionPool() { cancel(); }
+    CompressionPool(const CompressionPool&) = delete;
+    CompressionPool& operator=(const CompressionPool&) = delete;
+
+    void submit(Job job) {
+        {
+            const std::lock_guard lock(m_lock);
+            m_queue.push_back(std::move(job));
+            ++m_submitted;
+        }
+        if (m_threads.size() < m_ideal && m_threads.size() < pending())
+            m_threads.emplace_back([this] { work(); });
+        m_wake.notify_one();
+    }
+    [[nodiscard]] std::size_t finished() const {
+        const std::lock_guard lock(m_lock);
+        return m_finished;
+    }
+    [[nodiscard]] std::size_t pending() const {
+        const std::lock_guard lock(m_lock);
+        return m_submitted - m_finished;
+    }
+    // Returns once at most `most` jobs are pending, or after one slice.
+    void waitSlice(std::size_t most) {
+        std::unique_lock lock(m_lock);
+        m_ended.wait_for(lock, kWaitSlice, [&] { return m_submitted - m_finished <= most; });
+    }
+    // Stops the workers between pieces, drops the jobs not begun, and waits for the threads.
+    void cancel() {
+        m_stop = true;
+        {
+            const std::lock_guard lock(m_lock);
+            m_closing = true;
+            m_queue.clear();
+        }
+        m_wake.notify_all();
+        m_threads.clear();  // joins
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::optional<Job> job;
+            {
+                std::unique_lock lock(m_lock);
+                m_wake.wait(lock, [&] { return !m_queue.empty() || m_closing; });
+                if (m_queue.empty()) return;
+                job.emplace(std::move(m_queue.front()));
+                m_queue.pop_front();
+            }
+            PreparedFile result = compress(*job, m_files[job->index], m_stop);
+            const std::size_t index = job->index;
+            job.reset();  // the loose file is closed before the next one is opened
+            {
+                const std::lock_guard lock(m_lock);
+                m_results[index] = std::move(result);
+                ++m_finished;
+            }
+            m_ended.notify_all();
+        }
+    }
+
+    std::vector<PreparedFile>& m_results;
+    const std::vector<std::filesystem::path>& m_files;
+    const std::size_t m_ideal;
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;   // work for the workers, or the end
+    std::condition_variable m_ended;  // a job ended
+    std::deque<Job> m_queue;
+    std::size_t m_submitted = 0;
+    std::size_t m_finished = 0;
+    bool m_closing = false;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::jthread> m_threads;  // last: joined first when the pool goes
+};
 
 }  // namespace
 
@@ -74,24 +221,46 @@ WorkFolder::~WorkFolder() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, const GzipTool& tool,
-                            const Progress& progress) {
-    constexpr std::size_t kInFlight = 2;  // one tool run per core
+PreparedCopy::~PreparedCopy() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+std::int64_t PreparedCopy::readAt(std::span<std::uint8_t> out, std::uint64_t offset) const {
+    if (offset >= m_size) return 0;
+    const std::size_t want = std::size_t(std::min<std::uint64_t>(out.size(), m_size - offset));
+    if (m_fd < 0) {
+        std::copy_n(m_bytes.begin() + std::ptrdiff_t(offset), want, out.begin());
+        return std::int64_t(want);
+    }
+    std::size_t done = 0;
+    while (done < want) {
+        const ssize_t n = ::pread(m_fd, out.data() + done, want - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += std::size_t(n);
+    }
+    return std::int64_t(done);
+}
+
+Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, const Progress& progress) {
+    // Open loose files waiting for a worker, at most: enough to keep every core busy.
+    constexpr std::size_t kWindow = 64;
     Preparation out;
     out.files.resize(files.size());
     std::vector<std::size_t> sameAs(files.size());
     std::map<std::pair<dev_t, ino_t>, std::size_t> firstMention;
-    std::deque<Compression> running;
-    std::size_t done = 0;
-    auto report = [&] {
-        ++done;
+    std::optional<CompressionPool> pool;  // started by the first file to compress
+    std::size_t settled = 0;              // files needing no worker: kept whole, refused, repeated
+    std::uint64_t inMemory = 0;
+    const auto keepGoing = [&] {
+        const std::size_t done = settled + (pool ? pool->finished() : 0);
         if (progress && !progress(done, files.size())) out.cancelled = true;
+        return !out.cancelled;
     };
-    auto finishOldest = [&] {
-        Compression& c = running.front();
-        finishCompression(c, files[c.index], out.files[c.index]);
-        running.pop_front();
-        report();
+    const auto settle = [&] {
+        ++settled;
+        return keepGoing();
     };
 
     for (std::size_t i = 0; i < files.size() && !out.cancelled; ++i) {
@@ -102,13 +271,13 @@ Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, con
             p.problem = file.problem() == RegularFile::Problem::NotRegular ? ItemProblem::NotRegular
                                                                             : ItemProblem::CannotOpen;
             p.error = DescribeRefusal(file, files[i]);
-            report();
+            settle();
             continue;
         }
         const auto [known, fresh] = firstMention.try_emplace({file.device(), file.inode()}, i);
         if (!fresh) {
             sameAs[i] = known->second;
-            report();
+            settle();
             continue;
         }
         std::array<std::uint8_t, 2> head{};
@@ -116,42 +285,50 @@ Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, con
         if (n < 0) {
             p.problem = ItemProblem::CannotOpen;
             p.error = "cannot read " + files[i].string();
-            report();
+            settle();
             continue;
         }
-        if (n == 2 && LooksLikeGzip(head)) {
+        if (n == 2 && head[0] == 0x1F && head[1] == 0x8B) {  // gzip data is known by its first two bytes
             p.size = std::int64_t(file.size());
-            report();
+            settle();
             continue;
         }
-        if (!out.folder) {
-            std::string error;
-            out.folder = WorkFolder::make(error);
+        Job job{i, std::move(file), {}};
+        if (job.input.size() <= kMemoryCopyLimit && inMemory + job.input.size() <= kMemoryCopyBudget) {
+            inMemory += job.input.size();
+        } else {
             if (!out.folder) {
-                p.problem = ItemProblem::CannotCompress;
-                p.error = "cannot compress " + files[i].string() + ": " + error;
-                report();
-                continue;
+                std::string error;
+                out.folder = WorkFolder::make(error);
+                if (!out.folder) {
+                    p = cannotCompress(files[i], error);
+                    settle();
+                    continue;
+                }
             }
+            job.output = out.folder->path() / (std::to_string(i) + ".gz");
         }
-        while (running.size() >= kInFlight && !out.cancelled) finishOldest();
+        if (!pool) pool.emplace(out.files, files);
+        while (pool->pending() >= kWindow && keepGoing()) pool->waitSlice(kWindow - 1);
         if (out.cancelled) break;
-        std::filesystem::path input = "/proc/self/fd/" + std::to_string(file.fd());
-        if (std::error_code ec; !std::filesystem::exists(input, ec)) input = files[i];  // no /proc
-        const std::filesystem::path output = out.folder->path() / (std::to_string(i) + ".gz");
-        auto process = std::make_unique<GzipProcess>(tool, std::vector<std::string>{"-n", "-c"}, input, output);
-        running.push_back({i, std::move(file), output, std::move(process)});
+        pool->submit(std::move(job));
+        keepGoing();
     }
-    while (!running.empty() && !out.cancelled) finishOldest();
-    running.clear();  // after a cancel: tools still running are killed
-    if (out.cancelled) return out;
+    while (pool && !out.cancelled && pool->pending() > 0) {
+        pool->waitSlice(0);
+        keepGoing();
+    }
+    pool.reset();  // after a cancel: the workers stop between pieces and their copies go
+    if (out.cancelled) {
+        out.files.clear();
+        return out;
+    }
     for (std::size_t i = 0; i < files.size(); ++i)
         if (sameAs[i] != i) out.files[i] = out.files[sameAs[i]];
     return out;
 }
 
-IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const GzipTool& tool,
-                       const Progress& progress) {
+IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const Progress& progress) {
     IndexLayout layout;
     const std::size_t rows = composition.ComposedCount();
 
@@ -163,7 +340,7 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const GzipT
             looseFiles.emplace_back(composition.ComposedRecords[k].Name);
         }
     }
-    Preparation prepared = PrepareNewFiles(looseFiles, tool, progress);
+    Preparation prepared = PrepareNewFiles(looseFiles, progress);
     layout.work = prepared.folder;
     if (prepared.cancelled) {
         layout.cancelled = true;
@@ -177,7 +354,7 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const GzipT
     std::vector<std::uint32_t> offsetFields(rows, 0);
     std::vector<std::uint8_t>& index = layout.IndexBuffer;
     layout.Sizes.resize(rows);
-    std::map<std::filesystem::path, OriginCode> copyCodes;
+    std::map<const PreparedCopy*, OriginCode> copyCodes;
 
     // First pass: names, lengths and extras; offsets come once the index size is known.
     std::size_t nextLoose = 0;
@@ -195,10 +372,10 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const GzipT
                 layout.error = p.error.empty() ? "cannot prepare " + record.Name : p.error;
                 return layout;
             }
-            if (!p.preparedPath.empty()) {
-                const auto code = OriginCode(kPreparedBase + layout.PreparedPaths.size());
-                const auto [it, fresh] = copyCodes.try_emplace(p.preparedPath, code);
-                if (fresh) layout.PreparedPaths.push_back(p.preparedPath);
+            if (p.copy) {
+                const auto code = OriginCode(kPreparedBase + layout.PreparedCopies.size());
+                const auto [it, fresh] = copyCodes.try_emplace(p.copy.get(), code);
+                if (fresh) layout.PreparedCopies.push_back(p.copy);
                 composition.ComposedOrigins[k] = it->second;
             }
             name = fileNamePart(record.Name);

@@ -1,17 +1,17 @@
 #pragma once
 // Laying out a new package's index: loose files are prepared first (files that are not gzip
-// data are compressed into a private folder of the run), then every entry's offset and the
-// total size are computed.
+// data are compressed, in memory or into a private folder of the run), then every entry's
+// offset and the total size are computed.
 
 #include "composition.h"
 #include "diagnostics.h"
-#include "gzipbridge/gzip.h"
 #include "package/format.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ enum class ItemProblem {
     None,
     CannotOpen,       // missing or unreadable
     NotRegular,       // a named pipe, device or folder
-    CannotCompress,   // the gzip tool failed
+    CannotCompress,   // the compressed copy could not be made (no room for it, a read error)
     TooLarge,         // an item of 4 GiB or more
     PackageTooLarge,  // the whole package would pass 4 GiB
     ReadsShort,       // a source entry runs past the end of its package
@@ -49,11 +49,38 @@ private:
     std::filesystem::path m_path;
 };
 
+// Loose files up to this size are compressed in memory, as long as the copies held in memory
+// stay within kMemoryCopyBudget in all; anything else goes to a file of the private folder.
+inline constexpr std::uint64_t kMemoryCopyLimit = std::uint64_t(1) << 20;
+inline constexpr std::uint64_t kMemoryCopyBudget = std::uint64_t(64) << 20;
+
+// The compressed form of one loose file, made for one run: bytes in memory, or a file of the
+// run's private folder whose name is removed as soon as it is made, so that only the open
+// descriptor keeps it (it goes with the last holder, and with the process if that is killed).
+class PreparedCopy {
+public:
+    explicit PreparedCopy(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
+    PreparedCopy(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}  // takes the descriptor
+    ~PreparedCopy();
+    PreparedCopy(const PreparedCopy&) = delete;
+    PreparedCopy& operator=(const PreparedCopy&) = delete;
+
+    [[nodiscard]] std::uint64_t size() const { return m_size; }
+    [[nodiscard]] bool inMemory() const { return m_fd < 0; }
+    // Reads until `out` is full or the copy ends; the count read, -1 on a read error.
+    [[nodiscard]] std::int64_t readAt(std::span<std::uint8_t> out, std::uint64_t offset) const;
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+};
+
 struct PreparedFile {
-    std::int64_t size = -1;              // bytes the entry holds; below 1: failure
-    std::filesystem::path preparedPath;  // the compressed copy, empty for a gzip file kept whole
+    std::int64_t size = -1;                    // bytes the entry holds; below 1: failure
+    std::shared_ptr<const PreparedCopy> copy;  // the compressed copy, none for a gzip file kept whole
     ItemProblem problem = ItemProblem::None;
-    std::string error;                   // why the preparation failed
+    std::string error;                         // why the preparation failed
 };
 
 struct Preparation {
@@ -62,12 +89,13 @@ struct Preparation {
     bool cancelled = false;
 };
 
-// Examines loose files: gzip data is taken whole; anything else is compressed (gzip -n, so the
-// same file always gives the same bytes) into a private folder. A file named more than once,
-// under any path, is read and compressed once and every mention takes those bytes. Two tool
-// runs are in flight at a time.
+// Examines loose files: gzip data is taken whole; anything else is compressed (level 6, no
+// name, no time, so the same file always gives the same bytes) on a pool of worker threads, one
+// per core. A file named more than once, under any path, is read and compressed once and every
+// mention takes those bytes. `progress` is asked on the calling thread, at least once a frame
+// while the workers run; a false answer stops them between pieces and drops what they made.
 [[nodiscard]] Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files,
-                                          const GzipTool& tool, const Progress& progress = {});
+                                          const Progress& progress = {});
 
 struct IndexLayout {
     bool ok = false;
@@ -77,9 +105,9 @@ struct IndexLayout {
     std::string error;
     PackageHeader NewHeader;
     std::vector<std::uint8_t> IndexBuffer;   // IndexLength bytes
-    std::vector<std::filesystem::path> PreparedPaths;
+    std::vector<std::shared_ptr<const PreparedCopy>> PreparedCopies;  // slot n: copy n
     std::vector<std::uint32_t> Sizes;        // per item: its data length
-    std::shared_ptr<WorkFolder> work;        // keeps the prepared copies while they are written
+    std::shared_ptr<WorkFolder> work;        // the private folder of the run, if one was needed
 };
 
 // Lays out the index of every composed item. Loose files (origin 0xFFFF, or prepared by an
@@ -87,6 +115,6 @@ struct IndexLayout {
 // file the same n. HeaderSize is written as 240 + IndexLength - 8, so readers take exactly
 // these entries.
 [[nodiscard]] IndexLayout BuildIndex(Composition& composition, Diagnostics& debug,
-                                     const GzipTool& tool, const Progress& progress = {});
+                                     const Progress& progress = {});
 
 }  // namespace pakscope::builder

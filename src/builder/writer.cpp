@@ -87,8 +87,10 @@ WriteResult failed(WriteResult::Status status, std::size_t item, std::string mes
 
 enum class Copied { All, Short, Stopped };
 
-// Copies `length` bytes from `offset` of `in` to the output, a piece at a time.
-Copied copyPieces(const RegularFile& in, std::uint64_t offset, std::uint64_t length, AtomicOutput& file,
+// Copies `length` bytes from `offset` of `in` (a RegularFile or a PreparedCopy) to the output,
+// a piece at a time.
+template <class Source>
+Copied copyPieces(const Source& in, std::uint64_t offset, std::uint64_t length, AtomicOutput& file,
                   std::vector<std::uint8_t>& buffer, const std::function<bool()>& keepGoing) {
     while (length > 0 && file.ok()) {
         if (!keepGoing()) return Copied::Stopped;
@@ -112,7 +114,7 @@ std::filesystem::path DefaultTargetPath() {
 
 WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
                          const std::filesystem::path& out, Diagnostics& debug,
-                         const GzipTool& tool, const Progress& progress) {
+                         const Progress& progress) {
     using Status = WriteResult::Status;
     // The numbers are checked before anything is prepared or written.
     const InfoBlockResult info = FillInfoBlock(fields);
@@ -128,7 +130,7 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
     std::size_t written = 0;
     const std::function<bool()> keepGoing = [&] { return !progress || progress(loose + written, loose + rows); };
 
-    IndexLayout layout = BuildIndex(composition, debug, tool, preparing);
+    IndexLayout layout = BuildIndex(composition, debug, preparing);
     if (layout.cancelled) return failed(Status::Cancelled, 0, "cancelled");
     if (!layout.ok)
         return failed(Status::ItemFailed, layout.failedItem, layout.error, layout.problem,
@@ -174,9 +176,9 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
                               "entry reads short from " + source.string() + " (its package changed or is damaged)",
                               ItemProblem::ReadsShort, source.string());
             }
-        } else {
-            const std::filesystem::path path = origin == kLooseFile ? std::filesystem::path(record.Name)
-                                                                    : layout.PreparedPaths[origin - kPreparedBase];
+        } else if (origin == kLooseFile) {
+            // A loose gzip file, taken whole: it must still be the size it was examined at.
+            const std::filesystem::path path(record.Name);
             const RegularFile in(path);
             if (!in.ok())
                 return failed(Status::ItemFailed, k, DescribeRefusal(in, path),
@@ -187,6 +189,12 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
             if (copied == Copied::Short)
                 return failed(Status::ItemFailed, k, record.Name + " changed while packing", ItemProblem::Changed,
                               record.Name);
+        } else {
+            const PreparedCopy& copy = *layout.PreparedCopies.at(origin - kPreparedBase);
+            copied = copyPieces(copy, 0, size, file, buffer, keepGoing);
+            if (copied == Copied::Short)
+                return failed(Status::ItemFailed, k, "cannot read the compressed copy of " + record.Name,
+                              ItemProblem::CannotCompress, record.Name);
         }
         if (copied == Copied::Stopped) return failed(Status::Cancelled, k, "cancelled");
     }

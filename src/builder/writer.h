@@ -33,7 +33,6 @@ struct WriteResult {
 // made and leaves `out` as it was.
 [[nodiscard]] WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
                                        const std::filesystem::path& out, Diagnostics& debug,
-                                       const GzipTool& tool = FindGzip(),
                                        const Progress& progress = {});
 
 }  // namespace pakscope::builder

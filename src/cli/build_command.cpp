@@ -8,6 +8,7 @@
 #include "interrupt.h"
 #include "text/gbk.h"
 
+#include <malloc.h>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -117,12 +118,18 @@ int BuildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         }
     }
 
+    // Each compression takes its buffers afresh; keep freed memory in the process rather than
+    // handing it back to the system after every file and taking page faults for it again.
+    // (This command exits when the package is written, so nothing stays held for long.)
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+
     iDebug channel;
     builder::DebugChannelDiagnostics debug(channel);
     const std::filesystem::path target = positional[0];
     // SIGINT or SIGTERM stops the run between pieces; the temporary files go with it.
     const builder::Progress keepGoing = [](std::size_t, std::size_t) { return !Interrupted(); };
-    const builder::WriteResult r = builder::WritePackage(composition, fields, target, debug, FindGzip(), keepGoing);
+    const builder::WriteResult r = builder::WritePackage(composition, fields, target, debug, keepGoing);
     if (r.status == builder::WriteResult::Status::Cancelled) {
         err << "pakscope-cli: interrupted; " << target.string() << " was not changed\n";
         return kExitFailed;

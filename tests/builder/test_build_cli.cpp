@@ -10,7 +10,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
+#include <random>
 #include <sstream>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -31,6 +37,37 @@ fixtures::Bytes storedBytes(const fs::path& pkg, std::size_t k) {
     const Bytes file = fixtures::readFile(pkg);
     const auto& e = p.catalogue.entries.at(k);
     return Bytes(file.begin() + e.Offset, file.begin() + e.Offset + e.Length);
+}
+
+// Runs a program with the folder permissions in force even for root: the capabilities that
+// pass over them are dropped in the child before it starts.
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+Outcome runWithoutOverride(const QString& program, const QStringList& args, const QByteArray& input = {},
+                           QByteArray* output = nullptr) {
+    QProcess p;
+    p.setChildProcessModifier([] {
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_LINUX_IMMUTABLE})
+            ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    });
+    p.start(program, args);
+    if (!p.waitForStarted(30000)) return {};
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000)) return {};
+    if (output) *output = p.readAllStandardOutput();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError().toStdString()};
+}
+
+// The real gzip as the judge of an entry's bytes: -t accepts them and -dc gives them back.
+std::optional<Bytes> realGunzip(const Bytes& stored) {
+    const QByteArray in(reinterpret_cast<const char*>(stored.data()), qsizetype(stored.size()));
+    QByteArray out;
+    if (runWithoutOverride(QStringLiteral("gzip"), {QStringLiteral("-t")}, in).status != 0) return std::nullopt;
+    if (runWithoutOverride(QStringLiteral("gzip"), {QStringLiteral("-dc")}, in, &out).status != 0) return std::nullopt;
+    return Bytes(out.begin(), out.end());
 }
 
 }  // namespace
@@ -162,4 +199,57 @@ TEST(BuildCli, TerminatedBuildLeavesNothingBehind) {
     EXPECT_EQ(fixtures::readFile(dir / "o.mrp"), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(names(dir), (std::vector<std::string>{"notes.txt", "o.mrp", "src.mrp"}));
     EXPECT_EQ(names(work.path().toStdString()), std::vector<std::string>{});
+}
+
+TEST(BuildCli, LooseFilesInAReadOnlyFolderPackAndDecompressToThemselves) {
+    QTemporaryDir tmp, work;
+    const fs::path dir = tmp.path().toStdString();
+    const fs::path ro = dir / "card";
+    fs::create_directory(ro);
+    std::mt19937 rng(7);
+    Bytes random(3 << 19);
+    for (auto& b : random) b = std::uint8_t(rng());
+    Bytes text;
+    for (int i = 0; text.size() < (5u << 20) / 2; ++i) {
+        const std::string line = "line " + std::to_string(i * 37 % 1000) + " of the notes\n";
+        text.insert(text.end(), line.begin(), line.end());
+    }
+    // Loose files of every kind: empty, one byte, small text (compressed in memory), large text
+    // and random bytes (compressed through the private folder), and gzip data taken whole.
+    struct Loose { const char* name; Bytes bytes; };
+    const std::vector<Loose> loose = {
+        {"empty", {}}, {"one", {'1'}}, {"small.txt", Bytes(text.begin(), text.begin() + 9000)},
+        {"large.txt", text}, {"random.bin", random}, {"kept.gz", {}},
+    };
+    QStringList args = {QStringLiteral("build"), QString::fromStdString((dir / "o.mrp").string())};
+    for (const Loose& f : loose) {
+        fixtures::writeFile(ro / f.name, f.bytes);
+        args << QString::fromStdString((ro / f.name).string());
+    }
+    const QByteArray kept = "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00";
+    fixtures::writeFile(ro / "kept.gz", Bytes(kept.begin(), kept.end()));
+    ::chmod(ro.c_str(), 0555);
+    const std::vector<std::string> before = names(ro);
+
+    // The folder really refuses new files to the programs started here.
+    const Outcome probe = runWithoutOverride(QStringLiteral("/bin/sh"),
+                                             {QStringLiteral("-c"), QStringLiteral("echo > \"$0\"/probe"),
+                                              QString::fromStdString(ro.string())});
+    ASSERT_NE(probe.status, 0) << "the folder takes new files; the test shows nothing";
+
+    qputenv("TMPDIR", work.path().toLocal8Bit());
+    const Outcome r = runWithoutOverride(QStringLiteral(PAKSCOPE_CLI), args);
+    qunsetenv("TMPDIR");
+    ::chmod(ro.c_str(), 0755);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(names(ro), before);
+    EXPECT_EQ(names(work.path().toStdString()), std::vector<std::string>{});
+    const pakscope::LoadedPackage back = pakscope::LoadPackageFile(dir / "o.mrp");
+    ASSERT_EQ(back.catalogue.count(), loose.size());
+    for (std::size_t k = 0; k + 1 < loose.size(); ++k) {
+        const std::optional<Bytes> unpacked = realGunzip(storedBytes(dir / "o.mrp", k));
+        ASSERT_TRUE(unpacked) << loose[k].name << ": gzip refuses the entry";
+        EXPECT_EQ(*unpacked, loose[k].bytes) << loose[k].name;
+    }
+    EXPECT_EQ(storedBytes(dir / "o.mrp", loose.size() - 1), Bytes(kept.begin(), kept.end()));
 }

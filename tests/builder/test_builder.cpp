@@ -2,7 +2,7 @@
 #include "builder/infoblock.h"
 #include "builder/writer.h"
 #include "fixtures.h"
-#include "gzipbridge/entrydata.h"
+#include "gzipbridge/engine.h"
 #include "package/loader.h"
 #include "text/gbk.h"
 
@@ -84,11 +84,25 @@ protected:
         return WritePackage(c, fields, out, m_debug);
     }
     Bytes gunzip(const Bytes& packed) {
-        Bytes out;
-        EXPECT_TRUE(GunzipBytes(packed, out).ok());
-        return out;
+        const GunzipBuffer out = GunzipToBuffer(packed, std::uint64_t(1) << 30);
+        EXPECT_TRUE(out.result.ok()) << DescribeStream(out.result);
+        return out.bytes;
     }
 };
+
+// Text that compresses about as source files do; `seed` makes files differ.
+Bytes textBytes(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    static const std::vector<std::string> words = {"int ", "return ", "value", " = ", "(k)", ";\n", "if ", "  ", "name", "0x4000"};
+    Bytes out;
+    out.reserve(size);
+    while (out.size() < size) {
+        const std::string& w = words[rng() % words.size()];
+        out.insert(out.end(), w.begin(), w.end());
+    }
+    out.resize(size);
+    return out;
+}
 
 Bytes entryBytes(const fs::path& pkg, std::size_t k) {
     const LoadedPackage p = LoadPackageFile(pkg);
@@ -138,9 +152,7 @@ TEST_F(BuilderTest, OneSourceEntryIsCopiedFromItsOwnOffset) {
 TEST_F(BuilderTest, LooseFilesArePreparedAsGzipCopiesOrKeptWhole) {
     const fs::path plainA = write("one.txt", Bytes(5000, 'x'));
     const fs::path plainB = write("two.bin", {7});
-    write("packed", Bytes(3000, 'z'));
-    ASSERT_TRUE(RunGzip(dir() / "packed", GzipMode::Compress).ok());
-    const Bytes gz = fixtures::readFile(dir() / "packed");
+    const Bytes gz = GzipBytes(Bytes(3000, 'z'));
     const fs::path gzFile = write("already.gz", gz);
     const std::vector<std::string> before = names(dir());
 
@@ -245,7 +257,8 @@ TEST_F(BuilderTest, LooseFileCopiesNeverLandBesideTheUsersFiles) {
 }
 
 TEST_F(BuilderTest, PreparedCopiesStayPrivateWhileTheRunLasts) {
-    write("a.txt", Bytes(2000, 'a'));
+    // Too large to be compressed in memory: the copy goes to the private folder.
+    write("a.txt", Bytes(kMemoryCopyLimit + 1, 'a'));
     Composition c;
     ASSERT_EQ(c.addLooseFile(dir() / "a.txt"), AddResult::Added);
     std::vector<std::string> seen;
@@ -258,7 +271,7 @@ TEST_F(BuilderTest, PreparedCopiesStayPrivateWhileTheRunLasts) {
         }
         return true;
     };
-    ASSERT_TRUE(WritePackage(c, {}, dir() / "T.MRP", m_debug, FindGzip(), look).ok());
+    ASSERT_TRUE(WritePackage(c, {}, dir() / "T.MRP", m_debug, look).ok());
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), "pakscope-build- dir " + std::to_string(0700));
     EXPECT_EQ(names(m_work.path().toStdString()), std::vector<std::string>{});
@@ -349,36 +362,62 @@ TEST_F(BuilderTest, NamedPipesAreRefusedWithoutWaiting) {
 TEST_F(BuilderTest, AStoppedRunLeavesNothingBehind) {
     const fs::path out = write("Target.MRP", {'o', 'l', 'd'});
     const fs::path src = write("s.mrp", fixtures::makePackage({{"e", Bytes(3 << 20, 9)}}));
-    write("plain.txt", Bytes(3000, 'p'));
+    // Too large for memory, and slow enough to compress that a stop at the first chance
+    // comes while a worker is on it.
+    write("plain.txt", textBytes(4 << 20, 1));
     const std::vector<std::string> before = names(dir());
-    auto compose = [&](Composition& c) {
+    // The chances to stop, told by what they report (the preparation's 1 loose file, then 2
+    // items written): the first, in the middle of the 3 MiB entry, and the last (the data is
+    // on disk, the package not yet replaced).
+    struct Case { const char* what; std::size_t done; std::size_t nth; };
+    const std::vector<Case> cases = {
+        {"while compressing", 0, 1},
+        {"inside the 3 MiB entry", 2, 2},
+        {"before the rename", 3, 2},
+    };
+    for (const Case& k : cases) {
+        Composition c;
         ASSERT_EQ(c.addLooseFile(dir() / "plain.txt"), AddResult::Added);
         ASSERT_EQ(c.openSource(src), AddResult::Added);
         ASSERT_EQ(c.addSourceEntries({0}), AddResult::Added);
-    };
-    // Count the chances to stop in a whole run, then stop at the first, in the middle of the
-    // 3 MiB entry, and at the last (the data is on disk, the package not yet replaced).
-    std::size_t calls = 0;
-    {
-        Composition c;
-        compose(c);
-        const Progress count = [&](std::size_t, std::size_t) { return ++calls, true; };
-        ASSERT_TRUE(WritePackage(c, {}, dir() / "Count.MRP", m_debug, FindGzip(), count).ok());
-        fs::remove(dir() / "Count.MRP");
+        std::size_t seen = 0;
+        std::size_t calls = 0;
+        const Progress stop = [&](std::size_t done, std::size_t total) {
+            EXPECT_EQ(total, 3u);
+            ++calls;
+            return !(done == k.done && ++seen == k.nth);
+        };
+        const WriteResult r = WritePackage(c, {}, out, m_debug, stop);
+        EXPECT_EQ(r.status, WriteResult::Status::Cancelled) << k.what;
+        EXPECT_EQ(seen, k.nth) << k.what << ": asked once more after the stop (" << calls << " calls)";
+        EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'})) << k.what;
+        EXPECT_EQ(names(dir()), before) << k.what;
+        EXPECT_EQ(names(m_work.path().toStdString()), std::vector<std::string>{}) << k.what;
     }
-    ASSERT_GE(calls, 5u);
-    for (const std::size_t stopAt : {std::size_t(1), calls / 2, calls}) {
-        Composition c;
-        compose(c);
-        std::size_t call = 0;
-        const Progress stop = [&](std::size_t, std::size_t) { return ++call < stopAt; };
-        const WriteResult r = WritePackage(c, {}, out, m_debug, FindGzip(), stop);
-        EXPECT_EQ(r.status, WriteResult::Status::Cancelled) << stopAt;
-        EXPECT_EQ(call, stopAt);
-        EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'})) << stopAt;
-        EXPECT_EQ(names(dir()), before) << stopAt;
-        EXPECT_EQ(names(m_work.path().toStdString()), std::vector<std::string>{}) << stopAt;
-    }
+}
+
+TEST_F(BuilderTest, PackingIsDeterministic) {
+    // One loose file compressed in memory, one through the private folder, and the small one
+    // named three times: two runs, with new modification times between them, give the same
+    // bytes, and every copy is exactly the engine's gzip form of its file.
+    const Bytes small = textBytes(20000, 2);
+    const Bytes large = textBytes(kMemoryCopyLimit + 4096, 3);
+    const fs::path a = write("small.txt", small);
+    const fs::path b = write("large.txt", large);
+    Composition c;
+    for (const fs::path& item : {a, b, a, a}) ASSERT_EQ(c.addLooseFile(item), AddResult::Added);
+    ASSERT_TRUE(pack(c, dir() / "One.MRP").ok());
+    fs::last_write_time(a, fs::last_write_time(a) + std::chrono::seconds(1));
+    fs::last_write_time(b, fs::last_write_time(b) - std::chrono::hours(30));
+    const WriteResult r = pack(c, dir() / "Two.MRP");
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(fixtures::readFile(dir() / "Two.MRP"), fixtures::readFile(dir() / "One.MRP"));
+    EXPECT_EQ(c.ComposedOrigins, (std::vector<OriginCode>{0x4000, 0x4001, 0x4000, 0x4000}));
+    const Bytes gzSmall = GzipBytes(small);
+    EXPECT_EQ(entryBytes(dir() / "Two.MRP", 0), gzSmall);
+    EXPECT_EQ(entryBytes(dir() / "Two.MRP", 1), GzipBytes(large));
+    EXPECT_EQ(entryBytes(dir() / "Two.MRP", 2), gzSmall);
+    EXPECT_EQ(entryBytes(dir() / "Two.MRP", 3), gzSmall);
 }
 
 TEST_F(BuilderTest, LongAndChineseNames) {

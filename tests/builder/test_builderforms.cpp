@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDir>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -177,6 +179,47 @@ private slots:
         QVERIFY(w.done.isEmpty());
         QCOMPARE(debug.lines.back(), std::string("Error !"));
         QVERIFY(!fs::exists(path("T2.MRP").toStdString()));
+    }
+
+    void cancelStopsTheRunAndKeepsTheOldPackage() {
+        // One entry claiming 256 MiB of a sparse package, named twelve times, and a loose file:
+        // seconds of work. Cancel is pressed at the first frame.
+        QTemporaryDir work;
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", work.path().toLocal8Bit());
+        Bytes pkg = fixtures::makePackage({{"big", Bytes(16, 1)}});
+        fixtures::putWord(pkg, 240 + 4 + 4 + 4, 256u << 20);
+        const QString src = writeFile("sparse.mrp", pkg);
+        fs::resize_file(src.toStdString(), std::uint64_t(300) << 20);
+        const QString loose = writeFile("plain.txt", Bytes(3 << 20, 'p'));
+        const QString target = writeFile("Kept.MRP", {'o', 'l', 'd'});
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        Builder w(target);
+        TNewMRP& b = w.b;
+        b.setNextOpenFileName(loose);
+        b.Select_one_file();
+        b.setNextOpenFileName(src);
+        b.OpenOneMRP();
+        for (int i = 0; i < 12; ++i) {
+            tick(b.ChkLstBox2, {0});
+            b.Add_to_new_mrp();
+        }
+        QCOMPARE(b.ChkLstBox1->count(), 13);
+        int frames = 0;
+        b.setProgressHook([&](QProgressDialog& dialog) {
+            if (frames++ == 0) dialog.cancel();  // what the dialog's Cancel button does
+        });
+        QTest::mouseClick(b.Button5, Qt::LeftButton);
+        QVERIFY(frames >= 1);
+        QVERIFY2(w.message.isEmpty(), qPrintable(w.message));
+        QVERIFY(w.done.isEmpty());
+        QCOMPARE(b.Label3->text(), QStringLiteral("已取消打包, %1 沒有改變").arg(target));
+        QCOMPARE(fixtures::readFile(target.toStdString()), (Bytes{'o', 'l', 'd'}));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        if (oldTmp.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", oldTmp);
     }
 
     void rejectedSourceIsToldUntilTheNextAction() {

@@ -18,6 +18,11 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace pakscope;
 using namespace pakscope::builder;
@@ -261,16 +266,44 @@ void TNewMRP::go_packing_all() {
     // the composition under the run; before it shows, input waits.
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
-    const Progress report = [&](std::size_t done, std::size_t total) {
-        progress.setMaximum(int(total));
-        progress.setValue(int(done));
-        QApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
-                                                         : QEventLoop::ExcludeUserInputEvents);
-        return !progress.wasCanceled();
+
+    // The run goes on a thread of its own, so that neither the compression nor a slow disk
+    // holds this thread up: it only shows the figures and carries Cancel over, once a frame.
+    struct Shared {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool finished = false;
+        std::atomic<std::size_t> done{0};
+        std::atomic<std::size_t> total{1};
+        std::atomic<bool> cancelled{false};
+    } shared;
+    const Progress report = [&shared](std::size_t done, std::size_t total) {
+        shared.total = total;
+        shared.done = done;
+        return !shared.cancelled;
     };
     Diagnostics& debug = m_debugOverride ? *m_debugOverride : *m_debug;
+    const HeaderFields fields = m_headerEditor->fields();
+    WriteResult r;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const WriteResult r = WritePackage(m_composition, m_headerEditor->fields(), m_target, debug, FindGzip(), report);
+    {
+        std::jthread run([&] {
+            r = WritePackage(m_composition, fields, m_target, debug, report);
+            const std::lock_guard lock(shared.lock);
+            shared.finished = true;
+            shared.ended.notify_all();
+        });
+        for (;;) {
+            progress.setMaximum(int(shared.total));
+            progress.setValue(int(std::min(shared.done.load(), shared.total.load())));
+            QApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
+            if (m_progressHook) m_progressHook(progress);
+            if (progress.wasCanceled()) shared.cancelled = true;
+            std::unique_lock lock(shared.lock);
+            if (shared.ended.wait_for(lock, std::chrono::milliseconds(15), [&] { return shared.finished; })) break;
+        }
+    }
     QApplication::restoreOverrideCursor();
     progress.reset();
     if (r.ok()) {

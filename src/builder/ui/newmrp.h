@@ -13,6 +13,7 @@
 
 class QLabel;
 class QListWidget;
+class QProgressDialog;
 class QPushButton;
 class THdrInfo;
 
@@ -59,6 +60,8 @@ public:
     void setMessageHook(std::function<void(const QString&)> hook) { m_message = std::move(hook); }
     void setDoneHook(std::function<void(const QString&)> hook) { m_done = std::move(hook); }
     void setDiagnostics(pakscope::builder::Diagnostics* debug) { m_debugOverride = debug; }
+    // Called with the packing's progress dialog once a frame while a run goes on.
+    void setProgressHook(std::function<void(QProgressDialog&)> hook) { m_progressHook = std::move(hook); }
 
 public slots:
     void StartComposition();
@@ -101,4 +104,5 @@ private:
     QMessageBox::StandardButton m_nextAnswer = QMessageBox::NoButton;
     std::function<void(const QString&)> m_message;
     std::function<void(const QString&)> m_done;
+    std::function<void(QProgressDialog&)> m_progressHook;
 };
