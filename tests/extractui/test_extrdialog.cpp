@@ -3,7 +3,7 @@
 #include "app/xmrp.h"
 #include "extract/ui/extr.h"
 #include "fixtures.h"
-#include "gzipbridge/gzip.h"
+#include "gzipbridge/engine.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,12 +25,7 @@ class ExtrDialogTest : public QObject {
         fixtures::writeFile(m_dir.filePath(name).toStdString(), fixtures::makePackage(entries));
         return m_dir.filePath(name);
     }
-    Bytes gzipOf(const Bytes& plain) {
-        const std::string p = m_dir.filePath("plain").toStdString();
-        fixtures::writeFile(p, plain);
-        if (!pakscope::RunGzip(p, pakscope::GzipMode::Compress).ok()) qFatal("gzip failed");
-        return fixtures::readFile(p);
-    }
+    static Bytes gzipOf(const Bytes& plain) { return pakscope::GzipBytes(plain); }
 
 private slots:
     void extractsTickedEntries() {
