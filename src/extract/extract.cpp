@@ -3,6 +3,7 @@
 #include "gzipbridge/engine.h"
 #include "gzipbridge/entrydata.h"
 #include "gzipbridge/files.h"
+#include "gunzipper.h"
 #include "package/loader.h"
 #include "targetdir.h"
 #include "text/gbk.h"
@@ -111,6 +112,7 @@ private:
     void commitAll() {
         for (std::size_t k = 0; k < m_jobs.size(); ++k) {
             std::unique_lock lock(m_mutex);
+            m_waitingFor = k;
             // A job not taken when the run stopped is never taken.
             while (m_jobs[k].state == Job::State::Waiting && !(k >= m_next && stopped(k))) {
                 if (m_doneCv.wait_for(lock, kTick) == std::cv_status::timeout) {
@@ -128,8 +130,10 @@ private:
             }
             if (m_jobs[k].state != Job::State::Done) return;
             ++m_committed;
+            // Workers wait for room only when they run kAhead entries ahead.
+            const bool room = m_next >= m_committed - 1 + kAhead;
             lock.unlock();
-            m_workCv.notify_all();
+            if (room) m_workCv.notify_all();
 
             commit(m_jobs[k]);
             if (m_options.progress &&
@@ -145,7 +149,10 @@ private:
         EntryReport& r = job.report;
         if (!job.settled) {
             if (job.keepRaw) keepStored(job);
-            else if (!job.output.replace(r.file)) fail(job, Problem::CannotWrite, errno);
+            // A folder under the name is found here: a file is never renamed onto one.
+            else if (!job.output.replace(r.file))
+                fail(job, errno == EISDIR ? Problem::FolderInTheWay : Problem::CannotWrite,
+                     errno == EISDIR ? 0 : errno);
         }
         if (!r.file.empty()) {
             // A file written earlier in this run under the same name was just replaced.
@@ -189,7 +196,11 @@ private:
     // ---- the workers -----------------------------------------------------------------------
 
     void work() {
-        std::vector<std::uint8_t> buffer(kChunk);
+        // Each worker's own buffers, kept from entry to entry (left uninitialised: every byte
+        // is read into before it is used).
+        const std::unique_ptr<std::uint8_t[]> storage(new std::uint8_t[kChunk]);
+        const std::span<std::uint8_t> buffer(storage.get(), kChunk);
+        Gunzipper gunzip;
         for (;;) {
             std::size_t k = 0;
             {
@@ -203,10 +214,13 @@ private:
             }
             Job& job = m_jobs[k];
             job.position = k;
-            const Outcome outcome = prepare(job, m_indexes[k], buffer);
+            const Outcome outcome = prepare(job, m_indexes[k], buffer, gunzip);
+            bool wake = false;
             {
                 const std::lock_guard lock(m_mutex);
                 job.state = outcome == Outcome::Done ? Job::State::Done : Job::State::Dropped;
+                // The calling thread is woken only when it waits for this job.
+                wake = k == m_waitingFor || outcome == Outcome::WriteFailed;
                 // A failed write ends the run at that entry: the entries before it go on.
                 if (outcome == Outcome::WriteFailed && !stopped(k)) {
                     m_writeFailed = true;
@@ -217,7 +231,7 @@ private:
                     m_stopAfter = k;
                 }
             }
-            m_doneCv.notify_all();
+            if (wake) m_doneCv.notify_all();
             if (outcome == Outcome::WriteFailed) m_workCv.notify_all();
         }
     }
@@ -228,7 +242,8 @@ private:
                position > m_stopAfter.load(std::memory_order_relaxed);
     }
 
-    Outcome prepare(Job& job, std::size_t index, std::vector<std::uint8_t>& buffer) {
+    Outcome prepare(Job& job, std::size_t index, std::span<std::uint8_t> buffer,
+                    Gunzipper& gunzip) {
         EntryReport& r = job.report;
         r.index = index;
         if (index >= m_catalogue.count()) {
@@ -248,11 +263,6 @@ private:
         }
         r.file = m_dir / r.name;
         const std::uint64_t total = available(e);
-        if (m_dir.occupant(r.name) == Occupant::Folder) {
-            m_storedDone += total;
-            fail(job, Problem::FolderInTheWay);
-            return Outcome::Done;
-        }
         job.output = m_dir.makeTemp();
         if (!job.output.valid()) {
             m_storedDone += total;
@@ -262,10 +272,10 @@ private:
 
         // The first piece tells whether the entry is gzip data.
         const std::size_t firstWant = std::size_t(std::min<std::uint64_t>(total, kChunk));
-        const std::size_t firstGot = m_package.read(e.Offset, std::span(buffer).first(firstWant));
-        const auto first = std::span<const std::uint8_t>(buffer).first(firstGot);
+        const std::size_t firstGot = m_package.read(e.Offset, buffer.first(firstWant));
+        const auto first = std::span<const std::uint8_t>(buffer.first(firstGot));
         const Outcome outcome = m_decompress && LooksLikeGzip(first)
-                                    ? inflate(job, e.Offset, total, buffer, firstGot)
+                                    ? inflate(job, e.Offset, total, buffer, firstGot, gunzip)
                                     : copy(job, job.output, e.Offset, total, buffer, firstGot, true);
         if (outcome != Outcome::Done) {
             job.output.discard();
@@ -291,19 +301,19 @@ private:
     // Copies `total` stored bytes from `offset` into `sink`; the first `ready` of them are in
     // the buffer already. `counted`: the bytes count towards the run's progress.
     Outcome copy(Job& job, TempFile& sink, std::uint64_t offset, std::uint64_t total,
-                 std::vector<std::uint8_t>& buffer, std::size_t ready, bool counted) {
+                 std::span<std::uint8_t> buffer, std::size_t ready, bool counted) {
         std::uint64_t done = 0;
         std::size_t got = ready;
         const std::size_t firstWant = std::size_t(std::min<std::uint64_t>(total, kChunk));
         std::size_t want = firstWant;
         for (;;) {
             if (stopped(job.position)) return Outcome::Stopped;
-            if (!sink.write(std::span(buffer).first(got))) return writeFailed(job, errno);
+            if (!sink.write(buffer.first(got))) return writeFailed(job, errno);
             done += got;
             if (counted) m_storedDone += got;
             if (got < want || done >= total) break;  // the file ended early or a read failed
             want = std::size_t(std::min<std::uint64_t>(total - done, kChunk));
-            got = m_package.read(offset + done, std::span(buffer).first(want));
+            got = m_package.read(offset + done, buffer.first(want));
         }
         if (counted) {
             job.report.storedBytes = done;
@@ -313,7 +323,7 @@ private:
     }
 
     Outcome inflate(Job& job, std::uint64_t offset, std::uint64_t total,
-                    std::vector<std::uint8_t>& buffer, std::size_t ready) {
+                    std::span<std::uint8_t> buffer, std::size_t ready, Gunzipper& gunzip) {
         EntryReport& r = job.report;
         // The package is read in pieces into the buffer and handed on in smaller feeds.
         std::uint64_t read = ready;      // bytes of the entry read into the buffer so far
@@ -325,7 +335,7 @@ private:
             if (bufferPos == bufferFill) {
                 if (shortRead || read >= total) return 0;
                 const std::size_t want = std::size_t(std::min<std::uint64_t>(total - read, kChunk));
-                bufferFill = m_package.read(offset + read, std::span(buffer).first(want));
+                bufferFill = m_package.read(offset + read, buffer.first(want));
                 bufferPos = 0;
                 read += bufferFill;
                 shortRead = bufferFill < want;
@@ -345,7 +355,7 @@ private:
             writeError = errno;
             return false;
         };
-        const StreamResult result = GunzipStream(reader, writer);
+        const StreamResult result = gunzip.run(reader, writer);
         if (writeError != 0) return writeFailed(job, writeError);
         if (result.status == StreamStatus::Stopped || stopped(job.position))
             return Outcome::Stopped;
@@ -366,7 +376,7 @@ private:
             return Outcome::Done;
         }
         const std::size_t want = std::size_t(std::min<std::uint64_t>(r.storedBytes, kChunk));
-        const std::size_t got = m_package.read(offset, std::span(buffer).first(want));
+        const std::size_t got = m_package.read(offset, buffer.first(want));
         const Outcome copied = copy(job, job.stored, offset, r.storedBytes, buffer, got, false);
         if (copied != Outcome::Done) return copied;
         if (!job.stored.close()) return writeFailed(job, errno);
@@ -397,6 +407,7 @@ private:
     std::atomic<std::size_t> m_stopAfter{SIZE_MAX};  // a write failed in this place
     std::size_t m_next = 0;        // the next job to take
     std::size_t m_committed = 0;   // jobs moved into place
+    std::size_t m_waitingFor = SIZE_MAX;  // the job the calling thread waits for
     bool m_writeFailed = false;
     std::size_t m_failedJob = 0;
     int m_writeError = 0;
