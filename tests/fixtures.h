@@ -120,3 +120,18 @@ private:
 };
 
 }  // namespace fixtures
+
+// ---- Gzip bombs ---------------------------------------------------------------------------
+
+namespace fixtures {
+
+// One gzip member repeated: a stream that inflates to `times` times the member's contents.
+// A member of 64 MiB of zeros is some 64 KiB, so a stream of gigabytes costs a few megabytes.
+inline Bytes repeatedMember(const Bytes& member, std::size_t times) {
+    Bytes out;
+    out.reserve(member.size() * times);
+    for (std::size_t k = 0; k < times; ++k) out.insert(out.end(), member.begin(), member.end());
+    return out;
+}
+
+}  // namespace fixtures

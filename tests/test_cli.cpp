@@ -1,7 +1,7 @@
 #include "app/hexdump/hexdump.h"
 #include "cli_run.h"
 #include "fixtures.h"
-#include "gzipbridge/gzip.h"
+#include "gzipbridge/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,7 @@ protected:
         fixtures::writeFile(path(name), bytes);
         return path(name);
     }
-    Bytes gzipOf(const Bytes& plain) const {
-        write("plain", plain);
-        EXPECT_TRUE(RunGzip(path("plain"), GzipMode::Compress).ok());
-        return fixtures::readFile(path("plain"));
-    }
+    static Bytes gzipOf(const Bytes& plain) { return GzipBytes(plain); }
 };
 
 }  // namespace
@@ -127,6 +123,46 @@ TEST_F(CliTest, DumpOfALargeEntryRunsOnAcrossReadBlocks) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.out == expected) << "raw " << raw;  // several MB: no diff print
     }
+}
+
+TEST_F(CliTest, DumpOfAGzipStreamRunsOnAcrossPiecesAndMembers) {
+    // Members of odd sizes: the decompressed pieces end mid-line, and the lines still run on
+    // unbroken from one member to the next.
+    Bytes plain;
+    Bytes stream;
+    for (const std::size_t size : {std::size_t(1000003), std::size_t(17), std::size_t(0), std::size_t(300001)}) {
+        Bytes part(size);
+        for (std::size_t i = 0; i < size; ++i) part[i] = std::uint8_t((i * 7 + size) ^ (i >> 9));
+        const Bytes member = gzipOf(part);
+        plain.insert(plain.end(), part.begin(), part.end());
+        stream.insert(stream.end(), member.begin(), member.end());
+    }
+    std::string expected;
+    ASSERT_TRUE(hexdump::HexDumpText(plain, 0, [&](std::string_view c) {
+        expected += c;
+        return true;
+    }));
+    const std::string pkg = write("m.mrp", fixtures::makePackage({{"m.bin", stream}}));
+    const CliOutcome r = runCli({"dump", pkg, "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == expected);
+}
+
+TEST_F(CliTest, ADamagedStreamIsToldAfterTheLinesThatCameOut) {
+    // The first member is whole; the second is cut short. The lines of the first are printed
+    // as they came, and standard error says that the dump stops short.
+    const Bytes first = gzipOf(Bytes(40, 'a'));
+    Bytes stream = first;
+    const Bytes second = gzipOf(Bytes(5000, 'b'));
+    stream.insert(stream.end(), second.begin(), second.end() - 4);
+    const std::string pkg = write("d.mrp", fixtures::makePackage({{"d.bin", stream}}));
+    const CliOutcome r = runCli({"dump", pkg, "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.substr(0, 12), "$00000000 - ");
+    EXPECT_EQ(r.err.rfind("pakscope-cli: " + pkg + ": entry 1 does not decompress: gzip data cut short; "
+                          "the dump holds only the first ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(" bytes, which came out before the failure\n"), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, ControlCharactersInNamesAreShownAsEscapes) {

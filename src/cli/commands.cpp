@@ -3,6 +3,7 @@
 #include "app/hexdump/hexdump.h"
 #include "cli.h"
 #include "extract/extract.h"
+#include "gzipbridge/engine.h"
 #include "gzipbridge/entrydata.h"
 #include "interrupt.h"
 #include "package/describe.h"
@@ -46,13 +47,6 @@ std::optional<LoadedPackage> load(const std::string& path, std::ostream& err) {
     return std::nullopt;
 }
 
-// The gzip tool, stopped when SIGINT or SIGTERM arrives.
-GzipTool gzipTool() {
-    GzipTool tool = FindGzip();
-    tool.cancelled = Interrupted;
-    return tool;
-}
-
 bool writeDump(std::span<const std::uint8_t> bytes, std::uint32_t start, std::ostream& out) {
     return hexdump::HexDumpText(bytes, start, [&out](std::string_view chunk) {
         out.write(chunk.data(), std::streamsize(chunk.size()));
@@ -77,6 +71,8 @@ int finishDump(std::ostream& out, std::ostream& err, bool written = true) {
 
 enum class Dumped { Done, CannotRead, WriteFailed, IsGzip };
 
+constexpr std::size_t kBlock = std::size_t(1) << 20;  // whole lines: a multiple of 16
+
 // Dumps an entry's stored bytes, as far as the file holds them, straight from the file a block
 // at a time: a large entry needs no buffer of its size. With gzipWanted, an entry whose bytes
 // start with 1F 8B is left to the caller before anything is written.
@@ -86,7 +82,6 @@ Dumped dumpStored(const std::string& package, const EntryRecord& e, bool gzipWan
     if (!file) return Dumped::CannotRead;
     const std::uint64_t available =
         e.Offset < file->size() ? std::min<std::uint64_t>(e.Length, file->size() - e.Offset) : 0;
-    constexpr std::size_t kBlock = std::size_t(1) << 20;  // whole lines: a multiple of 16
     std::vector<std::uint8_t> block(std::size_t(std::min<std::uint64_t>(available, kBlock)));
     for (std::uint64_t pos = 0; pos < available;) {
         if (Interrupted()) return Dumped::WriteFailed;
@@ -99,6 +94,50 @@ Dumped dumpStored(const std::string& package, const EntryRecord& e, bool gzipWan
         pos += got.size();
     }
     return Dumped::Done;
+}
+
+// Dumps an entry's gzip stream as it decompresses: the stored bytes are read a block at a time
+// and the lines are written as the bytes come, so memory stays flat whatever the stream holds.
+struct Inflated {
+    StreamResult result;
+    std::uint64_t dumped = 0;  // decompressed bytes written out as lines
+    bool writeFailed = false;
+};
+
+Inflated dumpInflated(FileSource& file, const EntryRecord& e, std::ostream& out) {
+    const std::uint64_t available =
+        e.Offset < file.size() ? std::min<std::uint64_t>(e.Length, file.size() - e.Offset) : 0;
+    std::uint64_t pos = 0;
+    const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(buffer.size(), available - pos));
+        const std::size_t got = file.read(e.Offset + pos, buffer.first(want));
+        pos += got;
+        return std::int64_t(got);
+    };
+    // Lines are cut at 16 bytes; the engine's pieces are not, so a short tail waits here for
+    // the next piece (or the end).
+    Inflated r;
+    std::vector<std::uint8_t> pending;
+    pending.reserve(kBlock + hexdump::kBytesPerLine);
+    const auto flush = [&](bool all) {
+        const std::size_t whole = all ? pending.size() : pending.size() / 16 * 16;
+        if (whole == 0) return true;
+        if (!writeDump(std::span(pending).first(whole), std::uint32_t(r.dumped), out)) return false;
+        r.dumped += whole;
+        pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(whole));
+        return true;
+    };
+    const StreamWriter writer = [&](std::span<const std::uint8_t> piece) {
+        pending.insert(pending.end(), piece.begin(), piece.end());
+        if (pending.size() < kBlock) return true;
+        if (flush(false)) return true;
+        r.writeFailed = true;
+        return false;
+    };
+    r.result = GunzipStream(reader, writer);
+    // What came out before a failure is written too; the caller says that it is not all.
+    if (!r.writeFailed && !Interrupted() && !flush(true)) r.writeFailed = true;
+    return r;
 }
 
 }  // namespace
@@ -152,19 +191,24 @@ int DumpCommand(const std::string& package, std::size_t number, bool raw, std::o
         return kExitFailed;
     case Dumped::IsGzip: break;
     }
-    const EntryData data =
-        LoadEntryData(package, e.Offset, e.Length, Decompression::IfGzip, gzipTool());
-    if (Interrupted()) return interrupted(err);
-    if (data.status == EntryData::Status::CannotRead) {
+    const auto file = FileSource::open(package);
+    if (!file) {
         err << "pakscope-cli: " << Shown(package) << ": cannot read entry " << number << "\n";
         return kExitFailed;
     }
-    if (data.status == EntryData::Status::DecompressFailed) {
+    const Inflated r = dumpInflated(*file, e, out);
+    if (Interrupted()) return interrupted(err);
+    if (r.writeFailed) return finishDump(out, err, false);
+    if (!r.result.ok()) {
+        out.flush();
         err << "pakscope-cli: " << Shown(package) << ": entry " << number
-            << " does not decompress: " << data.detail << "\n";
+            << " does not decompress: " << DescribeStream(r.result);
+        if (r.dumped > 0)
+            err << "; the dump holds only the first " << r.dumped << " bytes, which came out before the failure";
+        err << "\n";
         return kExitFailed;
     }
-    return finishDump(out, err, writeDump(data.bytes, 0, out));
+    return finishDump(out, err);
 }
 
 int ExtractCommand(const std::string& package, const std::string& dir, bool raw,
@@ -194,16 +238,19 @@ int ExtractCommand(const std::string& package, const std::string& dir, bool raw,
     }
 
     extract::ExtractOptions options;
-    options.tool = gzipTool();
     options.cancelled = Interrupted;
     const extract::ExtractResult result = extract::ExtractEntries(
         package, pkg->catalogue, pkg->namePool, indexes, dir, !raw, options);
-    if (result.error != extract::RunError::None)
+    // A run that could not start is told first; one stopped by a failed write, after the
+    // entries it handled.
+    const bool stoppedByWrite = result.error == extract::RunError::WriteFailed;
+    if (result.error != extract::RunError::None && !stoppedByWrite)
         err << "pakscope-cli: " << RunErrorText(result) << "\n";
     for (const extract::EntryReport& r : result.entries)
         if (!extract::WrittenAsAsked(r))
             err << "pakscope-cli: entry " << r.index + 1 << " \"" << Shown(r.name)
                 << "\": " << Shown(ProblemText(r)) << "\n";
+    if (stoppedByWrite) err << "pakscope-cli: " << RunErrorText(result) << "\n";
     if (result.cancelled)
         err << "pakscope-cli: interrupted after " << result.entries.size() << " of "
             << result.requested << " entries\n";
@@ -256,6 +303,11 @@ std::string RunErrorText(const extract::ExtractResult& r) {
     case extract::RunError::PackageUnopenable:
         return "cannot open the package " + path + ": " +
                (r.errorNumber == 0 ? "not a regular file" : std::strerror(r.errorNumber));
+    case extract::RunError::WriteFailed:
+        return "writing " + path + " failed: " + std::strerror(r.errorNumber) +
+               "; the partial file was removed and the run stopped (" +
+               std::to_string(r.entries.size()) + " of " + std::to_string(r.requested) +
+               " entries handled)";
     }
     return {};
 }

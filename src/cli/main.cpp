@@ -6,7 +6,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);  // the gzip bridge runs child processes through Qt
+    QCoreApplication app(argc, argv);
     pakscope::cli::InstallInterruptHandlers();
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);

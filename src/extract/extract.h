@@ -5,9 +5,13 @@
 // Nothing in the folder but an entry's own output file is ever created, replaced or deleted:
 // bytes go to a private hidden file there first and are renamed onto the entry's name, which
 // replaces a file or symbolic link of that name (never what a link points to). A decompression
-// that fails keeps the stored bytes under the name with ".gz" appended, when that name is free.
+// that fails keeps the stored bytes under the name with ".gz" appended, when that name is free;
+// nothing of a failed stream lands under the entry's name.
+//
+// Entries are read and decompressed in pieces on a few worker threads, each into its own hidden
+// file; the calling thread moves the finished files into place in the order asked, so a later
+// entry of the same name always wins, and memory stays a few buffers whatever an entry holds.
 
-#include "gzipbridge/gzip.h"
 #include "package/catalogue.h"
 
 #include <cstddef>
@@ -48,7 +52,7 @@ struct EntryReport {
     EntryStatus status = EntryStatus::Failed;
     Problem problem = Problem::None;
     int error = 0;                  // errno behind CannotCreate, CannotWrite, RawNotKept
-    std::string toolDetail;         // the gzip tool's own words when decompression failed
+    std::string toolDetail;         // why decompression failed, in a few words
     bool decompressed = false;      // the file holds the decompressed bytes
     bool cutShort = false;          // Length runs past the end of the package
     std::uint64_t length = 0;       // the entry's Length
@@ -65,26 +69,30 @@ struct EntryReport {
 }
 
 struct ExtractOptions {
-    // The gzip tool; FindGzip() when empty (looked up only when a gzip entry is met).
-    std::optional<GzipTool> tool;
-    // Gzip processes running at once; the next entry's bytes are written while they run.
-    std::size_t inFlight = 2;
     // Called after each entry with the count handled so far and the count asked for.
     // Returning false stops the run after that entry: what was written stays. It may run
     // the event loop (a progress box does).
     std::function<bool(std::size_t done, std::size_t total)> progress;
-    // Asked between pieces of work (each piece of an entry's bytes copied, each short wait for
-    // a tool; the tool gets it as its cancel question unless it has one). True stops the run
-    // at once: the entry under way is dropped with its hidden files, running tools are
-    // killed, and what was finished stays.
+    // Called every few tens of milliseconds while the workers are busy, with the stored bytes
+    // read so far and in all (of the entries asked for, as far as the package holds them).
+    // It may run the event loop.
+    std::function<void(std::uint64_t done, std::uint64_t total)> working;
+    // Asked after each entry and every few tens of milliseconds while the workers are busy.
+    // True stops the run within a piece of work: the entries under way are dropped with their
+    // hidden files, and what was moved into place stays.
     std::function<bool()> cancelled;
+    // Worker threads; 0: the machine's ideal count.
+    std::size_t workers = 0;
 };
 
-// Why nothing could be tried.
+// Why nothing could be tried, or why the run stopped.
 enum class RunError {
     None,
     FolderUnusable,     // the target folder: `errorNumber` (ENOTDIR: not a folder)
     PackageUnopenable,  // the package: `errorNumber`, or not a regular file
+    // Writing an entry's bytes failed (a full disk, a file size limit): the run stopped there
+    // and the partial file is gone. `errorNumber`; `errorPath` is the entry's file.
+    WriteFailed,
 };
 
 struct ExtractResult {
@@ -93,7 +101,7 @@ struct ExtractResult {
     bool cancelled = false;            // the progress callback or the cancel question stopped it
     RunError error = RunError::None;
     int errorNumber = 0;               // errno behind the error; 0 for a package not a file
-    std::filesystem::path errorPath;   // the folder or package the error is about
+    std::filesystem::path errorPath;   // the folder, package or file the error is about
 
     // Entries whose file is in the folder as asked: distinct files, as a later entry of the
     // same name takes the earlier one's place.

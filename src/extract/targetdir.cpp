@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,12 +14,6 @@ namespace {
 
 // The hidden prefix keeps the private files out of ordinary listings while they exist.
 constexpr const char* kTempPattern = ".pakscope-XXXXXX";
-
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
 
 }  // namespace
 
@@ -122,7 +117,7 @@ std::optional<TargetDir> TargetDir::open(const std::filesystem::path& folder, in
         error = ENOTDIR;
         return std::nullopt;
     }
-    return TargetDir(abs, newFileMode());
+    return TargetDir(abs);
 }
 
 Occupant TargetDir::occupant(const std::string& name) const {
@@ -132,17 +127,21 @@ Occupant TargetDir::occupant(const std::string& name) const {
 }
 
 TempFile TargetDir::makeTemp() const {
-    std::string pattern = (m_path / kTempPattern).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return {};
-    if (::fchmod(fd, m_mode) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        errno = saved;
-        return {};
+    // O_EXCL under a random name, created with the new-file mode at once (the umask applies as
+    // to any new file), so no second call is needed to set it.
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string path = (m_path / kTempPattern).string();
+    const std::size_t tail = path.size() - 6;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t bits = random();
+        for (std::size_t i = tail; i < path.size(); ++i, bits >>= 6) path[i] = kLetters[bits % 62];
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) return TempFile(std::move(path), fd);
+        if (errno != EEXIST) return {};
     }
-    return TempFile(std::move(pattern), fd);
+    return {};
 }
 
 }  // namespace pakscope::extract

@@ -67,9 +67,8 @@ public:
     [[nodiscard]] TempFile makeTemp() const;
 
 private:
-    TargetDir(std::filesystem::path path, mode_t mode) : m_path(std::move(path)), m_mode(mode) {}
+    explicit TargetDir(std::filesystem::path path) : m_path(std::move(path)) {}
     std::filesystem::path m_path;
-    mode_t m_mode;
 };
 
 // errno as a short text.

@@ -1,11 +1,12 @@
 #pragma once
-// A scratch folder holding a package, a target folder inside it, and the real gzip tool.
+// A scratch folder holding a package and a target folder inside it.
 
 #include "fixtures.h"
-#include "gzipbridge/gzip.h"
+#include "gzipbridge/engine.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -45,14 +46,22 @@ protected:
         return found;
     }
 
-    // The gzip form of bytes, made by the real tool.
-    Bytes gzipOf(const Bytes& plain) const {
-        const fs::path p = dir() / "to-pack";
-        fixtures::writeFile(p, plain);
-        EXPECT_TRUE(pakscope::RunGzip(p, pakscope::GzipMode::Compress).ok());
-        Bytes packed = fixtures::readFile(p);
-        fs::remove(p);
-        return packed;
+    static Bytes gzipOf(const Bytes& plain) { return pakscope::GzipBytes(plain); }
+
+    // What the real `gzip -dc` makes of bytes: its exit code and standard output.
+    struct GzipDc {
+        int exitCode = -1;
+        Bytes out;
+    };
+    static GzipDc gzipDc(const Bytes& input) {
+        QProcess gz;
+        gz.start(QStringLiteral("gzip"), {QStringLiteral("-dc")});
+        if (!gz.waitForStarted(60000)) return {};
+        gz.write(reinterpret_cast<const char*>(input.data()), qint64(input.size()));
+        gz.closeWriteChannel();
+        if (!gz.waitForFinished(60000)) return {};
+        const QByteArray out = gz.readAllStandardOutput();
+        return {gz.exitStatus() == QProcess::NormalExit ? gz.exitCode() : -1, Bytes(out.begin(), out.end())};
     }
 
     fs::path writePackage(const std::vector<fixtures::Entry>& entries,
@@ -60,15 +69,6 @@ protected:
         const fs::path p = dir() / name;
         fixtures::writeFile(p, fixtures::makePackage(entries));
         return p;
-    }
-
-    // A stand-in gzip program made of a shell script, outside the target folder.
-    pakscope::GzipTool fakeTool(const std::string& name, const std::string& body,
-                                int timeoutMs = 2000) const {
-        const fs::path p = dir() / name;
-        fixtures::writeFile(p, Bytes(body.begin(), body.end()));
-        ::chmod(p.c_str(), 0755);
-        return {p, std::chrono::milliseconds(timeoutMs)};
     }
 
     QTemporaryDir m_tmp;

@@ -17,6 +17,8 @@
 #include <numeric>
 #include <thread>
 
+#include <fcntl.h>
+
 using namespace pakscope;
 using namespace pakscope::extract;
 using namespace extract_test;
@@ -173,42 +175,63 @@ TEST_F(ExtractTest, FailedDecompressionKeepsTheStoredBytesUnderGz) {
     EXPECT_FALSE(r.allWrittenAsAsked());
 }
 
-TEST_F(ExtractTest, ToolsThatFailHangOrGoMissingLoseNothing) {
-    struct Case {
-        const char* what;
-        GzipTool tool;
-        const char* reasonPart;
+TEST_F(ExtractTest, EntriesComeOutAsGzipDcGivesThemOrStayStoredUnderGz) {
+    // Each stream is judged by the real `gzip -dc` as well: where it succeeds (exit 0, or 2 for
+    // ignored trailing bytes) the file holds exactly its output; where it fails, nothing is
+    // under the entry's name and name.gz holds the stored bytes.
+    const Bytes a = gzipOf(sample(5000, 3));
+    const Bytes b = gzipOf(sample(70000, 4));
+    const auto cat = [](Bytes x, const Bytes& y) {
+        x.insert(x.end(), y.begin(), y.end());
+        return x;
     };
-    const std::vector<Case> cases = {
-        {"missing", GzipTool{}, "gzip program not found"},
-        {"fails half way", fakeTool("failing", "#!/bin/sh\nhead -c 3\necho broken >&2\nexit 1\n"),
-         "broken"},
-        {"hangs", fakeTool("hanging", "#!/bin/sh\nhead -c 3\nexec sleep 20\n", 300),
-         "did not finish"},
-        {"cannot start", GzipTool{dir() / "no-such-tool", std::chrono::milliseconds(2000)}, ""},
+    const auto flip = [](Bytes x, std::size_t fromEnd) {
+        x[x.size() - fromEnd] ^= 0x55;
+        return x;
     };
-    const Bytes packed = gzipOf(sample(2000));
-    const fs::path pkg = writePackage({{"a", packed}, {"b", packed}, {"c", {5}}});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(out());
-        fs::create_directory(out());
-        ExtractOptions options;
-        options.tool = c.tool;
-        const auto t0 = std::chrono::steady_clock::now();
-        const ExtractResult r = run(pkg, true, {}, options);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
-        ASSERT_EQ(r.entries.size(), 3u);
-        for (int k = 0; k < 2; ++k) {
+    const auto first = [](const Bytes& x, std::size_t n) { return Bytes(x.begin(), x.begin() + std::ptrdiff_t(n)); };
+    Bytes noise(1 << 20);
+    std::uint32_t v = 12345;
+    for (auto& byte : noise) byte = std::uint8_t((v = v * 1664525u + 1013904223u) >> 24);
+    const std::vector<std::pair<std::string, Bytes>> streams = {
+        {"one member", a},
+        {"empty member", gzipOf({})},
+        {"1 MiB of noise", gzipOf(noise)},
+        {"two members", cat(a, b)},
+        {"trailing zeros", cat(a, Bytes(100, 0))},
+        {"trailing garbage", cat(a, {'j', 'u', 'n', 'k'})},
+        {"bad CRC", flip(a, 8)},
+        {"bad length", flip(a, 1)},
+        {"cut in the trailer", first(a, a.size() - 3)},
+        {"cut in the data", first(a, a.size() / 2)},
+        {"cut in the header", first(a, 6)},
+        {"magic only", {0x1F, 0x8B}},
+        {"second member cut", cat(a, first(b, b.size() / 3))},
+        {"bad deflate data", {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 0xFF, 0xFF, 0xFF}},
+    };
+    std::vector<fixtures::Entry> entries;
+    for (std::size_t k = 0; k < streams.size(); ++k) entries.push_back({"s" + std::to_string(k), streams[k].second});
+    const ExtractResult r = run(writePackage(entries), true);
+    ASSERT_EQ(r.entries.size(), streams.size());
+    std::set<std::string> expectedNames;
+    for (std::size_t k = 0; k < streams.size(); ++k) {
+        SCOPED_TRACE(streams[k].first);
+        const GzipDc oracle = gzipDc(streams[k].second);
+        const std::string name = "s" + std::to_string(k);
+        if (oracle.exitCode == 0 || oracle.exitCode == 2) {
+            EXPECT_EQ(r.entries[k].status, EntryStatus::Written);
+            EXPECT_TRUE(r.entries[k].decompressed);
+            EXPECT_TRUE(outFile(name) == oracle.out);
+            expectedNames.insert(name);
+        } else {
             EXPECT_EQ(r.entries[k].status, EntryStatus::WrittenRaw);
             EXPECT_EQ(r.entries[k].problem, Problem::DecompressFailed);
-            EXPECT_NE(r.entries[k].toolDetail.find(c.reasonPart), std::string::npos)
-                << r.entries[k].toolDetail;
+            EXPECT_FALSE(r.entries[k].toolDetail.empty());
+            EXPECT_EQ(outFile(name + ".gz"), streams[k].second);
+            expectedNames.insert(name + ".gz");
         }
-        EXPECT_EQ(r.entries[2].status, EntryStatus::Written);
-        EXPECT_EQ(names(out()), (std::set<std::string>{"a.gz", "b.gz", "c"}));
-        EXPECT_EQ(outFile("a.gz"), packed);
     }
+    EXPECT_EQ(names(out()), expectedNames);
 }
 
 TEST_F(ExtractTest, ASymlinkUnderTheNameIsReplacedNeverFollowed) {
@@ -326,41 +349,56 @@ TEST_F(ExtractTest, AReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(modeOf(out() / "new") & 07777, 0644u);
 }
 
-TEST_F(ExtractTest, TheCancelQuestionStopsAtOnceAndLeavesNoHiddenFiles) {
-    // The second tool hangs; the cancel question says yes once it has started: the run stops
-    // without waiting for the tool's time bound, the tool is killed and only the finished
-    // entry stays.
-    const fs::path started = dir() / "started";
-    const fs::path pids = dir() / "pids";
-    const GzipTool tool = fakeTool(
-        "gz", "#!/bin/sh\necho $$ >> '" + pids.string() + "'\n" +
-                  "if mkdir '" + (dir() / "first").string() + "' 2>/dev/null; then exec gzip \"$@\"; fi\n" +
-                  "touch '" + started.string() + "'\nexec sleep 600\n",
-        60000);
-    std::vector<fixtures::Entry> entries;
-    for (unsigned k = 0; k < 6; ++k)
-        entries.push_back({"e" + std::to_string(k), gzipOf(sample(100, k))});
+TEST_F(ExtractTest, CancelDuringAHugeEntryDropsItsPartialFile) {
+    // An entry that inflates to 4 GiB passes through in pieces; the cancel question says yes
+    // once its hidden file holds 8 MiB. The test holds that file open: after the run it shows
+    // how far the worker went on (a cancel that did not work would write all 4 GiB).
+    const Bytes member = gzipOf(Bytes(std::size_t(64) << 20, 0));
+    const std::vector<fixtures::Entry> entries = {{"small", gzipOf(sample(100))},
+                                                  {"bomb", fixtures::repeatedMember(member, 64)},
+                                                  {"after", {1}}};
+    const fs::path pkg = writePackage(entries);
+    int held = -1;
+    off_t sizeAtYes = 0;
+    std::uint64_t lastDone = 0, total = 0;
     ExtractOptions options;
-    options.tool = tool;
-    options.inFlight = 1;
-    options.cancelled = [&] { return fs::exists(started); };
-    const auto t0 = std::chrono::steady_clock::now();
-    const ExtractResult r = run(writePackage(entries), true, {}, options);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+    options.working = [&](std::uint64_t done, std::uint64_t all) {
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        total = all;
+    };
+    options.cancelled = [&] {
+        if (held >= 0) return true;
+        for (const auto& e : fs::directory_iterator(out())) {
+            if (e.path().filename().string().rfind(".pakscope-", 0) != 0) continue;
+            const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= (8 << 20)) {
+                held = fd;
+                sizeAtYes = st.st_size;
+                return true;
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        return false;
+    };
+    const ExtractResult r = run(pkg, true, {}, options);
+    ASSERT_GE(held, 0) << "the bomb never got under way";
+    struct stat st {};
+    ASSERT_EQ(::fstat(held, &st), 0);
+    ::close(held);
+    EXPECT_EQ(st.st_nlink, 0u) << "the partial file is still there";
+    EXPECT_LT(st.st_size - sizeAtYes, off_t(1) << 30) << "went on long after the cancel";
     EXPECT_TRUE(r.cancelled);
     ASSERT_EQ(r.entries.size(), 1u);
     EXPECT_TRUE(WrittenAsAsked(r.entries[0]));
-    EXPECT_EQ(names(out()), std::set<std::string>{"e0"});
-    // Every tool started is gone (ended and reaped), not left running.
-    const Bytes list = fixtures::readFile(pids);
-    std::istringstream in(std::string(list.begin(), list.end()));
-    int count = 0;
-    for (pid_t pid; in >> pid; ++count)
-        EXPECT_NE(::kill(pid, 0), 0) << "tool " << pid << " still there";
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(names(out()), std::set<std::string>{"small"});
+    // Progress went by the bomb's bytes as it was read.
+    EXPECT_GT(lastDone, 0u);
+    EXPECT_EQ(total, entries[0].data.size() + entries[1].data.size() + entries[2].data.size());
 }
 
-TEST_F(ExtractTest, LaterEntriesOfTheSameNameWinAreToldAndManyRunInFlight) {
+TEST_F(ExtractTest, LaterEntriesOfTheSameNameWinWhateverTheOrderAndWorkers) {
     std::vector<fixtures::Entry> entries;
     for (unsigned k = 0; k < 40; ++k)
         entries.push_back(
@@ -369,12 +407,12 @@ TEST_F(ExtractTest, LaterEntriesOfTheSameNameWinAreToldAndManyRunInFlight) {
     entries.push_back({"twice", {9, 9}});
     entries.push_back({"thrice", {8}});
     entries.push_back({"thrice", gzipOf(sample(10, 2))});
-    for (const std::size_t inFlight : {std::size_t(1), std::size_t(2), std::size_t(5)}) {
-        SCOPED_TRACE(inFlight);
+    for (const std::size_t workers : {std::size_t(1), std::size_t(2), std::size_t(5)}) {
+        SCOPED_TRACE(workers);
         fs::remove_all(out());
         fs::create_directory(out());
         ExtractOptions options;
-        options.inFlight = inFlight;
+        options.workers = workers;
         const ExtractResult r = run(writePackage(entries), true, {}, options);
         // Each replaced file is told: 44 entries asked, 42 files in the folder.
         EXPECT_FALSE(r.allWrittenAsAsked());
@@ -393,6 +431,19 @@ TEST_F(ExtractTest, LaterEntriesOfTheSameNameWinAreToldAndManyRunInFlight) {
         EXPECT_EQ(outFile("thrice"), sample(10, 2));
         EXPECT_EQ(names(out()).size(), 42u);
     }
+
+    // Asked in another order (and one entry twice), the order asked decides.
+    const std::vector<std::size_t> order = {43, 41, 5, 40, 42, 41, 0};
+    const ExtractResult r = run(writePackage(entries), true, order);
+    ASSERT_EQ(r.entries.size(), order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(r.entries[k].index, order[k]);
+    EXPECT_EQ(r.entries[0].replacedBy, std::optional<std::size_t>(42));
+    EXPECT_EQ(r.entries[1].replacedBy, std::optional<std::size_t>(40));
+    EXPECT_EQ(r.entries[3].replacedBy, std::optional<std::size_t>(41));
+    EXPECT_FALSE(r.entries[4].replacedBy || r.entries[5].replacedBy);
+    EXPECT_EQ(outFile("thrice"), Bytes{8});
+    EXPECT_EQ(outFile("twice"), (Bytes{9, 9}));
+    EXPECT_EQ(r.writtenAsAsked(), 4u);
 }
 
 TEST_F(ExtractTest, StoppingAfterAnEntryKeepsWhatWasWritten) {
@@ -415,18 +466,16 @@ TEST_F(ExtractTest, StoppingAfterAnEntryKeepsWhatWasWritten) {
 }
 
 TEST_F(ExtractTest, AProgressCallbackMayRunTheEventLoop) {
-    // A dialog's progress box runs the event loop between entries, while tools are running.
+    // A dialog's progress box runs the event loop between entries, while workers run.
     std::vector<fixtures::Entry> entries;
     for (unsigned k = 0; k < 6; ++k)
         entries.push_back({"e" + std::to_string(k), gzipOf(sample(100, k))});
     ExtractOptions options;
     options.progress = [](std::size_t, std::size_t) {
-        for (int k = 0; k < 3; ++k) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            QCoreApplication::processEvents();
-        }
+        QCoreApplication::processEvents();
         return true;
     };
+    options.working = [](std::uint64_t, std::uint64_t) { QCoreApplication::processEvents(); };
     const ExtractResult r = run(writePackage(entries), true, {}, options);
     EXPECT_TRUE(r.allWrittenAsAsked());
     for (const EntryReport& e : r.entries)

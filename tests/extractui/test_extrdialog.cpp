@@ -3,14 +3,16 @@
 #include "app/xmrp.h"
 #include "extract/ui/extr.h"
 #include "fixtures.h"
-#include "gzipbridge/gzip.h"
+#include "gzipbridge/engine.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QListView>
 #include <QListWidget>
 #include <QTreeView>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,12 +27,7 @@ class ExtrDialogTest : public QObject {
         fixtures::writeFile(m_dir.filePath(name).toStdString(), fixtures::makePackage(entries));
         return m_dir.filePath(name);
     }
-    Bytes gzipOf(const Bytes& plain) {
-        const std::string p = m_dir.filePath("plain").toStdString();
-        fixtures::writeFile(p, plain);
-        if (!pakscope::RunGzip(p, pakscope::GzipMode::Compress).ok()) qFatal("gzip failed");
-        return fixtures::readFile(p);
-    }
+    static Bytes gzipOf(const Bytes& plain) { return pakscope::GzipBytes(plain); }
 
 private slots:
     void extractsTickedEntries() {
@@ -98,6 +95,50 @@ private slots:
         QTest::mouseClick(dialog.Button3, Qt::LeftButton);
         QTest::mouseClick(dialog.Button4, Qt::LeftButton);
         QCOMPARE(dialog.ChkLstBox->item(0)->checkState(), Qt::Unchecked);
+    }
+
+    void cancelStopsAHugeEntryAndRemovesItsPartialFile() {
+        // A 4 GiB entry: the progress box moves by its bytes while it inflates; "取消" stops
+        // it and nothing of it stays in the folder.
+        TXMRP main;
+        TExtr dialog(&main);
+        const Bytes member = gzipOf(Bytes(std::size_t(64) << 20, 0));
+        main.LoadPackage(writePackage("bomb.mrp", {{"small", gzipOf(Bytes(10, 3))},
+                                                   {"bomb", fixtures::repeatedMember(member, 64)}}));
+        dialog.setPackage(&main.package(), main.currentPackagePath());
+        QString box;
+        dialog.setMessageHook([&](const QString&, const QString& t) { box = t; });
+        QTemporaryDir out;
+        dialog.ShowExtractDialog();
+        dialog.setCurrentFolder(out.path());
+        dialog.use_marked_dir();
+        QTest::mouseClick(dialog.Button3, Qt::LeftButton);
+
+        // Runs inside the extraction's event loop: once the bomb's hidden file holds 8 MiB,
+        // the progress box is looked at and cancelled.
+        int progressAtCancel = -1;
+        std::function<void()> watch = [&] {
+            for (const QFileInfo& f : QDir(out.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+                auto* progress = dialog.findChild<QProgressDialog*>(QStringLiteral("ExtractProgress"));
+                if (progress && f.fileName().startsWith(".pakscope-") && f.size() >= (8 << 20)) {
+                    progressAtCancel = progress->value();
+                    const QString shots = qEnvironmentVariable("PAKSCOPE_SCREENSHOT_DIR");
+                    if (!shots.isEmpty()) progress->grab().save(shots + "/extr-progress.png");
+                    progress->cancel();
+                    return;
+                }
+            }
+            QTimer::singleShot(0, &dialog, watch);
+        };
+        QTimer::singleShot(0, &dialog, watch);
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+
+        QVERIFY2(progressAtCancel > 0, "the bar did not move while the entry inflated");
+        QVERIFY2(progressAtCancel < 1000, "the bar was full before the entry ended");
+        QCOMPARE(box, QStringLiteral("解出檔案\n寫出 1 個檔案到 ") + out.path() +
+                          QStringLiteral("/\n\n處理 2 個檔案中的 1 個之後, 停止"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList({"small"}));
     }
 };
 

@@ -80,6 +80,9 @@ QString runErrorText(const extract::ExtractResult& r) {
         return QStringLiteral("無法使用目錄 %1: %2").arg(path, errnoText(r.errorNumber));
     case extract::RunError::PackageUnopenable:
         return QStringLiteral("無法開啟檔案 %1").arg(path);
+    case extract::RunError::WriteFailed:
+        return QStringLiteral("寫出檔案 %1 時, 發生錯誤: %2, 未寫完的檔案已刪除, 解出停止")
+            .arg(path, errnoText(r.errorNumber));
     }
     return {};
 }
@@ -263,16 +266,26 @@ void TExtr::go_Extracts() {
         return;
     }
 
-    QProgressDialog progress(QStringLiteral("开始解压"), QStringLiteral("取消"), 0, int(rows.size()), this);
+    // The bar goes by the stored bytes read, so a large entry moves it too. The work runs on
+    // worker threads; this thread moves the files into place and keeps the window alive.
+    constexpr int kSteps = 1000;
+    QProgressDialog progress(QStringLiteral("开始解压"), QStringLiteral("取消"), 0, kSteps, this);
+    progress.setObjectName(QStringLiteral("ExtractProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
     extract::ExtractOptions options;
-    options.progress = [&](std::size_t done, std::size_t total) {
-        progress.setMaximum(int(total));
-        progress.setValue(int(done));
+    options.working = [&](std::uint64_t done, std::uint64_t total) {
+        progress.setValue(total == 0 ? 0 : int(std::min(done, total) * kSteps / total));
+        QApplication::processEvents();
+    };
+    options.progress = [&](std::size_t, std::size_t) {
         QApplication::processEvents();
         return !progress.wasCanceled();
     };
+    options.cancelled = [&] { return progress.wasCanceled(); };
     // The run shows progress through the event loop: it works on its own copy of the
     // index, so nothing the main window does meanwhile can change it under the run.
     const LoadedPackage snapshot = *m_package;
