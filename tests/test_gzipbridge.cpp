@@ -1,17 +1,14 @@
 #include "fixtures.h"
-#include "gzipbridge/entrydata.h"
+#include "gzipbridge/engine.h"
 #include "gzipbridge/files.h"
 #include "gzipbridge/gzip.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <sys/stat.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
 
@@ -31,14 +28,6 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    // A stand-in gzip program made of a shell script.
-    GzipTool fakeTool(const std::string& body) const {
-        const fs::path p = dir() / "fake-gzip";
-        fixtures::writeFile(p, Bytes(body.begin(), body.end()));
-        ::chmod(p.c_str(), 0755);
-        return {p, std::chrono::milliseconds(2000)};
-    }
-    fs::path fakeHome() const { return dir() / "tools"; }
 };
 
 Bytes sample(std::size_t n) {
@@ -88,24 +77,7 @@ TEST_F(GzipTest, ReadingANamedPipeNeverWaitsForAWriter) {
     EXPECT_FALSE(ReadWholeFile("/dev/zero").has_value());
 }
 
-TEST_F(GzipTest, ACancelledRunKillsTheToolAtOnce) {
-    // The tool would hang for a minute; the cancel question says yes once it runs.
-    const fs::path pid = dir() / "pid";
-    GzipTool hung = fakeTool("#!/bin/sh\necho $$ > '" + pid.string() + "'\nexec sleep 60\n");
-    hung.timeout = std::chrono::minutes(2);
-    hung.cancelled = [&] { return fs::exists(pid) && fs::file_size(pid) > 0; };
-    fixtures::writeFile(dir() / "plain.gz", {1});
-    const auto t0 = std::chrono::steady_clock::now();
-    const GzipResult r = RunGzip(dir() / "plain.gz", GzipMode::Decompress, hung);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
-    EXPECT_EQ(r.status, GzipStatus::Cancelled);
-    const Bytes text = fixtures::readFile(pid);
-    EXPECT_NE(::kill(std::stoi(std::string(text.begin(), text.end())), 0), 0) << "the tool runs on";
-    EXPECT_FALSE(fs::exists(dir() / "plain"));
-    EXPECT_EQ(names(), (std::vector<std::string>{"fake-gzip", "pid", "plain.gz"}));
-}
-
-TEST_F(GzipTest, RoundTripThroughTheRealTool) {
+TEST_F(GzipTest, RoundTripKeepsTheFileContract) {
     const Bytes original = sample(100000);
     fixtures::writeFile(dir() / "-n.bin", original);  // a name that would read as an option
     ASSERT_TRUE(RunGzip(dir() / "-n.bin", GzipMode::Compress).ok());
@@ -134,63 +106,23 @@ TEST_F(GzipTest, FailuresLeaveNoPartialOutput) {
     fixtures::writeFile(dir() / "keep", {'k'});
     const GzipResult notGzip = RunGzip(dir() / "plain.gz", GzipMode::Decompress);
     EXPECT_EQ(notGzip.status, GzipStatus::Failed);
-    EXPECT_NE(notGzip.detail.find("not in gzip format"), std::string::npos) << notGzip.detail;
+    EXPECT_EQ(Describe(notGzip), "not gzip data");
+
+    // A stream cut short fails and leaves what it had inflated nowhere.
+    fixtures::writeFile(dir() / "cut", sample(50000));
+    ASSERT_TRUE(RunGzip(dir() / "cut", GzipMode::Compress).ok());
+    Bytes packed = fixtures::readFile(dir() / "cut");
+    packed.resize(packed.size() / 2);
+    fs::remove(dir() / "cut");
+    fixtures::writeFile(dir() / "cut.gz", packed);
+    EXPECT_EQ(RunGzip(dir() / "cut.gz", GzipMode::Decompress).status, GzipStatus::Failed);
 
     EXPECT_EQ(RunGzip(dir() / "keep", GzipMode::Decompress).status, GzipStatus::BadPath);
-    EXPECT_EQ(RunGzip(dir() / "plain.gz", GzipMode::Decompress, GzipTool{}).status,
-              GzipStatus::ToolMissing);
+    EXPECT_EQ(RunGzip(dir() / "missing.gz", GzipMode::Decompress).status, GzipStatus::CannotRead);
+    EXPECT_EQ(RunGzip(dir(), GzipMode::Compress).status, GzipStatus::CannotRead);
 
-    // A tool that writes half its output and hangs is killed; its output never lands.
-    const GzipTool hung = fakeTool("#!/bin/sh\necho partial\nexec sleep 20\n");
-    EXPECT_EQ(RunGzip(dir() / "plain.gz", GzipMode::Decompress, hung).status, GzipStatus::TimedOut);
-    const GzipTool failing = fakeTool("#!/bin/sh\necho partial\nexit 1\n");
-    EXPECT_EQ(RunGzip(dir() / "keep", GzipMode::Compress, failing).status, GzipStatus::Failed);
-
-    EXPECT_EQ(names(), (std::vector<std::string>{"fake-gzip", "keep", "plain.gz"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"cut.gz", "keep", "plain.gz"}));
     EXPECT_EQ(fixtures::readFile(dir() / "keep"), (Bytes{'k'}));
-}
-
-TEST_F(GzipTest, JobSeenEndingByTheEventLoopStillSucceeds) {
-    fixtures::writeFile(dir() / "j", sample(2000));
-    GzipJob job(dir() / "j", GzipMode::Compress);
-    job.start();
-    // A progress dialog runs the event loop while jobs are in flight.
-    for (int i = 0; i < 60; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    ASSERT_TRUE(job.finish().ok());
-    EXPECT_TRUE(LooksLikeGzip(fixtures::readFile(dir() / "j")));
-}
-
-TEST_F(GzipTest, EntryDataDecompressesOnRequest) {
-    fixtures::writeFile(dir() / "e", sample(5000));
-    ASSERT_TRUE(RunGzip(dir() / "e", GzipMode::Compress).ok());
-    const Bytes packed = fixtures::readFile(dir() / "e");
-    const Bytes pkg = fixtures::makePackage({{"e.bmp", packed}, {"raw", {1, 2, 3}}});
-    fixtures::writeFile(dir() / "p.mrp", pkg);
-    const std::uint32_t offset0 = 240 + 22 + 20 + 14;  // index, record head of "e.bmp"
-
-    const EntryData gz = LoadEntryData(dir() / "p.mrp", offset0, std::uint32_t(packed.size()),
-                                       Decompression::IfGzip);
-    EXPECT_EQ(gz.status, EntryData::Status::Ok);
-    EXPECT_TRUE(gz.gzip && gz.decompressed);
-    EXPECT_EQ(gz.bytes, sample(5000));
-
-    const EntryData raw = LoadEntryData(dir() / "p.mrp", offset0, std::uint32_t(packed.size()),
-                                        Decompression::Never);
-    EXPECT_EQ(raw.bytes, packed);
-
-    const std::uint32_t offset1 = offset0 + std::uint32_t(packed.size()) + 4 + 4 + 4;
-    const EntryData notGzip = LoadEntryData(dir() / "p.mrp", offset1, 3, Decompression::Always);
-    EXPECT_EQ(notGzip.status, EntryData::Status::DecompressFailed);
-    EXPECT_TRUE(notGzip.bytes.empty());
-
-    const EntryData cut = LoadEntryData(dir() / "p.mrp", offset1, 0x7FFFFFFF, Decompression::Never);
-    EXPECT_TRUE(cut.cutShort);
-    EXPECT_EQ(cut.bytes, (Bytes{1, 2, 3}));
-    EXPECT_EQ(LoadEntryData(dir() / "none.mrp", 0, 1, Decompression::Never).status,
-              EntryData::Status::CannotRead);
 }
 
 TEST(Paths, PlainFileNames) {

@@ -10,10 +10,6 @@ namespace pakscope {
 
 namespace {
 
-bool startsLikeGzip(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
-}
-
 // The first `cap` stored bytes; `cut` when the file holds more of the entry.
 std::vector<std::uint8_t> readStored(const std::filesystem::path& package, std::uint32_t offset,
                                      std::uint32_t length, std::uint64_t cap, bool& cut) {
@@ -37,7 +33,7 @@ EntryView LoadEntryView(const std::filesystem::path& package, std::uint32_t offs
 
     if (decompressGzip) {
         std::array<std::uint8_t, 2> head{};
-        if (length >= 2 && ReadFileRange(head, offset, package) == 2 && startsLikeGzip(head)) {
+        if (length >= 2 && ReadFileRange(head, offset, package) == 2 && LooksLikeGzip(head)) {
             view.gzip = true;
             std::vector<std::uint8_t>& out = *view.bytes;
             // One reservation up front: the buffer never moves while it fills, so the peak
@@ -76,7 +72,7 @@ EntryView LoadEntryView(const std::filesystem::path& package, std::uint32_t offs
     }
 
     *view.bytes = readStored(package, offset, length, cap, view.cut);
-    view.gzip = startsLikeGzip(*view.bytes);
+    view.gzip = LooksLikeGzip(*view.bytes);
     return view;
 }
 

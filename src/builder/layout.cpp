@@ -56,7 +56,8 @@ PreparedFile cannotCompress(const std::filesystem::path& file, const std::string
 
 // Compresses the examined bytes of the job's file (never more, so a file that grows cannot keep
 // the run going); checks `stop` between pieces.
-PreparedFile compress(const Job& job, const std::filesystem::path& file, const std::atomic<bool>& stop) {
+PreparedFile compress(const Job& job, const std::filesystem::path& file, const std::atomic<bool>& stop,
+                      Gzipper& gzip) {
     const std::uint64_t size = job.input.size();
     std::uint64_t offset = 0;
     bool shrank = false;
@@ -101,7 +102,7 @@ PreparedFile compress(const Job& job, const std::filesystem::path& file, const s
             return !stop.load(std::memory_order_relaxed);
         };
     }
-    const StreamResult r = GzipStream(reader, writer);
+    const StreamResult r = gzip.run(reader, writer);
     PreparedFile p;
     if (r.ok()) {
         p.size = std::int64_t(r.bytesOut);
@@ -167,6 +168,7 @@ public:
 
 private:
     void work() {
+        Gzipper gzip;  // one zlib state and buffer pair for every file this worker takes
         for (;;) {
             std::optional<Job> job;
             {
@@ -176,7 +178,7 @@ private:
                 job.emplace(std::move(m_queue.front()));
                 m_queue.pop_front();
             }
-            PreparedFile result = compress(*job, m_files[job->index], m_stop);
+            PreparedFile result = compress(*job, m_files[job->index], m_stop, gzip);
             const std::size_t index = job->index;
             job.reset();  // the loose file is closed before the next one is opened
             {
@@ -288,7 +290,7 @@ Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, con
             settle();
             continue;
         }
-        if (n == 2 && head[0] == 0x1F && head[1] == 0x8B) {  // gzip data is known by its first two bytes
+        if (LooksLikeGzip(std::span(head).first(std::size_t(n)))) {
             p.size = std::int64_t(file.size());
             settle();
             continue;

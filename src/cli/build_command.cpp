@@ -8,7 +8,6 @@
 #include "interrupt.h"
 #include "text/gbk.h"
 
-#include <malloc.h>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -117,12 +116,6 @@ int BuildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             }
         }
     }
-
-    // Each compression takes its buffers afresh; keep freed memory in the process rather than
-    // handing it back to the system after every file and taking page faults for it again.
-    // (This command exits when the package is written, so nothing stays held for long.)
-    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
     iDebug channel;
     builder::DebugChannelDiagnostics debug(channel);

@@ -25,8 +25,8 @@ constexpr const char* kUsage =
     "         (made when missing), one file per entry named after it; gzip entries\n"
     "         are written decompressed unless --raw is given\n"
     "  build  write a new package OUT from items in order: PACKAGE:NO takes entry NO\n"
-    "         of that package, anything else is a loose file (gzip-compressed into\n"
-    "         a \".x\" copy beside it unless it is gzip data already); the options\n"
+    "         of that package, anything else is a loose file (gzip-compressed on the\n"
+    "         way unless it is gzip data already); the options\n"
     "         set the header texts (UTF-8) and the five numbers\n";
 
 int usage(std::ostream& err, const std::string& problem) {

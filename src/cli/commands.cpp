@@ -4,7 +4,7 @@
 #include "cli.h"
 #include "extract/extract.h"
 #include "gzipbridge/engine.h"
-#include "gzipbridge/entrydata.h"
+#include "gzipbridge/engine.h"
 #include "interrupt.h"
 #include "package/describe.h"
 #include "package/loader.h"

@@ -1,9 +1,9 @@
 #include "extract.h"
 
 #include "gzipbridge/engine.h"
-#include "gzipbridge/entrydata.h"
+#include "gzipbridge/engine.h"
 #include "gzipbridge/files.h"
-#include "gunzipper.h"
+#include "gzipbridge/engine.h"
 #include "package/loader.h"
 #include "targetdir.h"
 #include "text/gbk.h"

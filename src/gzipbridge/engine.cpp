@@ -13,20 +13,20 @@ constexpr int kGzipWindow = 15 + 16;  // zlib: a gzip wrapper, 32 KiB window
 constexpr int kLevel = 6;
 constexpr int kOsUnix = 3;
 
-// Input pieces from a reader, with the count consumed so far.
+// Input pieces from a reader in a buffer the caller owns, with the count consumed so far.
 class Input {
 public:
-    explicit Input(const StreamReader& reader) : m_reader(reader), m_buffer(kStreamPiece) {}
+    Input(const StreamReader& reader, std::uint8_t* buffer)
+        : m_reader(reader), m_buffer(buffer), m_next(buffer) {}
 
     // Makes at least `want` bytes available unless the input ends first. False on a read error.
     bool fill(std::size_t want) {
         while (m_avail < want && !m_eof) {
-            if (m_next != m_buffer.data()) {
-                std::memmove(m_buffer.data(), m_next, m_avail);
-                m_next = m_buffer.data();
+            if (m_next != m_buffer) {
+                std::memmove(m_buffer, m_next, m_avail);
+                m_next = m_buffer;
             }
-            const std::int64_t n =
-                m_reader(std::span(m_buffer).subspan(m_avail, m_buffer.size() - m_avail));
+            const std::int64_t n = m_reader(std::span(m_buffer + m_avail, kStreamPiece - m_avail));
             if (n < 0) return false;
             if (n == 0) m_eof = true;
             m_avail += std::size_t(n);
@@ -45,22 +45,11 @@ public:
 
 private:
     const StreamReader& m_reader;
-    std::vector<std::uint8_t> m_buffer;
-    const std::uint8_t* m_next = m_buffer.data();
+    std::uint8_t* m_buffer;
+    const std::uint8_t* m_next;
     std::size_t m_avail = 0;
     std::uint64_t m_consumed = 0;
     bool m_eof = false;
-};
-
-struct Inflater {
-    z_stream z{};
-    bool ready = false;
-    Inflater() { ready = inflateInit2(&z, kGzipWindow) == Z_OK; }
-    ~Inflater() {
-        if (ready) inflateEnd(&z);
-    }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
 };
 
 StreamResult fail(StreamResult r, StreamStatus status, const char* detail) {
@@ -69,14 +58,32 @@ StreamResult fail(StreamResult r, StreamStatus status, const char* detail) {
     return r;
 }
 
+// Buffers are left uninitialised: every byte is written before it is read.
+std::unique_ptr<std::uint8_t[]> pieceBuffer() {
+    return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kStreamPiece]);
+}
+
 }  // namespace
 
-StreamResult GunzipStream(const StreamReader& reader, const StreamWriter& writer) {
+struct Gunzipper::State {
+    z_stream z{};
+    bool ready = false;
+    std::unique_ptr<std::uint8_t[]> in = pieceBuffer();
+    std::unique_ptr<std::uint8_t[]> out = pieceBuffer();
+    State() { ready = inflateInit2(&z, kGzipWindow) == Z_OK; }
+    ~State() {
+        if (ready) inflateEnd(&z);
+    }
+};
+
+Gunzipper::Gunzipper() : m_state(std::make_unique<State>()) {}
+Gunzipper::~Gunzipper() = default;
+
+StreamResult Gunzipper::run(const StreamReader& reader, const StreamWriter& writer) {
     StreamResult r;
-    Input in(reader);
-    Inflater inf;
-    if (!inf.ready) return fail(r, StreamStatus::Damaged, "out of memory");
-    std::vector<std::uint8_t> out(kStreamPiece);
+    State& s = *m_state;
+    if (!s.ready) return fail(r, StreamStatus::Damaged, "out of memory");
+    Input in(reader, s.in.get());
 
     for (bool first = true;; first = false) {
         // A member starts with 1F 8B. After the first member anything else ends the stream
@@ -92,27 +99,27 @@ StreamResult GunzipStream(const StreamReader& reader, const StreamWriter& writer
             r.trailing = true;
             break;
         }
-        if (!first) inflateReset(&inf.z);
+        inflateReset(&s.z);
 
         for (;;) {
             if (in.avail() == 0 && !in.eof() && !in.fill(1))
                 return fail(r, StreamStatus::ReadFailed, "read error");
-            inf.z.next_in = const_cast<Bytef*>(in.next());
-            inf.z.avail_in = uInt(in.avail());
-            inf.z.next_out = out.data();
-            inf.z.avail_out = uInt(out.size());
-            const int rc = inflate(&inf.z, Z_NO_FLUSH);
-            in.consume(in.avail() - inf.z.avail_in);
+            s.z.next_in = const_cast<Bytef*>(in.next());
+            s.z.avail_in = uInt(in.avail());
+            s.z.next_out = s.out.get();
+            s.z.avail_out = uInt(kStreamPiece);
+            const int rc = inflate(&s.z, Z_NO_FLUSH);
+            in.consume(in.avail() - s.z.avail_in);
             r.bytesIn = in.consumed();
-            const std::size_t produced = out.size() - inf.z.avail_out;
+            const std::size_t produced = kStreamPiece - s.z.avail_out;
             if (produced > 0) {
                 r.bytesOut += produced;
-                if (!writer(std::span(out).first(produced)))
+                if (!writer(std::span<const std::uint8_t>(s.out.get(), produced)))
                     return fail(r, StreamStatus::Stopped, "stopped");
             }
             if (rc == Z_STREAM_END) break;
             if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR)
-                return fail(r, StreamStatus::Damaged, inf.z.msg ? inf.z.msg : "damaged data");
+                return fail(r, StreamStatus::Damaged, s.z.msg ? s.z.msg : "damaged data");
             if (rc == Z_MEM_ERROR) return fail(r, StreamStatus::Damaged, "out of memory");
             // Z_OK or Z_BUF_ERROR: more input is needed, unless the output was full.
             if (produced == 0 && in.avail() == 0 && in.eof())
@@ -123,6 +130,10 @@ StreamResult GunzipStream(const StreamReader& reader, const StreamWriter& writer
     r.status = StreamStatus::Ok;
     r.bytesIn = in.consumed();
     return r;
+}
+
+StreamResult GunzipStream(const StreamReader& reader, const StreamWriter& writer) {
+    return Gunzipper().run(reader, writer);
 }
 
 StreamResult GunzipBytes(std::span<const std::uint8_t> bytes, const StreamWriter& writer) {
@@ -152,45 +163,58 @@ GunzipBuffer GunzipToBuffer(std::span<const std::uint8_t> in, std::uint64_t cap)
     return result;
 }
 
-StreamResult GzipStream(const StreamReader& reader, const StreamWriter& writer) {
-    StreamResult r;
+struct Gzipper::State {
     z_stream z{};
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return fail(r, StreamStatus::Damaged, "out of memory");
+    bool ready = false;
+    std::unique_ptr<std::uint8_t[]> in = pieceBuffer();
+    std::unique_ptr<std::uint8_t[]> out = pieceBuffer();
+    State() {
+        ready = deflateInit2(&z, kLevel, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~State() {
+        if (ready) deflateEnd(&z);
+    }
+};
+
+Gzipper::Gzipper() : m_state(std::make_unique<State>()) {}
+Gzipper::~Gzipper() = default;
+
+StreamResult Gzipper::run(const StreamReader& reader, const StreamWriter& writer) {
+    StreamResult r;
+    State& s = *m_state;
+    if (!s.ready) return fail(r, StreamStatus::Damaged, "out of memory");
+    deflateReset(&s.z);
+    // No name, modification time 0, OS byte 3: the same input always gives the same bytes.
     gz_header header{};
     header.time = 0;
     header.os = kOsUnix;
-    deflateSetHeader(&z, &header);
+    deflateSetHeader(&s.z, &header);
 
-    std::vector<std::uint8_t> in(kStreamPiece);
-    std::vector<std::uint8_t> out(kStreamPiece);
-    int rc = Z_OK;
     for (bool end = false; !end;) {
-        const std::int64_t n = reader(in);
-        if (n < 0) {
-            deflateEnd(&z);
-            return fail(r, StreamStatus::ReadFailed, "read error");
-        }
+        const std::int64_t n = reader(std::span(s.in.get(), kStreamPiece));
+        if (n < 0) return fail(r, StreamStatus::ReadFailed, "read error");
         r.bytesIn += std::uint64_t(n);
         end = n == 0;
-        z.next_in = in.data();
-        z.avail_in = uInt(n);
+        s.z.next_in = s.in.get();
+        s.z.avail_in = uInt(n);
+        int rc = Z_OK;
         do {
-            z.next_out = out.data();
-            z.avail_out = uInt(out.size());
-            rc = deflate(&z, end ? Z_FINISH : Z_NO_FLUSH);
-            const std::size_t produced = out.size() - z.avail_out;
+            s.z.next_out = s.out.get();
+            s.z.avail_out = uInt(kStreamPiece);
+            rc = deflate(&s.z, end ? Z_FINISH : Z_NO_FLUSH);
+            const std::size_t produced = kStreamPiece - s.z.avail_out;
             r.bytesOut += produced;
-            if (produced > 0 && !writer(std::span(out).first(produced))) {
-                deflateEnd(&z);
+            if (produced > 0 && !writer(std::span<const std::uint8_t>(s.out.get(), produced)))
                 return fail(r, StreamStatus::Stopped, "stopped");
-            }
-        } while (z.avail_out == 0 || (end && rc != Z_STREAM_END));
+        } while (s.z.avail_out == 0 || (end && rc != Z_STREAM_END));
     }
-    deflateEnd(&z);
     r.members = 1;
     r.status = StreamStatus::Ok;
     return r;
+}
+
+StreamResult GzipStream(const StreamReader& reader, const StreamWriter& writer) {
+    return Gzipper().run(reader, writer);
 }
 
 std::vector<std::uint8_t> GzipBytes(std::span<const std::uint8_t> bytes) {

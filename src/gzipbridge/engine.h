@@ -10,11 +10,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace pakscope {
+
+// Gzip data is recognised by its first two bytes, 1F 8B.
+[[nodiscard]] inline bool LooksLikeGzip(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
+}
 
 // Supplies input: fills `buffer` from the front and returns the count, 0 at the end, -1 when
 // the read failed.
@@ -44,6 +50,37 @@ struct StreamResult {
 // Size of the pieces the engine reads and writes.
 inline constexpr std::size_t kStreamPiece = 256 * 1024;
 
+// Decompression kept ready for many streams in a row: one zlib state and one pair of buffers
+// serve every run, so a worker inflating thousands of small entries sets up (and never clears)
+// its half megabyte once. Judges each stream exactly as GunzipStream does.
+class Gunzipper {
+public:
+    Gunzipper();
+    ~Gunzipper();
+    Gunzipper(const Gunzipper&) = delete;
+    Gunzipper& operator=(const Gunzipper&) = delete;
+    [[nodiscard]] StreamResult run(const StreamReader& in, const StreamWriter& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// Compression kept ready for many streams in a row, as Gunzipper is for decompression.
+class Gzipper {
+public:
+    Gzipper();
+    ~Gzipper();
+    Gzipper(const Gzipper&) = delete;
+    Gzipper& operator=(const Gzipper&) = delete;
+    [[nodiscard]] StreamResult run(const StreamReader& in, const StreamWriter& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// One stream with a fresh Gunzipper / Gzipper.
 [[nodiscard]] StreamResult GunzipStream(const StreamReader& in, const StreamWriter& out);
 [[nodiscard]] StreamResult GunzipBytes(std::span<const std::uint8_t> in, const StreamWriter& out);
 

@@ -9,38 +9,6 @@
 namespace pakscope {
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-    [[nodiscard]] bool ok() const { return m_fd >= 0; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
-// Regular files only. O_NONBLOCK keeps the open of a named pipe from waiting for a writer;
-// it is cleared once the file is known to be a regular one.
-Fd openForReading(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.ok()) return Fd(-1);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fd(-1);
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return Fd(-1);
-    return Fd(fd.release());
-}
-
 // Reads until the buffer is full or the file ends; -1 on a read error.
 std::int64_t readAt(int fd, std::span<std::uint8_t> out, std::uint64_t offset) {
     std::size_t done = 0;
@@ -56,15 +24,39 @@ std::int64_t readAt(int fd, std::span<std::uint8_t> out, std::uint64_t offset) {
 
 }  // namespace
 
+Fd::~Fd() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+// Regular files only. O_NONBLOCK keeps the open of a named pipe from waiting for a writer;
+// it is cleared once the file is known to be a regular one.
+Fd OpenForReading(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.ok()) return Fd(-1);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fd(-1);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return Fd(-1);
+    return fd;
+}
+
 std::int64_t ReadFileRange(std::span<std::uint8_t> buffer, std::uint64_t offset,
                            const std::filesystem::path& path) {
-    Fd fd = openForReading(path);
+    Fd fd = OpenForReading(path);
     if (!fd.ok()) return 0;
     return readAt(fd.get(), buffer, offset);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
-    Fd fd = openForReading(path);
+    Fd fd = OpenForReading(path);
     if (!fd.ok()) return std::nullopt;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return std::nullopt;
@@ -93,7 +85,7 @@ std::int64_t WriteWholeFile(std::span<const std::uint8_t> bytes,
 std::optional<std::vector<std::uint8_t>> ReadEntryBytes(const std::filesystem::path& path,
                                                         std::uint64_t offset,
                                                         std::uint64_t length) {
-    Fd fd = openForReading(path);
+    Fd fd = OpenForReading(path);
     if (!fd.ok()) return std::nullopt;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return std::nullopt;

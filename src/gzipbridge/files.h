@@ -13,6 +13,31 @@
 
 namespace pakscope {
 
+// Owns one file descriptor; closes it when it goes.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd();
+    Fd(Fd&& other) noexcept : m_fd(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    [[nodiscard]] int get() const { return m_fd; }
+    [[nodiscard]] bool ok() const { return m_fd >= 0; }
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Opens a regular file for reading, never waiting on a named pipe or device: anything but a
+// regular file gives a descriptor that is not ok() (errno tells why an open itself failed).
+[[nodiscard]] Fd OpenForReading(const std::filesystem::path& path);
+
 // Reads up to buffer.size() bytes at offset. Returns the count read, 0 when the file can't be
 // opened (the buffer is left untouched), -1 when the read itself fails.
 [[nodiscard]] std::int64_t ReadFileRange(std::span<std::uint8_t> buffer, std::uint64_t offset,
