@@ -32,16 +32,16 @@ awk -v n="$files" -v dir="$work/loose" 'BEGIN {
 }'
 list=("$work"/loose/f*.txt)
 
-now() { date +%s.%N; }
+# The clock is read without starting a process: a fork of this shell costs milliseconds.
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 cli_times=()
 loop_times=()
 for ((r = 0; r < rounds; r++)); do
-    t0=$(now)
+    t0=$EPOCHREALTIME
     "$cli" build "$work/out.mrp" "${list[@]}" >/dev/null
-    t1=$(now)
+    t1=$EPOCHREALTIME
     sh -c 'for f in "$@"; do gzip -c -- "$f" > "$f.gz"; done' sh "${list[@]}"
-    t2=$(now)
+    t2=$EPOCHREALTIME
     cli_times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')")
     loop_times+=("$(awk -v a="$t1" -v b="$t2" 'BEGIN { print b - a }')")
 done

@@ -82,7 +82,7 @@ pkg=$work/bench.mrp
 [[ $(stat -c %s "$pkg") -eq $file_size ]] || { echo "package layout went wrong" >&2; exit 1; }
 
 # --- timing -----------------------------------------------------------------------------------
-now() { date +%s%N; }
+# The clock is read without starting a process: a fork of this large shell costs milliseconds.
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 loop_times=()
 cli_times=()
@@ -91,12 +91,12 @@ for ((r = 1; r <= rounds; r++)); do
     mkdir "$work/out_loop" "$work/out_cli"
     sync
 
-    t0=$(now)
+    t0=${EPOCHREALTIME/./}000
     sh -c 'for f in "$1"/*.gz; do n=${f##*/}; gzip -dc -- "$f" > "$2/${n%.gz}"; done' \
         sh "$work/gz" "$work/out_loop"
-    t1=$(now)
+    t1=${EPOCHREALTIME/./}000
     "$cli" extract "$pkg" "$work/out_cli" >/dev/null
-    t2=$(now)
+    t2=${EPOCHREALTIME/./}000
 
     loop_times+=($((t1 - t0)))
     cli_times+=($((t2 - t1)))

@@ -351,7 +351,7 @@ TEST_F(ExtractTest, AReplacedFileKeepsItsPermissions) {
 
 TEST_F(ExtractTest, CancelDuringAHugeEntryDropsItsPartialFile) {
     // An entry that inflates to 4 GiB passes through in pieces; the cancel question says yes
-    // once its hidden file holds 8 MiB. The test holds that file open: after the run it shows
+    // once its partial file holds 8 MiB. The test holds that file open: after the run it shows
     // how far the worker went on (a cancel that did not work would write all 4 GiB).
     const Bytes member = gzipOf(Bytes(std::size_t(64) << 20, 0));
     const std::vector<fixtures::Entry> entries = {{"small", gzipOf(sample(100))},
@@ -367,10 +367,16 @@ TEST_F(ExtractTest, CancelDuringAHugeEntryDropsItsPartialFile) {
         lastDone = done;
         total = all;
     };
+    // The partial file is found among this process's open files: it has no name, or a
+    // hidden one, in the target folder.
+    const std::string folder = out().string() + "/";
     options.cancelled = [&] {
         if (held >= 0) return true;
-        for (const auto& e : fs::directory_iterator(out())) {
-            if (e.path().filename().string().rfind(".pakscope-", 0) != 0) continue;
+        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const std::string target = fs::read_symlink(e.path(), ec).string();
+            if (ec || target.rfind(folder, 0) != 0 || target.find('/', folder.size()) != std::string::npos)
+                continue;
             const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
             struct stat st {};
             if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= (8 << 20)) {

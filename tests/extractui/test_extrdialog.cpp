@@ -114,19 +114,17 @@ private slots:
         dialog.use_marked_dir();
         QTest::mouseClick(dialog.Button3, Qt::LeftButton);
 
-        // Runs inside the extraction's event loop: once the bomb's hidden file holds 8 MiB,
-        // the progress box is looked at and cancelled.
+        // Runs inside the extraction's event loop: once the bar has moved into the bomb's
+        // bytes, the progress box is looked at and cancelled.
         int progressAtCancel = -1;
         std::function<void()> watch = [&] {
-            for (const QFileInfo& f : QDir(out.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
-                auto* progress = dialog.findChild<QProgressDialog*>(QStringLiteral("ExtractProgress"));
-                if (progress && f.fileName().startsWith(".pakscope-") && f.size() >= (8 << 20)) {
-                    progressAtCancel = progress->value();
-                    const QString shots = qEnvironmentVariable("PAKSCOPE_SCREENSHOT_DIR");
-                    if (!shots.isEmpty()) progress->grab().save(shots + "/extr-progress.png");
-                    progress->cancel();
-                    return;
-                }
+            auto* progress = dialog.findChild<QProgressDialog*>(QStringLiteral("ExtractProgress"));
+            if (progress && progress->value() > 0) {
+                progressAtCancel = progress->value();
+                const QString shots = qEnvironmentVariable("PAKSCOPE_SCREENSHOT_DIR");
+                if (!shots.isEmpty()) progress->grab().save(shots + "/extr-progress.png");
+                progress->cancel();
+                return;
             }
             QTimer::singleShot(0, &dialog, watch);
         };
