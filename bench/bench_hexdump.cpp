@@ -1,7 +1,7 @@
 // Hex dump throughput: the line builder into a sink that drops the lines, and the chunked
 // text writer as the command line uses it, over 1 MiB and 64 MiB of random bytes.
 
-#include "app/hexdump/hexdump.h"
+#include "hexdump/hexdump.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // filling of the grid for a package of 2048 entries.
 // The memory counter is how far the peak resident size rose above the size before the clicks.
 
-#include "app/hexmemo.h"
+#include "hexdump/ui/hexmemo.h"
 #include "app/xmrp.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"

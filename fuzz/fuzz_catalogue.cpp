@@ -2,7 +2,7 @@
 // programs do (names through the GBK conversion, entry bytes as hex dump lines). Besides the
 // sanitizers' findings, it checks the promises the walk makes to its callers.
 
-#include "app/hexdump/hexdump.h"
+#include "hexdump/hexdump.h"
 #include "package/loader.h"
 #include "text/gbk.h"
 

@@ -1,4 +1,4 @@
-#include "app/hexdump/hexdump.h"
+#include "hexdump/hexdump.h"
 #include "cli_run.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"

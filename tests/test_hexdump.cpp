@@ -1,4 +1,4 @@
-#include "app/hexdump/hexdump.h"
+#include "hexdump/hexdump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "xmrp.h"
 
 #include "entrygrid.h"
-#include "hexmemo.h"
+#include "hexdump/ui/hexmemo.h"
 #include "icons.h"
 #include "imagebox.h"
 #include "magnifier.h"

@@ -4,7 +4,7 @@
 
 #include "entrygrid.h"
 #include "entryview.h"
-#include "hexmemo.h"
+#include "hexdump/ui/hexmemo.h"
 
 #include "extract/extract.h"
 #include "package/describe.h"

@@ -1,6 +1,6 @@
 #include "commands.h"
 
-#include "app/hexdump/hexdump.h"
+#include "hexdump/hexdump.h"
 #include "cli.h"
 #include "extract/extract.h"
 #include "gzipbridge/engine.h"

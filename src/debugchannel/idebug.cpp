@@ -1,6 +1,6 @@
 #include "idebug.h"
 
-#include "app/hexdump/hexdump.h"
+#include "hexdump/hexdump.h"
 #include "text/gbk.h"
 #include "windowlink.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/entrygrid.h"
 #include "app/entryview.h"
-#include "app/hexmemo.h"
+#include "hexdump/ui/hexmemo.h"
 #include "app/imagebox.h"
 #include "app/magnifier.h"
 #include "app/xmrp.h"

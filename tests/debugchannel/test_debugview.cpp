@@ -1,6 +1,6 @@
 // pakscope-debugview's window, driven in this process on the offscreen platform; lines come
 // from iDebug on a second thread.
-#include "app/hexdump/hexdump.h"
+#include "hexdump/hexdump.h"
 #include "debugchannel/idebug.h"
 #include "debugview.h"
 #include "linktest.h"

@@ -1,6 +1,6 @@
 #include "hexmemo.h"
 
-#include "app/hexdump/hexdump.h"
+#include "hexdump/hexdump.h"
 
 #include <QApplication>
 #include <QClipboard>
