@@ -3,10 +3,9 @@
 #include "xmrp.h"
 
 #include "entrygrid.h"
-#include "entryview.h"
+#include "entry/showentry.h"
 #include "hexdump/ui/hexmemo.h"
 
-#include "extract/extract.h"
 #include "package/describe.h"
 #include "text/gbk.h"
 
@@ -135,12 +134,10 @@ void TXMRP::inspectEntry(int entry, bool forceDecompress) {
         return;
     }
 
-    // Only gzip data is decompressed; anything else is shown as it is stored. Names that are
-    // not plain file names are never decompressed. Data that fails to decompress is shown
-    // as stored, and the label says so. The view keeps at most kInspectCap bytes.
-    const bool decompress =
-        (MI_AutodoGUnZip->isChecked() || forceDecompress) && extract::EntryFileName(name);
-    const EntryView view = LoadEntryView(localPath(CurrentPackagePath), e.Offset, e.Length, decompress);
+    // Gzip data is decompressed when asked; anything else, and data that fails to decompress,
+    // is shown as stored (the label says which). The view keeps at most kInspectCap bytes.
+    const bool decompress = MI_AutodoGUnZip->isChecked() || forceDecompress;
+    const entry::EntryView view = entry::ShowEntry(localPath(CurrentPackagePath), e, name, decompress);
     const std::shared_ptr<const std::vector<std::uint8_t>> data = view.bytes;
     if (view.gzip) {
         label += QStringLiteral(" (GZip 壓縮檔)");
@@ -158,7 +155,7 @@ void TXMRP::inspectEntry(int entry, bool forceDecompress) {
     if (data->empty()) return;
 
     Memo1->hide();
-    if (name.find(".bmp") != std::string_view::npos) {
+    if (view.picture) {
         const auto byteCount = std::uint32_t(std::min<std::size_t>(data->size(), UINT32_MAX));
         GuessBitmapWidth(byteCount);
         DrawPixels(*data, byteCount, BitmapWidth);

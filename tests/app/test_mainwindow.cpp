@@ -1,7 +1,7 @@
 // The main window, driven through its handlers, mouse and keys on the offscreen platform.
 
 #include "app/entrygrid.h"
-#include "app/entryview.h"
+#include "entry/showentry.h"
 #include "hexdump/ui/hexmemo.h"
 #include "app/imagebox.h"
 #include "app/magnifier.h"
@@ -290,7 +290,7 @@ private slots:
         // each shows its first 256 MiB, the label says there is more, and memory grows by
         // no more than the view holds. Only the shown part is ever inflated, so the bomb's
         // full size costs nothing, under the sanitizers too.
-        const std::uint64_t cap = pakscope::kInspectCap;
+        const std::uint64_t cap = pakscope::entry::kInspectCap;
         const Bytes member = gzipOf(Bytes(64u << 20, 0));
         Bytes bomb;
         for (int i = 0; i < 64; ++i) bomb.insert(bomb.end(), member.begin(), member.end());
@@ -456,10 +456,11 @@ private slots:
         QCOMPARE(w.Label1->text(), QStringLiteral("檔名: e"));
         QCOMPARE(w.Memo1->lineCount(), 0);
 
-        // A name that is not a plain file name is shown raw, never decompressed.
+        // Decompression names no file, so any name is decompressed; this stream is damaged and
+        // shows its stored bytes.
         w.MI_AutodoGUnZip->trigger();
         clickRow(w, 2);
-        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: ../up (GZip 壓縮檔)"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: ../up (GZip 壓縮檔), 解壓縮失敗"));
         QCOMPARE(w.Memo1->lineCount(), 1);
 
         w.MI_HexDump->trigger();

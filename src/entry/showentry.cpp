@@ -1,0 +1,97 @@
+#include "showentry.h"
+
+#include "gzipbridge/files.h"
+#include "package/loader.h"
+
+#include <algorithm>
+#include <array>
+
+namespace pakscope::entry {
+
+namespace {
+
+// Deflate gives at most 1032 bytes out per byte in: no stream of `length` bytes can need more
+// room than that, so small entries never reserve the whole cap.
+constexpr std::uint64_t kMostInflation = 1032;
+
+}  // namespace
+
+bool IsPicture(std::string_view gbkName) {
+    return gbkName.find(".bmp") != std::string_view::npos;
+}
+
+Streamed StreamEntry(const std::filesystem::path& package, const EntryRecord& e, bool decompress,
+                     const StreamWriter& out) {
+    Streamed s;
+    const auto file = FileSource::open(package);
+    if (!file) {
+        s.readable = false;
+        return s;
+    }
+    s.stored = e.Offset < file->size() ? std::min<std::uint64_t>(e.Length, file->size() - e.Offset) : 0;
+    std::uint64_t pos = 0;
+    bool readFailed = false;
+    const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(buffer.size(), s.stored - pos));
+        const std::size_t got = file->read(e.Offset + pos, buffer.first(want));
+        pos += got;
+        if (got < want) readFailed = true;  // a read error, or the file shrank
+        return readFailed ? -1 : std::int64_t(got);
+    };
+    std::array<std::uint8_t, 2> head{};
+    s.gzip = s.stored >= 2 && file->read(e.Offset, head) == 2 && LooksLikeGzip(head);
+    if (decompress && s.gzip) {
+        s.decompressed = true;
+        s.result = GunzipStream(reader, [&](std::span<const std::uint8_t> piece) {
+            s.bytes += piece.size();
+            return out(piece);
+        });
+        if (s.result.status == StreamStatus::ReadFailed) s.readable = false;
+        return s;
+    }
+    std::vector<std::uint8_t> block(std::size_t(std::min<std::uint64_t>(s.stored, kStreamPiece)));
+    while (pos < s.stored) {
+        const std::int64_t n = reader(block);
+        if (n <= 0) break;
+        s.bytes += std::uint64_t(n);
+        if (!out(std::span(block).first(std::size_t(n)))) break;
+    }
+    if (readFailed) s.readable = false;
+    return s;
+}
+
+EntryView ShowEntry(const std::filesystem::path& package, const EntryRecord& e,
+                    std::string_view gbkName, bool decompress, std::uint64_t cap) {
+    EntryView view;
+    view.bytes = std::make_shared<std::vector<std::uint8_t>>();
+    view.picture = IsPicture(gbkName);
+    std::vector<std::uint8_t>& out = *view.bytes;
+    // One reservation up front: the buffer never moves while it fills, so the peak stays at
+    // what the entry really shows (reserved pages untouched cost nothing).
+    out.reserve(std::size_t(
+        std::min<std::uint64_t>(cap, std::uint64_t(e.Length) * kMostInflation + kStreamPiece)));
+    const StreamWriter keep = [&](std::span<const std::uint8_t> piece) {
+        const std::uint64_t room = cap - out.size();
+        if (piece.size() > room) {
+            out.insert(out.end(), piece.begin(), piece.begin() + std::ptrdiff_t(room));
+            view.cut = true;
+            return false;  // enough for the view: the rest is never read or inflated
+        }
+        out.insert(out.end(), piece.begin(), piece.end());
+        return true;
+    };
+    const Streamed s = StreamEntry(package, e, decompress, keep);
+    view.gzip = s.gzip;
+    view.decompressed = s.decompressed;
+    if (!s.decompressed || s.result.ok() || view.cut) return view;
+    // The stream failed: the stored bytes are shown instead.
+    view.decompressed = false;
+    view.failed = true;
+    view.cut = false;
+    out.clear();
+    out.shrink_to_fit();
+    (void)StreamEntry(package, e, false, keep);
+    return view;
+}
+
+}  // namespace pakscope::entry
