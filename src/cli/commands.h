@@ -1,8 +1,9 @@
 #pragma once
+// The commands of pakscope-cli. Each reads its own arguments (those after the command word)
+// and returns the exit status.
 
-#include "extract/extract.h"
+#include "package/loader.h"
 
-#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -10,19 +11,15 @@
 
 namespace pakscope::cli {
 
-// A grid number: decimal digits only, at least 1.
-[[nodiscard]] std::optional<std::size_t> ParseEntryNumber(const std::string& text);
+using Arguments = std::vector<std::string>;
 
-int ListCommand(const std::string& package, std::ostream& out, std::ostream& err);
-int DumpCommand(const std::string& package, std::size_t number, bool raw, std::ostream& out,
-                std::ostream& err);
-// Writes entries `numbers` (grid numbers; every entry when empty) into the folder dir.
-int ExtractCommand(const std::string& package, const std::string& dir, bool raw,
-                   const std::vector<std::size_t>& numbers, std::ostream& out, std::ostream& err);
+int ListCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int DumpCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int ExtractCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int BuildCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
-// The English words for an entry that was not written as asked, and for a run that could
-// not start.
-[[nodiscard]] std::string ProblemText(const extract::EntryReport& report);
-[[nodiscard]] std::string RunErrorText(const extract::ExtractResult& result);
+// The package for list, dump and extract; nullopt after saying why it cannot be read. An
+// index cut at a capacity is told as a warning.
+[[nodiscard]] std::optional<LoadedPackage> OpenPackage(const std::string& path, std::ostream& err);
 
 }  // namespace pakscope::cli

@@ -1,0 +1,53 @@
+#pragma once
+// A command's line read by QCommandLineParser, with -h/--help and -v/--version on every
+// command and on the program.
+
+#include "messages.h"
+
+#include <QCommandLineParser>
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pakscope::cli {
+
+// Arguments pass through the parser byte for byte: paths on Linux are bytes, not text, so each
+// argument goes in as Latin-1 (one character per byte) and comes out the same way. Option
+// names are ASCII and parse as usual.
+class CommandLine {
+public:
+    // `command` says whose help and usage are told; none for the program itself.
+    explicit CommandLine(std::optional<Command> command);
+
+    void addFlag(const char* name);
+    void addValue(const char* name);
+    // Everything from the first positional argument on is positional (the command word and
+    // its own arguments).
+    void stopAtFirstPositional();
+
+    // Parses the arguments (without the program name and the command word). nullopt when the
+    // command is to run; otherwise the exit status after the help or the version was printed,
+    // or a usage error was told.
+    [[nodiscard]] std::optional<int> parse(const std::vector<std::string>& args, std::ostream& out,
+                                           std::ostream& err);
+    // A usage error of this command (or of the program).
+    int usageError(std::ostream& err, std::string_view problem) const;
+
+    [[nodiscard]] bool isSet(const char* name) const;
+    [[nodiscard]] std::optional<std::string> value(const char* name) const;  // the last given
+    [[nodiscard]] std::vector<std::string> positional() const;
+
+private:
+    [[nodiscard]] std::string problem(const std::vector<std::string>& args) const;
+
+    std::optional<Command> m_command;
+    QCommandLineParser m_parser;
+    std::vector<std::string> m_valueOptions;
+};
+
+// A grid number: decimal digits only, at least 1.
+[[nodiscard]] std::optional<std::size_t> ParseEntryNumber(const std::string& text);
+
+}  // namespace pakscope::cli

@@ -1,0 +1,74 @@
+#pragma once
+// Every text pakscope-cli prints: the help of the program and of each command, the version,
+// the usage errors and the messages of the work. The commands only pick one.
+
+#include "extract/extract.h"
+#include "gzipbridge/engine.h"
+#include "package/catalogue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace pakscope::cli {
+
+inline constexpr std::string_view kProgram = "pakscope-cli";
+
+// The commands, as the program's help lists them.
+enum class Command { List, Dump, Extract, Build };
+
+// "pakscope-cli --help": the usage of every command and what each does.
+[[nodiscard]] std::string ProgramHelp();
+// "pakscope-cli COMMAND --help": the command's usage, what it does and its options.
+[[nodiscard]] std::string CommandHelp(Command command);
+// "pakscope-cli --version", and the same after any command.
+[[nodiscard]] std::string VersionText();
+
+// Writes "pakscope-cli: TEXT" as one line of standard error.
+void Tell(std::ostream& err, std::string_view text);
+
+// Usage errors: the problem (when there is one), then the usage; returns kExitUsage.
+int ProgramUsageError(std::ostream& err, std::string_view problem);
+int CommandUsageError(std::ostream& err, Command command, std::string_view problem);
+
+// The problems of a command line.
+[[nodiscard]] std::string UnknownCommand(std::string_view word);
+[[nodiscard]] std::string UnknownOption(std::string_view option);
+[[nodiscard]] std::string NeedsAValue(std::string_view option);
+[[nodiscard]] std::string WrongArguments(Command command);  // the count of arguments is wrong
+[[nodiscard]] std::string NotAnEntryNumber(std::string_view word);
+[[nodiscard]] std::string ItemNumberNotFromOne(std::string_view item);
+[[nodiscard]] std::string NotGbkText(std::string_view option);
+[[nodiscard]] std::string NotFiveValues();
+
+// Opening a package (`path` as given on the command line).
+[[nodiscard]] std::string NotARegularFile(std::string_view path);
+[[nodiscard]] std::string CannotOpen(std::string_view path, int errorNumber);  // 0: no reason
+[[nodiscard]] std::string NotAPackage(std::string_view path);
+[[nodiscard]] std::string NoSuchEntry(std::string_view path, std::size_t number, std::size_t count);
+[[nodiscard]] std::string IndexCut(WalkEnd end, std::size_t count);  // empty for a whole index
+
+// The work.
+[[nodiscard]] std::string StoppedBySignal();  // "interrupted"
+[[nodiscard]] std::string CannotReadEntry(std::string_view path, std::size_t number);
+[[nodiscard]] std::string DoesNotDecompress(std::string_view path, std::size_t number,
+                                            const StreamResult& result, std::uint64_t dumped);
+[[nodiscard]] std::string CannotWriteDump();
+[[nodiscard]] std::string CannotWriteListing();
+[[nodiscard]] std::string CannotCreateFolder(std::string_view path, std::string_view reason);
+[[nodiscard]] std::string InterruptedAfter(std::size_t handled, std::size_t requested);
+[[nodiscard]] std::string Extracted(std::size_t written, std::size_t requested);  // standard output
+// An entry that was not written as asked, and a run that could not start or was stopped.
+[[nodiscard]] std::string EntryProblem(const extract::EntryReport& report);
+[[nodiscard]] std::string RunErrorText(const extract::ExtractResult& result);
+[[nodiscard]] std::string TooManySources(std::size_t most);
+[[nodiscard]] std::string TooManyItems(std::size_t most);
+[[nodiscard]] std::string NoSuchFile(std::string_view item);
+[[nodiscard]] std::string BuildInterrupted(std::string_view target);
+[[nodiscard]] std::string BuildFailed(std::string_view message, std::size_t failedItem);  // 0: none
+[[nodiscard]] std::string Wrote(std::string_view target, std::size_t entries,
+                                std::uint64_t bytes);  // standard output
+
+}  // namespace pakscope::cli
