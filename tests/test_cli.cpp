@@ -219,3 +219,55 @@ TEST_F(CliTest, ANamedPipeIsRefusedWithoutWaiting) {
     }
     EXPECT_FALSE(fs::exists(path("out")));
 }
+
+TEST_F(CliTest, HelpAndVersionOnTheProgramAndEveryCommand) {
+    // Help and version go to standard output with status 0, before any argument is checked;
+    // a command's help shows its own usage line.
+    struct Case {
+        std::vector<std::string> args;
+        std::string outPart;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, "usage: pakscope-cli list PACKAGE\n       pakscope-cli dump PACKAGE NO [--raw]\n"},
+        {{"-h"}, "exit status: 0 done; 1 the work failed; 2 a usage error\n"},
+        {{"help"}, "  build    write a new package OUT"},
+        {{"list", "--help"}, "usage: pakscope-cli list PACKAGE\n"},
+        {{"dump", "missing.mrp", "--help"}, "usage: pakscope-cli dump PACKAGE NO [--raw]\n"},
+        {{"extract", "-h"}, "usage: pakscope-cli extract PACKAGE DIR [--raw] [NO ...]\n"},
+        {{"build", "--help"}, "  --values A,B,C,D,E\n"},
+        {{"--version"}, "pakscope-cli " PAKSCOPE_VERSION "\n"},
+        {{"build", "-v"}, "pakscope-cli " PAKSCOPE_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const CliOutcome r = runCli(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(c.outPart), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(runCli({"--version"}).out, "pakscope-cli " PAKSCOPE_VERSION "\n");
+    // A usage error of a command shows that command's usage on standard error.
+    const CliOutcome r = runCli({"list"});
+    EXPECT_EQ(r.err, "pakscope-cli: list takes one PACKAGE\n" + runCli({"list", "--help"}).out);
+}
+
+TEST_F(CliTest, ArgumentsReachTheCommandByteForByte) {
+    // A path that is not UTF-8 (a GBK folder name) is used and told as it was given.
+    const std::string folder = path("\xD6\xD0");  // GBK for 中
+    fs::create_directory(folder);
+    const Bytes pkg = fixtures::makePackage({{"a", {7}}});
+    fixtures::writeFile(folder + "/p.mrp", pkg);
+    CliOutcome r = runCli({"dump", folder + "/p.mrp", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 14), "$00000000 - 07");
+    r = runCli({"list", folder + "/none.mrp"});
+    EXPECT_EQ(r.err.rfind("pakscope-cli: " + folder + "/none.mrp: cannot open", 0), 0u) << r.err;
+    // After "--" every word is an argument, also one that looks like an option.
+    r = runCli({"dump", folder + "/p.mrp", "--", "--raw"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "pakscope-cli: NO must be a whole number from 1: --raw");
+    r = runCli({"dump", "--raw=1", "x", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "pakscope-cli: unknown option --raw=1");
+    fs::remove_all(folder);  // QTemporaryDir cannot name it: its name is no UTF-8
+}
