@@ -1,7 +1,7 @@
-#include "hexdump/hexdump.h"
 #include "cli_run.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
+#include "hexdump/hexdump.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,9 @@ namespace {
 class CliTest : public ::testing::Test {
 protected:
     QTemporaryDir m_tmp;
-    std::string path(const std::string& name) const { return m_tmp.path().toStdString() + "/" + name; }
+    std::string path(const std::string& name) const {
+        return m_tmp.path().toStdString() + "/" + name;
+    }
     std::string write(const std::string& name, const Bytes& bytes) const {
         fixtures::writeFile(path(name), bytes);
         return path(name);
@@ -34,17 +36,17 @@ TEST_F(CliTest, ListsTheOneEntryPackage) {
     fixtures::putWord(pkg, 4, 250);
     const CliOutcome r = runCli({"list", write("game.mrp", pkg)});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "file size: 271 bytes\n"
-              "header size: 250 bytes\n"
-              "content: 1 files\n"
-              "info. offset: $0000F0\n"
-              "1\ta\t$00010C\t$000003\t0\n");
+    EXPECT_EQ(r.out, "file size: 271 bytes\n"
+                     "header size: 250 bytes\n"
+                     "content: 1 files\n"
+                     "info. offset: $0000F0\n"
+                     "1\ta\t$00010C\t$000003\t0\n");
 }
 
 TEST_F(CliTest, ListsChineseNamesAndSignedExtras) {
-    const Bytes pkg = fixtures::makePackage(
-        {{"\xD6\xD0\xCE\xC4.bmp", {5}, 0xFFFFFFFF}, {"b\xFF", {}, 12}}, fixtures::HeaderConvention::Zero);
+    const Bytes pkg =
+        fixtures::makePackage({{"\xD6\xD0\xCE\xC4.bmp", {5}, 0xFFFFFFFF}, {"b\xFF", {}, 12}},
+                              fixtures::HeaderConvention::Zero);
     const CliOutcome r = runCli({"list", write("cn.mrp", pkg)});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("header size: 0 bytes\ncontent: 2 files\n"), std::string::npos) << r.out;
@@ -54,9 +56,11 @@ TEST_F(CliTest, ListsChineseNamesAndSignedExtras) {
 
 TEST_F(CliTest, DumpsStoredAndDecompressedBytes) {
     Bytes plain(40);
-    for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = std::uint8_t('A' + i % 26);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        plain[i] = std::uint8_t('A' + i % 26);
     const Bytes packed = gzipOf(plain);
-    const std::string pkg = write("p.mrp", fixtures::makePackage({{"x.bmp", packed}, {"r", {0x00, 0x1F, 0x7A}}}));
+    const std::string pkg =
+        write("p.mrp", fixtures::makePackage({{"x.bmp", packed}, {"r", {0x00, 0x1F, 0x7A}}}));
 
     CliOutcome r = runCli({"dump", pkg, "1"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -109,7 +113,8 @@ TEST_F(CliTest, DamagedLengthNeverPrintsMoreThanTheFileHolds) {
 TEST_F(CliTest, DumpOfALargeEntryRunsOnAcrossReadBlocks) {
     // Entries are dumped from the file a block at a time; addresses and lines run on unbroken.
     Bytes big((1 << 20) * 2 + 21);
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 31 + (i >> 12));
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = std::uint8_t(i * 31 + (i >> 12));
     const std::string pkg = write("big.mrp", fixtures::makePackage({{"big.bin", big}}));
     std::string expected;
     ASSERT_TRUE(hexdump::HexDumpText(big, 0, [&](std::string_view c) {
@@ -130,9 +135,11 @@ TEST_F(CliTest, DumpOfAGzipStreamRunsOnAcrossPiecesAndMembers) {
     // unbroken from one member to the next.
     Bytes plain;
     Bytes stream;
-    for (const std::size_t size : {std::size_t(1000003), std::size_t(17), std::size_t(0), std::size_t(300001)}) {
+    for (const std::size_t size :
+         {std::size_t(1000003), std::size_t(17), std::size_t(0), std::size_t(300001)}) {
         Bytes part(size);
-        for (std::size_t i = 0; i < size; ++i) part[i] = std::uint8_t((i * 7 + size) ^ (i >> 9));
+        for (std::size_t i = 0; i < size; ++i)
+            part[i] = std::uint8_t((i * 7 + size) ^ (i >> 9));
         const Bytes member = gzipOf(part);
         plain.insert(plain.end(), part.begin(), part.end());
         stream.insert(stream.end(), member.begin(), member.end());
@@ -160,13 +167,19 @@ TEST_F(CliTest, ADamagedStreamIsToldAfterTheLinesThatCameOut) {
     const CliOutcome r = runCli({"dump", pkg, "1"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.substr(0, 12), "$00000000 - ");
-    EXPECT_EQ(r.err.rfind("pakscope-cli: " + pkg + ": entry 1 does not decompress: gzip data cut short; "
-                          "the dump holds only the first ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(" bytes, which came out before the failure\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("pakscope-cli: " + pkg +
+                              ": entry 1 does not decompress: gzip data cut short; "
+                              "the dump holds only the first ",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_NE(r.err.find(" bytes, which came out before the failure\n"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(CliTest, ControlCharactersInNamesAreShownAsEscapes) {
-    const std::string pkg = write("c.mrp", fixtures::makePackage({{"a\nb\tc\x7F\x1B", {1}}, {"next", {2}}}));
+    const std::string pkg =
+        write("c.mrp", fixtures::makePackage({{"a\nb\tc\x7F\x1B", {1}}, {"next", {2}}}));
     const CliOutcome r = runCli({"list", pkg});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\n1\ta\\x0Ab\\x09c\\x7F\\x1B\t$"), std::string::npos) << r.out;
@@ -178,9 +191,11 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownAsEscapes) {
 
 TEST_F(CliTest, AnIndexCutAtACapacityIsToldOnStandardError) {
     std::vector<fixtures::Entry> many;
-    for (int k = 0; k < 5000; ++k) many.push_back({"e" + std::to_string(k), {std::uint8_t(k)}});
+    for (int k = 0; k < 5000; ++k)
+        many.push_back({"e" + std::to_string(k), {std::uint8_t(k)}});
     std::vector<fixtures::Entry> longNames;
-    for (int k = 0; k < 400; ++k) longNames.push_back({std::string(200, 'a') + std::to_string(k), {1}});
+    for (int k = 0; k < 400; ++k)
+        longNames.push_back({std::string(200, 'a') + std::to_string(k), {1}});
     struct Case {
         std::string package, warning;
     };
@@ -228,7 +243,8 @@ TEST_F(CliTest, HelpAndVersionOnTheProgramAndEveryCommand) {
         std::string outPart;
     };
     const std::vector<Case> cases = {
-        {{"--help"}, "usage: pakscope-cli list PACKAGE\n       pakscope-cli dump PACKAGE NO [--raw]\n"},
+        {{"--help"},
+         "usage: pakscope-cli list PACKAGE\n       pakscope-cli dump PACKAGE NO [--raw]\n"},
         {{"-h"}, "exit status: 0 done; 1 the work failed; 2 a usage error\n"},
         {{"help"}, "  build    write a new package OUT"},
         {{"list", "--help"}, "usage: pakscope-cli list PACKAGE\n"},
@@ -265,7 +281,8 @@ TEST_F(CliTest, ArgumentsReachTheCommandByteForByte) {
     // After "--" every word is an argument, also one that looks like an option.
     r = runCli({"dump", folder + "/p.mrp", "--", "--raw"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "pakscope-cli: NO must be a whole number from 1: --raw");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "pakscope-cli: NO must be a whole number from 1: --raw");
     r = runCli({"dump", "--raw=1", "x", "1"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "pakscope-cli: unknown option --raw=1");

@@ -63,11 +63,20 @@ std::optional<int> addItem(builder::Composition& composition, const std::string&
     const auto number = ParseEntryNumber(m[2]);
     if (!number) return line.usageError(err, ItemNumberNotFromOne(item));
     switch (composition.openSource(package, true)) {
-    case builder::AddResult::Added: break;
-    case builder::AddResult::NotAPackage: Tell(err, NotAPackage(package)); return kExitFailed;
-    case builder::AddResult::CannotOpen: Tell(err, CannotOpen(package, 0)); return kExitFailed;
-    case builder::AddResult::NotARegularFile: Tell(err, NotARegularFile(package)); return kExitFailed;
-    default: Tell(err, TooManySources(builder::kMaxSourceSlots)); return kExitFailed;
+    case builder::AddResult::Added:
+        break;
+    case builder::AddResult::NotAPackage:
+        Tell(err, NotAPackage(package));
+        return kExitFailed;
+    case builder::AddResult::CannotOpen:
+        Tell(err, CannotOpen(package, 0));
+        return kExitFailed;
+    case builder::AddResult::NotARegularFile:
+        Tell(err, NotARegularFile(package));
+        return kExitFailed;
+    default:
+        Tell(err, TooManySources(builder::kMaxSourceSlots));
+        return kExitFailed;
     }
     if (*number > composition.SourceRecords.count()) {
         Tell(err, NoSuchEntry(package, *number, composition.SourceRecords.count()));
@@ -84,7 +93,8 @@ std::optional<int> addItem(builder::Composition& composition, const std::string&
 
 int BuildCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     CommandLine line(Command::Build);
-    for (const TextOption& t : kTextOptions) line.addValue(t.name);
+    for (const TextOption& t : kTextOptions)
+        line.addValue(t.name);
     line.addValue("values");
     if (const auto done = line.parse(args, out, err)) return *done;
 

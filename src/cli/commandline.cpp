@@ -13,13 +13,17 @@ QString in(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-std::string out(const QString& text) { return text.toLatin1().toStdString(); }
+std::string out(const QString& text) {
+    return text.toLatin1().toStdString();
+}
 
 }  // namespace
 
 CommandLine::CommandLine(std::optional<Command> command) : m_command(command) {
-    m_parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
-    m_parser.addOption(QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
+    m_parser.addOption(
+        QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    m_parser.addOption(
+        QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
 }
 
 void CommandLine::addFlag(const char* name) {
@@ -27,7 +31,8 @@ void CommandLine::addFlag(const char* name) {
 }
 
 void CommandLine::addValue(const char* name) {
-    m_parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    m_parser.addOption(
+        QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     m_valueOptions.push_back(std::string("--") + name);
 }
 
@@ -38,7 +43,8 @@ void CommandLine::stopAtFirstPositional() {
 std::optional<int> CommandLine::parse(const std::vector<std::string>& args, std::ostream& outStream,
                                       std::ostream& err) {
     QStringList list{QString::fromLatin1(kProgram.data(), qsizetype(kProgram.size()))};
-    for (const std::string& a : args) list.append(in(a));
+    for (const std::string& a : args)
+        list.append(in(a));
     if (!m_parser.parse(list)) return usageError(err, problem(args));
     if (isSet("help")) {
         outStream << (m_command ? CommandHelp(*m_command) : ProgramHelp());
@@ -52,7 +58,8 @@ std::optional<int> CommandLine::parse(const std::vector<std::string>& args, std:
 }
 
 int CommandLine::usageError(std::ostream& err, std::string_view problem) const {
-    return m_command ? CommandUsageError(err, *m_command, problem) : ProgramUsageError(err, problem);
+    return m_command ? CommandUsageError(err, *m_command, problem)
+                     : ProgramUsageError(err, problem);
 }
 
 // The parser's own words are replaced by ours where we know the case: an unknown option, an
@@ -78,7 +85,9 @@ std::string CommandLine::problem(const std::vector<std::string>& args) const {
     return m_parser.errorText().toStdString();
 }
 
-bool CommandLine::isSet(const char* name) const { return m_parser.isSet(QString::fromLatin1(name)); }
+bool CommandLine::isSet(const char* name) const {
+    return m_parser.isSet(QString::fromLatin1(name));
+}
 
 std::optional<std::string> CommandLine::value(const char* name) const {
     if (!isSet(name)) return std::nullopt;
@@ -87,7 +96,8 @@ std::optional<std::string> CommandLine::value(const char* name) const {
 
 std::vector<std::string> CommandLine::positional() const {
     std::vector<std::string> words;
-    for (const QString& w : m_parser.positionalArguments()) words.push_back(out(w));
+    for (const QString& w : m_parser.positionalArguments())
+        words.push_back(out(w));
     return words;
 }
 

@@ -53,10 +53,11 @@ public:
 private:
     bool write(std::span<const std::uint8_t> bytes) {
         if (bytes.empty()) return true;
-        m_failed = !hexdump::HexDumpText(bytes, std::uint32_t(m_written), [this](std::string_view chunk) {
-            m_out.write(chunk.data(), std::streamsize(chunk.size()));
-            return bool(m_out) && !Interrupted();
-        });
+        m_failed =
+            !hexdump::HexDumpText(bytes, std::uint32_t(m_written), [this](std::string_view chunk) {
+                m_out.write(chunk.data(), std::streamsize(chunk.size()));
+                return bool(m_out) && !Interrupted();
+            });
         if (!m_failed) m_written += bytes.size();
         return !m_failed;
     }
@@ -87,9 +88,9 @@ int DumpCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
         return kExitFailed;
     }
     DumpLines lines(out);
-    const entry::Streamed s =
-        entry::StreamEntry(package, pkg->catalogue.entries[*number - 1], !line.isSet("raw"),
-                           [&lines](std::span<const std::uint8_t> piece) { return lines.take(piece); });
+    const entry::Streamed s = entry::StreamEntry(
+        package, pkg->catalogue.entries[*number - 1], !line.isSet("raw"),
+        [&lines](std::span<const std::uint8_t> piece) { return lines.take(piece); });
     // What came out before a failure is printed too; the message says that it is not all.
     if (!lines.failed() && !Interrupted()) lines.finish();
     out.flush();

@@ -37,7 +37,8 @@ int ExtractCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
         indexes.push_back(n - 1);
     }
     if (numbers.empty())
-        for (std::size_t k = 0; k < count; ++k) indexes.push_back(k);
+        for (std::size_t k = 0; k < count; ++k)
+            indexes.push_back(k);
 
     // A folder that is not there yet is made, with its parents, as archive tools do.
     std::error_code ec;
@@ -54,8 +55,7 @@ int ExtractCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
     // A run that could not start is told first; one stopped by a failed write, after the
     // entries it handled.
     const bool stoppedByWrite = result.error == extract::RunError::WriteFailed;
-    if (result.error != extract::RunError::None && !stoppedByWrite)
-        Tell(err, RunErrorText(result));
+    if (result.error != extract::RunError::None && !stoppedByWrite) Tell(err, RunErrorText(result));
     for (const extract::EntryReport& r : result.entries)
         if (!extract::WrittenAsAsked(r)) Tell(err, EntryProblem(r));
     if (stoppedByWrite) Tell(err, RunErrorText(result));

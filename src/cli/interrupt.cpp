@@ -7,7 +7,9 @@ namespace pakscope::cli {
 namespace {
 volatile std::sig_atomic_t g_signal = 0;
 
-extern "C" void onSignal(int sig) { g_signal = sig; }
+extern "C" void onSignal(int sig) {
+    g_signal = sig;
+}
 }  // namespace
 
 void InstallInterruptHandlers() {
@@ -19,9 +21,13 @@ void InstallInterruptHandlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool Interrupted() { return g_signal != 0; }
+bool Interrupted() {
+    return g_signal != 0;
+}
 
-int InterruptSignal() { return int(g_signal); }
+int InterruptSignal() {
+    return int(g_signal);
+}
 
 void ExitByInterruptSignal() {
     const int sig = InterruptSignal();

@@ -1,6 +1,7 @@
 #pragma once
-// Every text pakscope-cli prints: the help of the program and of each command, the version,
-// the usage errors and the messages of the work. The commands only pick one.
+// Every text pakscope-cli prints: the help of the program and of each command, the version and
+// the usage errors (help.cpp); the problems and the messages of the work (messages.cpp). The
+// commands only pick one.
 
 #include "extract/extract.h"
 #include "gzipbridge/engine.h"

@@ -16,7 +16,9 @@ std::optional<LoadedPackage> OpenPackage(const std::string& path, std::ostream& 
         Tell(err, pkg.openError.notRegularFile ? NotARegularFile(path)
                                                : CannotOpen(path, pkg.openError.number));
         break;
-    case LoadStatus::NotAPackage: Tell(err, NotAPackage(path)); break;
+    case LoadStatus::NotAPackage:
+        Tell(err, NotAPackage(path));
+        break;
     }
     return std::nullopt;
 }

@@ -19,11 +19,14 @@ namespace {
 
 Bytes pattern(std::size_t n) {
     Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(i * 13 + (i >> 8));
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = std::uint8_t(i * 13 + (i >> 8));
     return b;
 }
 
-Bytes first(const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + std::ptrdiff_t(n)); }
+Bytes first(const Bytes& b, std::size_t n) {
+    return Bytes(b.begin(), b.begin() + std::ptrdiff_t(n));
+}
 
 // A package whose last entry holds `stored`, written to `path` short of its last `cutBy`
 // bytes; returns that entry's record.
@@ -62,12 +65,17 @@ TEST(ShowEntry, WhatAnEntryShows) {
         {"gzip decompressed", "a.bmp", packed, true, all, 0, plain, true, true, false, false, true},
         {"gzip not asked", "a.bmp", packed, false, all, 0, packed, true, false, false, false, true},
         {"damaged gzip", "a.bin", badCrc, true, all, 0, badCrc, true, false, true, false, false},
-        {"cap on stored", "a.bin", raw, true, 100, 0, first(raw, 100), false, false, false, true, false},
-        {"cap on gzip", "a.bin", packed, true, 100, 0, first(plain, 100), true, true, false, true, false},
+        {"cap on stored", "a.bin", raw, true, 100, 0, first(raw, 100), false, false, false, true,
+         false},
+        {"cap on gzip", "a.bin", packed, true, 100, 0, first(plain, 100), true, true, false, true,
+         false},
         // The cap is reached before the damage: it is never read, and the view is not failed.
-        {"cap before damage", "a.bin", badCrc, true, 100, 0, first(plain, 100), true, true, false, true, false},
-        {"stored cut by the file end", "a.bin", raw, true, all, 400, first(raw, 600), false, false, false, false, false},
-        {"gzip cut by the file end", "a.bin", packed, true, all, 400, first(packed, packed.size() - 400), true, false, true, false, false},
+        {"cap before damage", "a.bin", badCrc, true, 100, 0, first(plain, 100), true, true, false,
+         true, false},
+        {"stored cut by the file end", "a.bin", raw, true, all, 400, first(raw, 600), false, false,
+         false, false, false},
+        {"gzip cut by the file end", "a.bin", packed, true, all, 400,
+         first(packed, packed.size() - 400), true, false, true, false, false},
     };
     QTemporaryDir tmp;
     for (const Case& c : cases) {
@@ -114,8 +122,8 @@ TEST(StreamEntry, TheWriterStopsTheRun) {
             EXPECT_LT(s.result.bytesIn, e.Length);
         }
     }
-    const entry::Streamed missing = entry::StreamEntry(
-        fs::path(tmp.path().toStdString()) / "none.mrp", EntryRecord{}, true,
-        [](std::span<const std::uint8_t>) { return true; });
+    const entry::Streamed missing =
+        entry::StreamEntry(fs::path(tmp.path().toStdString()) / "none.mrp", EntryRecord{}, true,
+                           [](std::span<const std::uint8_t>) { return true; });
     EXPECT_FALSE(missing.readable);
 }

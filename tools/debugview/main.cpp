@@ -22,10 +22,12 @@ constexpr const char* kHelp =
 // left to QApplication, which takes its own options (-platform NAME, ...).
 bool answered(int argc, char** argv) {
     QStringList args;
-    for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
     QCommandLineParser parser;
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
-    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
+    parser.addOption(
+        QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
     (void)parser.parse(args);
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(kHelp, stdout);

@@ -1,0 +1,125 @@
+// The help texts of the program and of each command, and the usage errors that show them.
+#include "messages.h"
+
+#include "cli.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace pakscope::cli {
+
+namespace {
+
+// One command's words. A synopsis that runs over one line goes on indented by 17 spaces,
+// under the first argument of the longest command.
+struct CommandWords {
+    Command command;
+    std::string_view name;
+    std::string_view synopsis;  // what follows "pakscope-cli NAME"
+    std::string_view about;     // what it does, lines of its own
+    std::string_view options;   // its own options, for its help
+};
+
+constexpr CommandWords kCommands[] = {
+    {Command::List, "list", "PACKAGE",
+     "print the header figures and one line per index entry:\n"
+     "No., name, $offset, $length, extra (tab-separated)\n",
+     ""},
+    {Command::Dump, "dump", "PACKAGE NO [--raw]",
+     "print the hex dump of entry NO (numbered from 1); gzip entries are\n"
+     "decompressed first unless --raw is given\n",
+     "  --raw             dump the stored bytes, also of gzip entries\n"},
+    {Command::Extract, "extract", "PACKAGE DIR [--raw] [NO ...]",
+     "write entries NO ... (all when none is given) into the folder DIR\n"
+     "(made when missing), one file per entry named after it; gzip entries\n"
+     "are written decompressed unless --raw is given\n",
+     "  --raw             write the stored bytes, also of gzip entries\n"},
+    {Command::Build, "build",
+     "OUT ITEM ... [--internal-name TEXT] [--software-name TEXT]\n"
+     "                 [--internal-code TEXT] [--publisher TEXT] [--description TEXT]\n"
+     "                 [--values A,B,C,D,E]",
+     "write a new package OUT from the items in order: PACKAGE:NO takes entry\n"
+     "NO of that package (numbered from 1), anything else is a loose file\n"
+     "(gzip-compressed on the way unless it is gzip data already); the options\n"
+     "set the header texts (UTF-8) and the five numbers\n",
+     "  --internal-name TEXT, --software-name TEXT, --internal-code TEXT,\n"
+     "  --publisher TEXT, --description TEXT\n"
+     "                    the header texts (UTF-8; stored as GBK and cut at the\n"
+     "                    field limits)\n"
+     "  --values A,B,C,D,E\n"
+     "                    the header's five numbers\n"},
+};
+
+constexpr std::string_view kCommonOptions = "  -h, --help        print this help\n"
+                                            "  -v, --version     print the version\n";
+
+const CommandWords& wordsOf(Command command) {
+    for (const CommandWords& c : kCommands)
+        if (c.command == command) return c;
+    return kCommands[0];
+}
+
+// Each line of `text` with `first` before the first and `rest` before the others.
+std::string indented(std::string_view text, std::string_view first, std::string_view rest) {
+    std::string out;
+    std::string_view prefix = first;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        out.append(prefix).append(line).append("\n");
+        prefix = rest;
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return out;
+}
+
+std::string synopsis(const CommandWords& c) {
+    return std::string(kProgram) + " " + std::string(c.name) + " " + std::string(c.synopsis);
+}
+
+}  // namespace
+
+std::string ProgramHelp() {
+    std::string text;
+    std::string_view prefix = "usage: ";
+    for (const CommandWords& c : kCommands) {
+        text += indented(synopsis(c), prefix, "");
+        prefix = "       ";
+    }
+    text += std::string(prefix) + std::string(kProgram) + " [COMMAND] --help | --version\n\n";
+    for (const CommandWords& c : kCommands) {
+        std::string head = "  " + std::string(c.name);
+        head.resize(std::max<std::size_t>(head.size() + 2, 11), ' ');
+        text += indented(c.about, head, "           ");
+    }
+    text += "\nexit status: 0 done; 1 the work failed; 2 a usage error\n";
+    return text;
+}
+
+std::string CommandHelp(Command command) {
+    const CommandWords& c = wordsOf(command);
+    return indented(synopsis(c), "usage: ", "") + "\n" + indented(c.about, "  ", "  ") + "\n" +
+           std::string(c.options) + std::string(kCommonOptions);
+}
+
+std::string VersionText() {
+    return std::string(kProgram) + " " + PAKSCOPE_VERSION + "\n";
+}
+
+void Tell(std::ostream& err, std::string_view text) {
+    err << kProgram << ": " << text << '\n';
+}
+
+int ProgramUsageError(std::ostream& err, std::string_view problem) {
+    if (!problem.empty()) Tell(err, problem);
+    err << ProgramHelp();
+    return kExitUsage;
+}
+
+int CommandUsageError(std::ostream& err, Command command, std::string_view problem) {
+    Tell(err, problem);
+    err << CommandHelp(command);
+    return kExitUsage;
+}
+
+}  // namespace pakscope::cli
