@@ -158,6 +158,9 @@ TEST_F(CliProcessTest, AFullDiskStopsTheRunAndRemovesThePartialFile) {
 TEST_F(CliProcessTest, DumpOfAGigabyteStreamKeepsMemoryFlat) {
     // 1 GiB of zeros dumped to /dev/null under an address space limit far below the stream:
     // only a dump that goes as the bytes come can finish.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address space limit";
+#endif
     fixtures::writeFile(root() / "p.mrp", fixtures::makePackage({{"bomb.bin", zeroBomb(1024)}}));
     QProcess cli;
     cli.setStandardOutputFile(QProcess::nullDevice());
