@@ -7,6 +7,9 @@
 
 namespace pakscope::cli {
 
+// One exit-status rule for every command: 0 done, 1 the work failed (a message on standard
+// error says why), 2 the command line was wrong (the problem and the usage on standard error).
+// A signal that stopped the work ends the process by that signal afterwards.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
