@@ -43,7 +43,9 @@ TempFile TempFile::create(const std::filesystem::path& folder, Naming naming) {
     return {};
 }
 
-TempFile::~TempFile() { discard(); }
+TempFile::~TempFile() {
+    discard();
+}
 
 TempFile::TempFile(TempFile&& other) noexcept
     : m_folder(std::move(other.m_folder)), m_path(std::move(other.m_path)),
@@ -97,7 +99,9 @@ bool TempFile::nameIt() {
     return false;
 }
 
-bool TempFile::close() { return unnamed() || m_fd.close(); }
+bool TempFile::close() {
+    return unnamed() || m_fd.close();
+}
 
 bool TempFile::replace(const std::filesystem::path& dest, Mode mode) {
     if (unnamed()) {

@@ -26,9 +26,8 @@ std::int64_t WriteWholeFile(std::span<const std::uint8_t> bytes,
     return std::int64_t(bytes.size());
 }
 
-std::optional<std::vector<std::uint8_t>> ReadEntryBytes(const std::filesystem::path& path,
-                                                        std::uint64_t offset,
-                                                        std::uint64_t length) {
+std::optional<std::vector<std::uint8_t>>
+ReadEntryBytes(const std::filesystem::path& path, std::uint64_t offset, std::uint64_t length) {
     const RegularFile file(path);
     if (!file.ok()) return std::nullopt;
     const std::uint64_t available = offset < file.size() ? file.size() - offset : 0;

@@ -17,8 +17,8 @@ namespace pakscope::files {
                                          const std::filesystem::path& path);
 
 // The whole file, or nullopt when it can't be opened (an empty file gives an empty vector).
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholeFile(
-    const std::filesystem::path& path);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>>
+ReadWholeFile(const std::filesystem::path& path);
 
 // Creates or replaces the file with the bytes. Returns the count written, -1 on failure.
 [[nodiscard]] std::int64_t WriteWholeFile(std::span<const std::uint8_t> bytes,
@@ -26,8 +26,8 @@ namespace pakscope::files {
 
 // The bytes of an entry as far as the file holds them: at most `length` bytes from `offset`,
 // never more than the file can supply. nullopt when the file can't be opened or read.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadEntryBytes(
-    const std::filesystem::path& path, std::uint64_t offset, std::uint64_t length);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>>
+ReadEntryBytes(const std::filesystem::path& path, std::uint64_t offset, std::uint64_t length);
 
 // The folder of the running executable, ending in '/'.
 [[nodiscard]] std::string ExeDirectory();

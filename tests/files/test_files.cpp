@@ -28,7 +28,8 @@ protected:
     fs::path dir() const { return m_tmp.path().toStdString(); }
     std::vector<std::string> names(const fs::path& folder) const {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(folder))
+            out.push_back(e.path().filename());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -158,8 +159,7 @@ TEST_F(FilesTest, ReadingANamedPipeNeverWaitsForAWriter) {
 }
 
 // Every way of making the private file: with no name where the system can, and hidden.
-class TempFileTest : public FilesTest,
-                     public ::testing::WithParamInterface<TempFile::Naming> {};
+class TempFileTest : public FilesTest, public ::testing::WithParamInterface<TempFile::Naming> {};
 
 INSTANTIATE_TEST_SUITE_P(Namings, TempFileTest,
                          ::testing::Values(TempFile::Naming::UnnamedWherePossible,
