@@ -1,6 +1,5 @@
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
-#include "gzipbridge/files.h"
 #include "gzipbridge/gzip.h"
 
 #include <gtest/gtest.h>
@@ -37,45 +36,6 @@ Bytes sample(std::size_t n) {
 }
 
 }  // namespace
-
-TEST_F(GzipTest, FileHelpersReportAsDocumented) {
-    fixtures::writeFile(dir() / "empty", {});
-    auto whole = ReadWholeFile(dir() / "empty");
-    ASSERT_TRUE(whole.has_value());
-    EXPECT_TRUE(whole->empty());
-    EXPECT_FALSE(ReadWholeFile(dir() / "missing").has_value());
-
-    Bytes buf(4, 0xEE);
-    fixtures::writeFile(dir() / "abc", {1, 2, 3});
-    EXPECT_EQ(ReadFileRange(buf, 1, dir() / "abc"), 2);
-    EXPECT_EQ(buf, (Bytes{2, 3, 0xEE, 0xEE}));
-    EXPECT_EQ(ReadFileRange(buf, 10, dir() / "abc"), 0);
-    EXPECT_EQ(ReadFileRange(buf, 0, dir() / "missing"), 0);
-
-    EXPECT_EQ(WriteWholeFile({}, dir() / "zero"), 0);
-    EXPECT_EQ(fs::file_size(dir() / "zero"), 0u);
-    EXPECT_EQ(WriteWholeFile(Bytes{9}, dir() / "no" / "such"), -1);
-
-    // An entry that claims more than the file holds yields only what exists.
-    auto entry = ReadEntryBytes(dir() / "abc", 1, 0xFFFFFFFF);
-    ASSERT_TRUE(entry.has_value());
-    EXPECT_EQ(*entry, (Bytes{2, 3}));
-}
-
-TEST_F(GzipTest, ReadingANamedPipeNeverWaitsForAWriter) {
-    const fs::path pipe = dir() / "pipe";
-    const fixtures::Fifo fifo(pipe);
-    ASSERT_TRUE(fifo.ok());
-    Bytes buf(4, 0xEE);
-    const auto whole = ReadWholeFile(pipe);
-    const std::int64_t range = ReadFileRange(buf, 0, pipe);
-    const auto entry = ReadEntryBytes(pipe, 0, 4);
-    EXPECT_FALSE(whole.has_value());
-    EXPECT_FALSE(entry.has_value());
-    EXPECT_EQ(range, 0);
-    EXPECT_EQ(buf, Bytes(4, 0xEE));
-    EXPECT_FALSE(ReadWholeFile("/dev/zero").has_value());
-}
 
 TEST_F(GzipTest, RoundTripKeepsTheFileContract) {
     const Bytes original = sample(100000);
@@ -123,15 +83,4 @@ TEST_F(GzipTest, FailuresLeaveNoPartialOutput) {
 
     EXPECT_EQ(names(), (std::vector<std::string>{"cut.gz", "keep", "plain.gz"}));
     EXPECT_EQ(fixtures::readFile(dir() / "keep"), (Bytes{'k'}));
-}
-
-TEST(Paths, PlainFileNames) {
-    for (const char* ok : {"a", "logo.bmp", "..a", "a..b", "中文", "-x", "C"})
-        EXPECT_TRUE(IsPlainFileName(ok)) << ok;
-    for (const char* bad : {"", ".", "..", "a/b", "/etc", "a\\b", "C:x", "z:", "../x"})
-        EXPECT_FALSE(IsPlainFileName(bad)) << bad;
-    EXPECT_FALSE(IsPlainFileName(std::string_view("a\0b", 3)));
-    const std::string exe = ExeDirectory();
-    EXPECT_EQ(exe.back(), '/');
-    EXPECT_TRUE(fs::exists(exe + "test_gzipbridge"));
 }

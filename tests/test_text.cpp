@@ -1,4 +1,6 @@
+#include "text/filename.h"
 #include "text/gbk.h"
+#include "text/hex.h"
 
 #include <gtest/gtest.h>
 
@@ -27,4 +29,57 @@ TEST(Gbk, CutsOnlyBetweenCharacters) {
     EXPECT_EQ(CutGbk(gbk, 4), "ab\xD6\xD0");
     EXPECT_EQ(CutGbk(gbk, 100), gbk);
     EXPECT_EQ(CutGbk("", 5), "");
+}
+
+TEST(Gbk, TheCharacterWalkPairsOnlyLeadAndTrailBytes) {
+    struct Case { std::string_view gbk; std::size_t at; std::size_t width; };
+    const Case cases[] = {
+        {"\xD6\xD0", 0, 2},   // 中
+        {"\x81\x40", 0, 2},   // lowest trail byte
+        {"\xFE\xFE", 0, 2},   // highest lead and trail
+        {"\x81\x80", 0, 2},   // 0x80 is a trail byte
+        {"\x81\x7F", 0, 1},   // 0x7F never is
+        {"\x81\x3F", 0, 1},   // below the trail range
+        {"\x81\xFF", 0, 1},   // above it
+        {"\x80\x40", 0, 1},   // 0x80 leads nothing
+        {"\xFF\x40", 0, 1},
+        {"a\xD6", 1, 1},      // a lead byte at the very end
+        {"\xD6\x5C", 0, 2},   // a trail byte that reads as '\' alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GbkCharWidth(c.gbk, c.at), c.width) << testing::PrintToString(std::string(c.gbk));
+    // The cut goes by the same walk: a lead byte that pairs with nothing stands alone.
+    EXPECT_EQ(CutGbk("\x81\x30z", 1), "\x81");
+    EXPECT_EQ(CutGbk("a\xD6\x5C", 2), "a");
+}
+
+TEST(FileName, PlainFileNames) {
+    for (const char* ok : {"a", "logo.bmp", "..a", "a..b", "中文", "-x", "C"})
+        EXPECT_TRUE(IsPlainFileName(ok)) << ok;
+    for (const char* bad : {"", ".", "..", "a/b", "/etc", "a\\b", "C:x", "z:", "../x"})
+        EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+    EXPECT_FALSE(IsPlainFileName(std::string_view("a\0b", 3)));
+}
+
+// The full table of names is in the extraction tests (EntryFileName); here the walk's edges.
+TEST(FileName, GbkNamesAreTestedCharacterByCharacter) {
+    EXPECT_EQ(GbkFileName("\xD5\x5C.bmp"), GbkToUtf8("\xD5\x5C.bmp"));
+    // A lead byte that pairs with nothing leaves the byte after it a character of its own.
+    EXPECT_EQ(GbkFileName("\x81/x"), std::nullopt);
+    EXPECT_EQ(GbkFileName("\x81\x7F\\"), std::nullopt);
+    EXPECT_EQ(GbkFileName("a\xD6"), "a\\xD6");  // a lead byte at the very end stands alone
+}
+
+TEST(Hex, UpperCaseWithLeadingZeros) {
+    struct Case { std::uint32_t value; std::size_t digits; const char* text; };
+    const Case cases[] = {
+        {0, 1, "0"},           {0, 6, "000000"},         {0xF0, 6, "0000F0"},
+        {0xABCDEF, 6, "ABCDEF"}, {0x12345678, 6, "12345678"}, {0xFFFFFFFF, 8, "FFFFFFFF"},
+        {0x1A, 2, "1A"},       {0x1A, 4, "001A"},        {0x1A, 0, "1A"}, {5, 20, "00000005"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HexText(c.value, c.digits), c.text) << c.text;
+    std::string out = "a";
+    AppendByteEscape(out, 0x0A);
+    AppendByteEscape(out, 0xFF);
+    EXPECT_EQ(out, "a\\x0A\\xFF");
 }

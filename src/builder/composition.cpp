@@ -68,7 +68,11 @@ AddResult Composition::addSourceEntries(const std::vector<std::size_t>& rows) {
 
 AddResult Composition::addLooseFile(const std::filesystem::path& file) {
     if (ComposedCount() >= kMaxComposedItems) return AddResult::ItemsFull;
-    const std::filesystem::path full = std::filesystem::absolute(file).lexically_normal();
+    // A path that cannot be made absolute (no working folder) is kept as given.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(file, ec);
+    if (ec) full = file;
+    full = full.lexically_normal();
     ComposedRecords.push_back({full.string(), 0, 0, 0});
     ComposedOrigins.push_back(kLooseFile);
     std::string folder = full.parent_path().string();
@@ -95,10 +99,13 @@ void Composition::clearItems() {
     m_rowTexts.clear();
 }
 
-std::string Composition::composedRowText(std::size_t k) const { return m_rowTexts.at(k); }
+std::string Composition::composedRowText(std::size_t k) const {
+    return k < m_rowTexts.size() ? m_rowTexts[k] : std::string();
+}
 
 std::string Composition::sourceRowText(std::size_t k) const {
-    const EntryRecord& e = SourceRecords.entries.at(k);
+    if (k >= SourceRecords.count()) return {};
+    const EntryRecord& e = SourceRecords.entries[k];
     return text::GbkToUtf8(sourceName(k)) + " , len=" + signedText(e.Length) + ", ofs " +
            signedText(e.Offset);
 }

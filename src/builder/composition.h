@@ -49,8 +49,10 @@ public:
     // reuseSlot the slot it already has in this composition. Anything but a regular file (a
     // named pipe, a device, a folder) is refused before it is read.
     [[nodiscard]] AddResult openSource(const std::filesystem::path& package, bool reuseSlot = false);
+    // The GBK name of source row k; empty for a row not there.
     [[nodiscard]] std::string_view sourceName(std::size_t k) const {
-        return SourceNamePool.text(SourceRecords.entries[k].Name);
+        return k < SourceRecords.count() ? SourceNamePool.text(SourceRecords.entries[k].Name)
+                                         : std::string_view();
     }
 
     // Appends source entries (rows of the source list) from the package shown.
@@ -60,7 +62,7 @@ public:
     void removeItems(std::vector<std::size_t> rows);
     void clearItems();
 
-    // The composed list's row texts (UTF-8) and the source list's.
+    // The composed list's row texts (UTF-8) and the source list's; empty for a row not there.
     [[nodiscard]] std::string composedRowText(std::size_t k) const;
     [[nodiscard]] std::string sourceRowText(std::size_t k) const;
 

@@ -2,6 +2,7 @@
 
 #include "debugchannel/idebug.h"
 #include "text/gbk.h"
+#include "text/hex.h"
 
 namespace pakscope::builder {
 namespace {
@@ -17,13 +18,7 @@ std::size_t utf8Length(std::string_view s) {
 }
 
 void appendEscaped(std::string& out, std::string_view bytes) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += "\\x";
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 15]);
-    }
+    for (const char c : bytes) text::AppendByteEscape(out, static_cast<unsigned char>(c));
 }
 
 }  // namespace

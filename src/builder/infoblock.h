@@ -16,7 +16,8 @@ inline constexpr std::size_t kInternalCodeLimit = 16;
 inline constexpr std::size_t kPublisherNameLimit = 39;
 inline constexpr std::size_t kDescriptionLimit = 63;
 
-// What the header editor's boxes hold: texts as GBK bytes, numbers as typed.
+// What the header editor's boxes hold: texts as GBK bytes, numbers as typed. The defaults
+// below are the one source of the texts the editor starts with and returns to.
 struct HeaderFields {
     std::string InternalName = "mytest.mrp";
     std::string SoftwareName = "\xCE\xD2\xB5\xC4mrp\xB2\xE2\xCA\xD4\xB3\xCC\xD0\xF2";  // 我的mrp测试程序

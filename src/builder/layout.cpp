@@ -2,6 +2,7 @@
 
 #include "gzipbridge/engine.h"
 #include "regularfile.h"
+#include "text/hex.h"
 
 #include <algorithm>
 #include <array>
@@ -27,12 +28,6 @@ namespace {
 
 std::string fileNamePart(const std::string& path) {
     return LooseFileEntryName(std::filesystem::path(path));
-}
-
-std::string hex8(std::uint32_t v) {
-    char buf[12];
-    std::snprintf(buf, sizeof buf, "%08X", unsigned(v));
-    return buf;
 }
 
 // About a frame: the longest the calling thread waits for the workers before it asks the
@@ -72,7 +67,7 @@ PreparedFile compress(const Job& job, const std::filesystem::path& file, const s
     };
 
     std::vector<std::uint8_t> bytes;
-    int fd = -1;
+    files::Fd fd;
     std::string writeError;
     StreamWriter writer;
     if (job.output.empty()) {
@@ -83,21 +78,16 @@ PreparedFile compress(const Job& job, const std::filesystem::path& file, const s
         };
     } else {
         // A file without a name where the filesystem can make one; else one whose name goes at once.
-        fd = ::open(job.output.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            fd = ::open(job.output.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-            if (fd < 0) return cannotCompress(file, std::strerror(errno));
+        fd = files::Fd(::open(job.output.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (!fd.ok()) {
+            fd = files::Fd(::open(job.output.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+            if (!fd.ok()) return cannotCompress(file, std::strerror(errno));
             ::unlink(job.output.c_str());
         }
         writer = [&](std::span<const std::uint8_t> piece) {
-            for (std::size_t done = 0; done < piece.size();) {
-                const ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    writeError = std::strerror(n < 0 ? errno : ENOSPC);
-                    return false;
-                }
-                done += std::size_t(n);
+            if (!files::WriteAll(fd.get(), piece)) {
+                writeError = std::strerror(errno);
+                return false;
             }
             return !stop.load(std::memory_order_relaxed);
         };
@@ -106,11 +96,10 @@ PreparedFile compress(const Job& job, const std::filesystem::path& file, const s
     PreparedFile p;
     if (r.ok()) {
         p.size = std::int64_t(r.bytesOut);
-        p.copy = fd < 0 ? std::make_shared<PreparedCopy>(std::move(bytes))
-                        : std::make_shared<PreparedCopy>(fd, r.bytesOut);
+        p.copy = fd.ok() ? std::make_shared<PreparedCopy>(std::move(fd), r.bytesOut)
+                         : std::make_shared<PreparedCopy>(std::move(bytes));
         return p;
     }
-    if (fd >= 0) ::close(fd);
     if (shrank) {
         p.problem = ItemProblem::Changed;
         p.error = file.string() + " changed while packing";
@@ -223,26 +212,14 @@ WorkFolder::~WorkFolder() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-PreparedCopy::~PreparedCopy() {
-    if (m_fd >= 0) ::close(m_fd);
-}
-
 std::int64_t PreparedCopy::readAt(std::span<std::uint8_t> out, std::uint64_t offset) const {
     if (offset >= m_size) return 0;
     const std::size_t want = std::size_t(std::min<std::uint64_t>(out.size(), m_size - offset));
-    if (m_fd < 0) {
+    if (!m_fd.ok()) {
         std::copy_n(m_bytes.begin() + std::ptrdiff_t(offset), want, out.begin());
         return std::int64_t(want);
     }
-    std::size_t done = 0;
-    while (done < want) {
-        const ssize_t n = ::pread(m_fd, out.data() + done, want - done, off_t(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += std::size_t(n);
-    }
-    return std::int64_t(done);
+    return files::ReadAt(m_fd.get(), out.first(want), offset);
 }
 
 Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, const Progress& progress) {
@@ -415,7 +392,7 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const Progr
         layout.error = "the package would pass 4 GiB";
         return layout;
     }
-    debug.DebugPrint("** Offset start at $" + hex8(std::uint32_t(position)));
+    debug.DebugPrint("** Offset start at $" + text::HexText(std::uint32_t(position), 8));
     debug.DebugHexDump(index.data(), 0, std::int32_t(indexLength));
 
     // Second pass: each item's data follows its record's NameLength, name and DataLength.

@@ -5,6 +5,7 @@
 
 #include "composition.h"
 #include "diagnostics.h"
+#include "files/fd.h"
 #include "package/format.h"
 
 #include <cstdint>
@@ -60,19 +61,18 @@ inline constexpr std::uint64_t kMemoryCopyBudget = std::uint64_t(64) << 20;
 class PreparedCopy {
 public:
     explicit PreparedCopy(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
-    PreparedCopy(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}  // takes the descriptor
-    ~PreparedCopy();
+    PreparedCopy(files::Fd fd, std::uint64_t size) : m_fd(std::move(fd)), m_size(size) {}
     PreparedCopy(const PreparedCopy&) = delete;
     PreparedCopy& operator=(const PreparedCopy&) = delete;
 
     [[nodiscard]] std::uint64_t size() const { return m_size; }
-    [[nodiscard]] bool inMemory() const { return m_fd < 0; }
+    [[nodiscard]] bool inMemory() const { return !m_fd.ok(); }
     // Reads until `out` is full or the copy ends; the count read, -1 on a read error.
     [[nodiscard]] std::int64_t readAt(std::span<std::uint8_t> out, std::uint64_t offset) const;
 
 private:
     std::vector<std::uint8_t> m_bytes;
-    int m_fd = -1;
+    files::Fd m_fd;
     std::uint64_t m_size = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "writer.h"
 
+#include "files/tempfile.h"
 #include "regularfile.h"
 #include "text/integer.h"
 
@@ -7,68 +8,46 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pakscope::builder {
 namespace {
 
-// A new file beside the target, renamed over it once complete.
+// The package goes to a hidden file beside the target, put in its place once complete. The
+// first failure is kept; later writes are skipped.
 class AtomicOutput {
 public:
-    explicit AtomicOutput(const std::filesystem::path& target) : m_target(target) {
-        std::string pattern = (target.parent_path() / ".pakscope-package-XXXXXX").string();
-        m_fd = ::mkstemp(pattern.data());
-        if (m_fd >= 0) m_temp = pattern;
-        else m_error = std::strerror(errno);
+    explicit AtomicOutput(const std::filesystem::path& target)
+        : m_target(target), m_file(files::TempFile::create(target.parent_path(), files::TempFile::Naming::Hidden)) {
+        if (!m_file.valid()) m_error = std::strerror(errno);
     }
-    ~AtomicOutput() {
-        if (m_fd >= 0) ::close(m_fd);
-        if (!m_temp.empty()) ::unlink(m_temp.c_str());
-    }
-    AtomicOutput(const AtomicOutput&) = delete;
-    AtomicOutput& operator=(const AtomicOutput&) = delete;
 
-    [[nodiscard]] bool ok() const { return m_fd >= 0 && m_error.empty(); }
+    [[nodiscard]] bool ok() const { return m_file.valid() && m_error.empty(); }
     [[nodiscard]] const std::string& error() const { return m_error; }
     [[nodiscard]] std::uint64_t written() const { return m_written; }
     [[nodiscard]] bool stopped() const { return m_stopped; }
 
     void write(std::span<const std::uint8_t> bytes) {
-        std::size_t done = 0;
-        while (ok() && done < bytes.size()) {
-            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) m_error = std::strerror(n < 0 ? errno : ENOSPC);
-            else done += std::size_t(n);
-        }
-        m_written += done;
+        if (!ok()) return;
+        if (m_file.write(bytes)) m_written += bytes.size();
+        else m_error = std::strerror(errno);
     }
 
     // Replaces the target, unless keepGoing says stop once the data is on disk: the rename is
     // the one step that changes what the user sees.
     bool commit(const std::function<bool()>& keepGoing) {
         if (!ok()) return false;
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(m_fd, 0666 & ~mask);
-        if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) m_error = std::strerror(errno);
-        m_fd = -1;
+        if (!m_file.sync() || !m_file.close()) m_error = std::strerror(errno);
         if (m_error.empty() && !keepGoing()) {
             m_stopped = true;
             return false;
         }
-        if (m_error.empty() && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
-            m_error = std::strerror(errno);
-        if (m_error.empty()) m_temp.clear();
+        if (m_error.empty() && !m_file.replace(m_target)) m_error = std::strerror(errno);
         return m_error.empty();
     }
 
 private:
     std::filesystem::path m_target;
-    std::string m_temp;
-    int m_fd = -1;
+    files::TempFile m_file;  // removed when the object goes, unless it was put in place
     std::string m_error;
     std::uint64_t m_written = 0;
     bool m_stopped = false;
@@ -190,8 +169,11 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
                 return failed(Status::ItemFailed, k, record.Name + " changed while packing", ItemProblem::Changed,
                               record.Name);
         } else {
-            const PreparedCopy& copy = *layout.PreparedCopies.at(origin - kPreparedBase);
-            copied = copyPieces(copy, 0, size, file, buffer, keepGoing);
+            // A copy the layout did not make reads as nothing, and so as short.
+            const std::size_t slot = origin - kPreparedBase;
+            const PreparedCopy* copy =
+                slot < layout.PreparedCopies.size() ? layout.PreparedCopies[slot].get() : nullptr;
+            copied = copy ? copyPieces(*copy, 0, size, file, buffer, keepGoing) : Copied::Short;
             if (copied == Copied::Short)
                 return failed(Status::ItemFailed, k, "cannot read the compressed copy of " + record.Name,
                               ItemProblem::CannotCompress, record.Name);

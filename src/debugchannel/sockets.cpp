@@ -9,19 +9,6 @@
 
 namespace pakscope::winlink {
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        reset();
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
-void UniqueFd::reset() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
-}
-
 Connected ConnectUnix(const std::filesystem::path& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

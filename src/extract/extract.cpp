@@ -1,11 +1,9 @@
 #include "extract.h"
 
 #include "gzipbridge/engine.h"
-#include "gzipbridge/engine.h"
-#include "gzipbridge/files.h"
-#include "gzipbridge/engine.h"
 #include "package/loader.h"
 #include "targetdir.h"
+#include "text/filename.h"
 #include "text/gbk.h"
 
 #include <algorithm>
@@ -150,7 +148,7 @@ private:
         if (!job.settled) {
             if (job.keepRaw) keepStored(job);
             // A folder under the name is found here: a file is never renamed onto one.
-            else if (!job.output.replace(r.file))
+            else if (!job.output.replace(r.file, TempFile::Mode::KeepReplaced))
                 fail(job, errno == EISDIR ? Problem::FolderInTheWay : Problem::CannotWrite,
                      errno == EISDIR ? 0 : errno);
         }
@@ -414,10 +412,6 @@ private:
     std::filesystem::path m_writeFailedPath;
 };
 
-bool isTrailByte(unsigned char b) {
-    return b >= 0x40 && b <= 0xFE && b != 0x7F;
-}
-
 }  // namespace
 
 std::size_t ExtractResult::writtenAsAsked() const {
@@ -425,17 +419,7 @@ std::size_t ExtractResult::writtenAsAsked() const {
 }
 
 std::optional<std::string> EntryFileName(std::string_view gbkName) {
-    // Double-byte characters are masked so that only single-byte characters meet the test.
-    std::string masked(gbkName);
-    for (std::size_t i = 0; i + 1 < masked.size(); ++i) {
-        const auto b = static_cast<unsigned char>(masked[i]);
-        if (b >= 0x81 && b <= 0xFE && isTrailByte(static_cast<unsigned char>(masked[i + 1]))) {
-            masked[i] = masked[i + 1] = 'x';
-            ++i;
-        }
-    }
-    if (!IsPlainFileName(masked)) return std::nullopt;
-    return text::GbkToUtf8(gbkName);
+    return text::GbkFileName(gbkName);
 }
 
 ExtractResult ExtractEntries(const std::filesystem::path& package, const Catalogue& catalogue,

@@ -1,8 +1,8 @@
 #pragma once
 // The gzip file contract: decompressing name.gz leaves name beside it; compressing a file
 // leaves its gzip form under the same name. Done in-process by the engine (engine.h) into a
-// private temporary file in the same folder, which is renamed into place only on success, so
-// a failure never leaves a partial file under the target's name.
+// private temporary file in the same folder (files/tempfile.h), which is put into place only on
+// success, so a failure never leaves a partial file under the target's name.
 
 #include <filesystem>
 #include <string>

@@ -1,13 +1,11 @@
 #include "describe.h"
 
-#include <cstdio>
+#include "text/hex.h"
 
 namespace pakscope {
 
 std::string DollarHex(std::uint32_t value) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "$%06X", unsigned(value));
-    return buf;
+    return "$" + text::HexText(value, 6);
 }
 
 std::string SignedDecimal(std::uint32_t value) { return std::to_string(std::int32_t(value)); }

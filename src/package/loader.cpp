@@ -1,10 +1,6 @@
 #include "loader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace pakscope {
@@ -18,41 +14,18 @@ std::size_t MemorySource::read(std::uint64_t offset, std::span<std::uint8_t> out
 
 std::unique_ptr<FileSource> FileSource::open(const std::filesystem::path& path,
                                              OpenError* error) {
-    OpenError failure;
-    // O_NONBLOCK keeps the open of a named pipe from waiting for a writer; it is cleared
-    // again once the file is known to be a regular one.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        failure.number = errno;
-    } else {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            failure.number = errno;
-        } else if (!S_ISREG(st.st_mode)) {
-            failure.notRegularFile = true;
-        } else if (const int flags = ::fcntl(fd, F_GETFL);
-                   flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-            failure.number = errno;
-        } else {
-            return std::unique_ptr<FileSource>(new FileSource(fd, std::uint64_t(st.st_size)));
-        }
-        ::close(fd);
+    files::RegularFile file(path);
+    if (file.ok()) return std::unique_ptr<FileSource>(new FileSource(std::move(file)));
+    if (error) {
+        error->number = file.errorNumber();
+        error->notRegularFile = file.problem() == files::RegularFile::Problem::NotRegular;
     }
-    if (error) *error = failure;
     return nullptr;
 }
 
-FileSource::~FileSource() { ::close(m_fd); }
-
 std::size_t FileSource::read(std::uint64_t offset, std::span<std::uint8_t> out) {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::pread(m_fd, out.data() + done, out.size() - done, off_t(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += std::size_t(n);
-    }
-    return done;
+    const std::int64_t n = m_file.readAt(out, offset);
+    return n < 0 ? 0 : std::size_t(n);
 }
 
 std::int32_t IndexReadLength(const PackageHeader& header) {

@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 #include "format.h"
+#include "files/regularfile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -42,16 +43,14 @@ class FileSource final : public ByteSource {
 public:
     [[nodiscard]] static std::unique_ptr<FileSource> open(const std::filesystem::path& path,
                                                           OpenError* error = nullptr);
-    ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
-    std::uint64_t size() const override { return m_size; }
+    std::uint64_t size() const override { return m_file.size(); }
     std::size_t read(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
 private:
-    FileSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
-    int m_fd;
-    std::uint64_t m_size;
+    explicit FileSource(files::RegularFile file) : m_file(std::move(file)) {}
+    files::RegularFile m_file;
 };
 
 enum class LoadStatus { Ok, CannotOpen, NotAPackage };

@@ -1,5 +1,7 @@
 #include "gbk.h"
 
+#include "hex.h"
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -21,8 +23,6 @@ public:
 private:
     iconv_t m_cd;
 };
-
-constexpr char kHex[] = "0123456789ABCDEF";
 
 // Converts as much as possible; returns the number of input bytes consumed before a stop.
 std::size_t convert(iconv_t cd, std::string_view in, std::string& out) {
@@ -54,9 +54,7 @@ std::string GbkToUtf8(std::string_view gbk) {
         if (b < 0x80 && !conv.ok()) {
             out.push_back(char(b));
         } else {
-            out += "\\x";
-            out.push_back(kHex[b >> 4]);
-            out.push_back(kHex[b & 15]);
+            AppendByteEscape(out, b);
         }
         gbk.remove_prefix(1);
     }
@@ -74,8 +72,7 @@ std::optional<std::string> Utf8ToGbk(std::string_view utf8) {
 std::size_t GbkCutPoint(std::string_view gbk, std::size_t limit) {
     std::size_t i = 0;
     while (i < gbk.size()) {
-        const auto b = static_cast<unsigned char>(gbk[i]);
-        const std::size_t width = (b >= 0x81 && b <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
+        const std::size_t width = GbkCharWidth(gbk, i);
         if (i + width > limit) break;
         i += width;
     }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pakscope;
 using namespace pakscope::builder;
@@ -491,6 +492,10 @@ TEST_F(BuilderTest, CompositionTablesAndLimits) {
     ASSERT_EQ(c.openSource(a), AddResult::Added);
     EXPECT_EQ(c.CurrentSourceSlot, 1u);
     EXPECT_EQ(c.sourceRowText(2), "z , len=1, ofs " + std::to_string(c.SourceRecords.entries[2].Offset));
+    // Rows that are not there read as empty, never as a fault.
+    EXPECT_EQ(c.sourceRowText(3), "");
+    EXPECT_EQ(c.sourceName(99), "");
+    EXPECT_EQ(c.composedRowText(0), "");
     ASSERT_EQ(c.addSourceEntries({0, 1, 2}), AddResult::Added);
     ASSERT_EQ(c.addSourceEntries({0, 1, 2}), AddResult::Added);  // duplicates are allowed
     EXPECT_EQ(c.ComposedCount(), 6u);
@@ -511,6 +516,20 @@ TEST_F(BuilderTest, CompositionTablesAndLimits) {
     c.clearItems();
     EXPECT_EQ(c.ComposedCount(), 0u);
     EXPECT_EQ(c.CurrentSourceSlot, 31u);
+}
+
+// With the working folder gone, a relative path cannot be made absolute: it is kept as given.
+TEST_F(BuilderTest, ALooseFileWithoutAWorkingFolderIsKeptAsGiven) {
+    const fs::path home = fs::current_path();
+    const fs::path gone = dir() / "gone";
+    fs::create_directory(gone);
+    ASSERT_EQ(::chdir(gone.c_str()), 0);
+    fs::remove(gone);
+    Composition c;
+    const AddResult added = c.addLooseFile("notes.txt");
+    ASSERT_EQ(::chdir(home.c_str()), 0);
+    ASSERT_EQ(added, AddResult::Added);
+    EXPECT_EQ(c.ComposedRecords[0].Name, "notes.txt");
 }
 
 TEST(InfoBlock, FieldsLandInTheirPlaces) {
