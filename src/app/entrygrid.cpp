@@ -3,16 +3,18 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-EntryGrid::EntryGrid(QWidget* parent) : QTableWidget(parent) { setMouseTracking(true); }
+EntryGrid::EntryGrid(QWidget* parent) : QTableView(parent) {
+    setMouseTracking(true);
+}
 
 void EntryGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     emit mouseMoved(p.x(), p.y());
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 void EntryGrid::mouseReleaseEvent(QMouseEvent* event) {
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton) return;
     const QPoint p = event->position().toPoint();
     emit mouseMoved(p.x(), p.y());
@@ -20,7 +22,8 @@ void EntryGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void EntryGrid::keyPressEvent(QKeyEvent* event) {
-    const int before = currentRow();
-    QTableWidget::keyPressEvent(event);
-    if (currentRow() != before && currentRow() >= 0) emit keyboardRowChanged(currentRow());
+    const int before = currentIndex().row();
+    QTableView::keyPressEvent(event);
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && now.row() != before) emit keyboardMoved(now);
 }

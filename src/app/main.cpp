@@ -1,23 +1,18 @@
-#include "xmrp.h"
-
-#include "builder/ui/hdrinfo.h"
-#include "builder/ui/newmrp.h"
-#include "extract/ui/extr.h"
+#include "appwindows.h"
+#include "commandline.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+    QTextStream out(stdout), err(stderr);
+    if (const auto status = AnswerCommandLine(RawArguments(argc, argv), false, out, err))
+        return *status;
     QApplication app(argc, argv);
-    TXMRP XMRP;
-    TExtr Extr(&XMRP);
-    THdrInfo HdrInfo(&XMRP);
-    TNewMRP NewMRP(&HdrInfo, &XMRP);
-    XMRP.onExtractFiles = [&] { Extr.ShowExtractDialog(); };
-    XMRP.onPackageLoaded = [&] {
-        Extr.setPackage(&XMRP.package(), XMRP.currentPackagePath());
-        Extr.packageChanged();
-    };
-    XMRP.onSaveToNewPackage = [&] { NewMRP.StartComposition(); };
-    XMRP.show();
+    if (const auto status = AnswerCommandLine(QApplication::arguments(), true, out, err))
+        return *status;
+    AppWindows windows;
+    windows.show();
     return app.exec();
 }

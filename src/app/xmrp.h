@@ -1,30 +1,28 @@
 #pragma once
-// The main window: package grid, picture panel with width controls and magnifier, dump view.
+// The main window: entry grid, picture panel (Panel3), dump view, status bar and menus.
+// The window is spread over xmrp.cpp (layout and look), xmrp_menus.cpp, xmrp_grid.cpp (the
+// grid and its mouse and keys) and xmrp_inspect.cpp (opening a package, showing an entry).
 
 #include "package/loader.h"
-#include "viewer/bitmap.h"
-#include "viewer/replot.h"
 
 #include <QMainWindow>
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class EntryGrid;
+class EntryModel;
 class HexMemo;
-class ImageBox;
+class PicturePanel;
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QModelIndex;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
-class QToolButton;
-class MagnifierWindow;
 
 // "Pakscope" and the version tag: the window caption at start.
 QString ApplicationTitle();
@@ -35,20 +33,12 @@ public:
     explicit TXMRP(QWidget* parent = nullptr);
     ~TXMRP() override;
 
-    // Controls, named as on the form.
+    // Controls, named as on the form. Panel3 is the picture panel with the image box, the
+    // width controls and the magnifier.
     QWidget* Panel1 = nullptr;
     EntryGrid* StrGrid1 = nullptr;
     QSplitter* Splitter2 = nullptr;
-    QWidget* Panel3 = nullptr;
-    ImageBox* Image1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QToolButton* SpdBtn1 = nullptr;
-    QToolButton* SpdBtn2 = nullptr;
-    QToolButton* SpdBtn3 = nullptr;
-    QToolButton* SpdBtn4 = nullptr;
-    QToolButton* SpdBtn5 = nullptr;
+    PicturePanel* Panel3 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* Panel2 = nullptr;
     QPushButton* Button1 = nullptr;
@@ -66,6 +56,7 @@ public:
     QMenu* MI_AutoWork = nullptr;
     QAction* MI_HexDump = nullptr;
     QAction* MI_AutodoGUnZip = nullptr;
+    // The picture panel's width items, shown in this window's menu.
     QAction* MI_Bitmapwidth8dots = nullptr;
     QAction* MI_Bitmapwidth16dots = nullptr;
     QAction* MI_Bitmapwidth24dots = nullptr;
@@ -74,20 +65,15 @@ public:
     QAction* MI_Bitmapwidth128dots = nullptr;
     QAction* MI_Bitmapwidth256dots = nullptr;
 
-    // State the inspector and the viewer keep for the program's life.
+    // State the inspector keeps for the program's life.
     [[nodiscard]] const pakscope::LoadedPackage& package() const { return m_package; }
     [[nodiscard]] const QString& currentPackagePath() const { return CurrentPackagePath; }
     [[nodiscard]] const std::string& exeDirectory() const { return ExeDirectory; }
-    [[nodiscard]] const pakscope::viewer::ViewBitmap& viewBitmap() const { return ViewBitmap; }
-    [[nodiscard]] std::int32_t bitmapWidth() const { return BitmapWidth; }
-    [[nodiscard]] const pakscope::viewer::ReplotState& replot() const { return m_replot; }
-    [[nodiscard]] MagnifierWindow* magnifierForm() const { return MagnifierForm; }
 
-    // Hooks for tests: the next answer of the open dialog, and where error boxes go.
+    // Hook for tests: the next answer of the open dialog.
     void setNextOpenFileName(const QString& path) { m_nextOpenFileName = path; }
-    void setErrorBoxHook(std::function<void(const QString&)> hook) { m_errorBox = std::move(hook); }
 
-    // Called with the path of each package that loads; the extraction dialog follows it.
+    // Called after each package that loads; the extraction dialog follows it.
     std::function<void()> onPackageLoaded;
     // Menu actions handled by the other windows.
     std::function<void()> onExtractFiles;
@@ -98,73 +84,38 @@ public slots:
     void LoadPackage(const QString& path);
     void recordMS_XY(int x, int y);
     void checkThisFile();
-    void inspectEntry(int entry, bool forceDecompress = false);
+    void inspectEntry(std::size_t entry, bool forceDecompress = false);
     void MI_HexDumpClick();
     void MI_AutodoGUnZipClick();
     void Button1Click();
 
-    void set_width_8() { setWidthItem(8, MI_Bitmapwidth8dots); }
-    void set_width_16() { setWidthItem(16, MI_Bitmapwidth16dots); }
-    void set_width_24() { setWidthItem(24, MI_Bitmapwidth24dots); }
-    void set_width_32() { setWidthItem(32, MI_Bitmapwidth32dots); }
-    void set_width_64() { setWidthItem(64, MI_Bitmapwidth64dots); }
-    void set_width_128() { setWidthItem(128, MI_Bitmapwidth128dots); }
-    void set_width_256() { setWidthItem(256, MI_Bitmapwidth256dots); }
-    void UserRePlot();
-    void Width_sub_4() { stepWidth(-4); }
-    void Width_add_4() { stepWidth(4); }
-    void Width_sub_16() { stepWidth(-16); }
-    void Width_add_16() { stepWidth(16); }
-    void UncheckWidthItems();
-    void GuessBitmapWidth(std::uint32_t byteCount);
-    void ResetViewBitmap();
-    void DrawPixels(std::span<const std::uint8_t> data, std::uint32_t byteCount, std::int32_t width);
-    void Replot();
-
-    void MagnifyImage();
-    void SaveMsXY(int x, int y);
-    void UpdateMagnifier();
-
 private:
     void FormCreate();
     void buildMenus();
+    void buildGrid();
     void buildUpperPanel();
     void buildLowerPanel();
     void applyLook();
-    void showViewBitmap();
-    void setWidthItem(std::int32_t width, QAction* item);
-    void stepWidth(std::int32_t step);
     void layoutLowerPanel();
     void fitGridColumns();
     void fitNameColumn();
+    void inspectCell(const QModelIndex& cell);
     void setNote(const QString& text);
     void clearNote();
     void showWalkEnd();
     void clearShownEntry();
-    void connectHandler(QAction* item, void (TXMRP::*handler)());
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Inspector state.
     pakscope::LoadedPackage m_package;
     QString CurrentPackagePath;
     std::string ExeDirectory;
+    EntryModel* m_entries = nullptr;  // StrGrid1's rows
     int m_mouseX = 0;
     int m_mouseY = 0;
-    int m_shownEntry = -1;  // entry whose bytes are on screen, for Button1
-    bool m_fittingColumns = false;   // the window, not the user, is sizing grid columns
-    bool m_userSizedColumns = false; // the user dragged a column: leave the widths alone
-
-    // Viewer state.
-    pakscope::viewer::ViewBitmap ViewBitmap;
-    std::int32_t BitmapWidth = 16;
-    pakscope::viewer::ReplotState m_replot;
-
-    // Magnifier state.
-    MagnifierWindow* MagnifierForm = nullptr;
-    bool MagnifierActive = false;
-    int ImageMouseX = 0;
-    int ImageMouseY = 0;
+    std::optional<std::size_t> m_shownEntry;  // entry whose bytes are on screen, for Button1
+    bool m_fittingColumns = false;            // the window, not the user, is sizing grid columns
+    bool m_userSizedColumns = false;          // the user dragged a column: leave the widths alone
 
     QString m_nextOpenFileName;
-    std::function<void(const QString&)> m_errorBox;
 };

@@ -2,9 +2,11 @@
 
 #include "xmrp.h"
 
-#include "entrygrid.h"
 #include "entry/showentry.h"
+#include "entrygrid.h"
+#include "entrymodel.h"
 #include "hexdump/ui/hexmemo.h"
+#include "viewer/ui/picturepanel.h"
 
 #include "package/describe.h"
 #include "text/gbk.h"
@@ -13,15 +15,20 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 
 using namespace pakscope;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-QString shownName(std::string_view gbk) { return QString::fromStdString(text::GbkToUtf8(gbk)); }
-std::filesystem::path localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString shownName(std::string_view gbk) {
+    return QString::fromStdString(text::GbkToUtf8(gbk));
+}
+std::filesystem::path localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 }  // namespace
 
@@ -50,30 +57,20 @@ void TXMRP::LoadPackage(const QString& path) {
     }
 
     CurrentPackagePath = path;
-    setWindowTitle(ApplicationTitle() +
-                   QStringLiteral(" --> 解析檔案: ") + QFileInfo(path).fileName());
+    setWindowTitle(ApplicationTitle() + QStringLiteral(" --> 解析檔案: ") +
+                   QFileInfo(path).fileName());
     StatusPanels[0]->setText(qs(FileSizeText(loaded.header)));
     StatusPanels[1]->setText(qs(HeaderSizeText(loaded.header)));
     StatusPanels[5]->setText(qs(InfoOffsetText(loaded.header)));
 
     // The grid shows exactly this package's rows.
-    const int count = int(loaded.catalogue.count());
+    m_package = std::move(loaded);
     StrGrid1->setUpdatesEnabled(false);
-    StrGrid1->clearContents();
-    StrGrid1->setRowCount(count);
-    for (int k = 0; k < count; ++k) {
-        const EntryRecord& e = loaded.catalogue.entries[std::size_t(k)];
-        const QString cells[5] = {QString::number(k + 1), shownName(loaded.name(std::size_t(k))),
-                                  qs(DollarHex(e.Offset)), qs(DollarHex(e.Length)),
-                                  qs(SignedDecimal(e.Extra))};
-        for (int c = 0; c < 5; ++c) StrGrid1->setItem(k, c, new QTableWidgetItem(cells[c]));
-        StrGrid1->item(k, 1)->setToolTip(cells[1]);
-    }
+    m_entries->setPackage(&m_package);
     fitGridColumns();
     StrGrid1->setUpdatesEnabled(true);
-    StatusPanels[2]->setText(qs(ContentText(loaded.catalogue.count())));
+    StatusPanels[2]->setText(qs(ContentText(m_package.catalogue.count())));
 
-    m_package = std::move(loaded);
     showWalkEnd();
     clearShownEntry();
     if (onPackageLoaded) onPackageLoaded();
@@ -89,44 +86,33 @@ void TXMRP::showWalkEnd() {
     case WalkEnd::PoolFull:
         StatusPanels[4]->setText(QStringLiteral("名稱區已滿, 索引截斷於 %1 個檔案").arg(count));
         break;
-    default: StatusPanels[4]->clear(); break;
+    default:
+        StatusPanels[4]->clear();
+        break;
     }
 }
 
 void TXMRP::clearShownEntry() {
     // Nothing of the previous package's entry stays: label, dump, picture and the kept copy
     // for redrawing all go, and the test picture returns.
-    m_shownEntry = -1;
+    m_shownEntry.reset();
     Label1->setText(QStringLiteral("檔名:"));
     Label1->adjustSize();
     Memo1->clear();
     Button1->setEnabled(false);
-    m_replot.clear();
-    ResetViewBitmap();
+    Panel3->forgetPicture();
 }
 
-void TXMRP::recordMS_XY(int x, int y) {
-    m_mouseX = x;
-    m_mouseY = y;
-}
-
-void TXMRP::checkThisFile() {
-    // The entry under the last recorded mouse position; anything but an entry row is ignored.
-    const QModelIndex cell = StrGrid1->indexAt(QPoint(m_mouseX, m_mouseY));
-    if (!cell.isValid()) return;
-    inspectEntry(cell.row());
-}
-
-void TXMRP::inspectEntry(int entry, bool forceDecompress) {
-    if (entry < 0 || std::size_t(entry) >= m_package.catalogue.count()) return;
+void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
+    if (entry >= m_package.catalogue.count()) return;
     clearNote();
-    const EntryRecord& e = m_package.catalogue.entries[std::size_t(entry)];
-    const std::string_view name = m_package.name(std::size_t(entry));
+    const EntryRecord& e = m_package.catalogue.entries[entry];
+    const std::string_view name = m_package.name(entry);
     m_shownEntry = entry;
 
     QString label = QStringLiteral("檔名: ") + shownName(name);
     Label1->setText(label);
-    ResetViewBitmap();
+    Panel3->ResetViewBitmap();
     Memo1->clear();
     Button1->setEnabled(false);
     if (!MI_HexDump->isChecked()) {
@@ -137,7 +123,8 @@ void TXMRP::inspectEntry(int entry, bool forceDecompress) {
     // Gzip data is decompressed when asked; anything else, and data that fails to decompress,
     // is shown as stored (the label says which). The view keeps at most kInspectCap bytes.
     const bool decompress = MI_AutodoGUnZip->isChecked() || forceDecompress;
-    const entry::EntryView view = entry::ShowEntry(localPath(CurrentPackagePath), e, name, decompress);
+    const entry::EntryView view =
+        entry::ShowEntry(localPath(CurrentPackagePath), e, name, decompress);
     const std::shared_ptr<const std::vector<std::uint8_t>> data = view.bytes;
     if (view.gzip) {
         label += QStringLiteral(" (GZip 壓縮檔)");
@@ -149,18 +136,14 @@ void TXMRP::inspectEntry(int entry, bool forceDecompress) {
         label += QStringLiteral(", 解壓縮後長度: ") + QString::number(data->size());
     if (view.failed) label += QStringLiteral(", 解壓縮失敗");
     if (!view.decompressed && view.cut)
-        label += QStringLiteral(", 只顯示前 ") + QString::number(data->size()) + QStringLiteral(" 位元組");
+        label += QStringLiteral(", 只顯示前 ") + QString::number(data->size()) +
+                 QStringLiteral(" 位元組");
     Label1->setText(label);
     Label1->adjustSize();
     if (data->empty()) return;
 
     Memo1->hide();
-    if (view.picture) {
-        const auto byteCount = std::uint32_t(std::min<std::size_t>(data->size(), UINT32_MAX));
-        GuessBitmapWidth(byteCount);
-        DrawPixels(*data, byteCount, BitmapWidth);
-        m_replot.keep(*data);
-    }
+    if (view.picture) Panel3->showPicture(*data);
     HexDumpToMemo(Memo1, data);
     Memo1->show();
 }
@@ -177,5 +160,5 @@ void TXMRP::MI_AutodoGUnZipClick() {
 
 void TXMRP::Button1Click() {
     // Shown only while a gzip entry is on screen undecompressed: show it decompressed.
-    if (Button1->isEnabled() && m_shownEntry >= 0) inspectEntry(m_shownEntry, true);
+    if (Button1->isEnabled() && m_shownEntry) inspectEntry(*m_shownEntry, true);
 }

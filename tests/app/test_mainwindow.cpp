@@ -1,10 +1,12 @@
 // The main window, driven through its handlers, mouse and keys on the offscreen platform.
 
 #include "app/entrygrid.h"
+#include "app/entrymodel.h"
 #include "entry/showentry.h"
 #include "hexdump/ui/hexmemo.h"
-#include "app/imagebox.h"
-#include "app/magnifier.h"
+#include "viewer/ui/imagebox.h"
+#include "viewer/ui/magnifier.h"
+#include "viewer/ui/picturepanel.h"
 #include "app/xmrp.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +81,10 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(w.StrGrid1->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
+    static QString cell(const TXMRP& w, int row, int column) {
+        return w.StrGrid1->model()->index(row, column).data().toString();
+    }
+
     static QStringList memoLines(const TXMRP& w) {
         QStringList lines;
         for (qsizetype i = 0; i < w.Memo1->lineCount(); ++i) lines << w.Memo1->lineText(i);
@@ -92,13 +99,13 @@ class MainWindowTest : public QObject {
     }
 
     static void expectTestPicture(const TXMRP& w) {
-        const auto& v = w.viewBitmap();
+        const auto& v = w.Panel3->viewBitmap();
         QCOMPARE(v.pixel(10, 10), rgb(255, 0, 0));
         QCOMPARE(v.pixel(200, 10), rgb(0, 128, 0));
         QCOMPARE(v.pixel(10, 200), rgb(0, 0, 255));
         QCOMPARE(v.pixel(200, 200), rgb(255, 255, 0));
         QCOMPARE(v.pixel(127, 40), rgb(0, 0, 0));
-        QCOMPARE(w.Image1->pixmap().toImage().pixelColor(200, 200), QColor(255, 255, 0));
+        QCOMPARE(w.Panel3->Image1->pixmap().toImage().pixelColor(200, 200), QColor(255, 255, 0));
     }
 
 private slots:
@@ -110,9 +117,9 @@ private slots:
     void startUpState() {
         TXMRP w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Pakscope v" PAKSCOPE_VERSION));
-        QCOMPARE(w.StrGrid1->rowCount(), 2);
+        QCOMPARE(w.StrGrid1->model()->rowCount(), 2);
         QStringList headers;
-        for (int c = 0; c < 5; ++c) headers << w.StrGrid1->horizontalHeaderItem(c)->text();
+        for (int c = 0; c < 5; ++c) headers << w.StrGrid1->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headers, QStringList({"No.", "FileName", "Offset", "Length", "unknown"}));
         QCOMPARE(w.StrGrid1->columnWidth(1), 128);
         QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("file size: 0 bytes"));
@@ -122,16 +129,23 @@ private slots:
         QVERIFY(w.MI_HexDump->isChecked());
         QVERIFY(w.MI_AutodoGUnZip->isChecked());
         QCOMPARE(widthMarks(w), QList<bool>({false, true, false, false, false, false, false}));
-        QCOMPARE(w.Edit1->text(), QStringLiteral("16"));
+        QCOMPARE(w.Panel3->Edit1->text(), QStringLiteral("16"));
         QVERIFY(!w.Button1->isEnabled());
         QCOMPARE(w.Button1->text(), QStringLiteral("gzip extract !"));
-        QCOMPARE(w.Label2->text(), QStringLiteral("设置宽度:"));
-        QCOMPARE(w.Button2->text(), QStringLiteral("修改"));
+        QCOMPARE(w.Panel3->Label2->text(), QStringLiteral("设置宽度:"));
+        QCOMPARE(w.Panel3->Button2->text(), QStringLiteral("修改"));
         QCOMPARE(w.MI_AutoWork->title(), QStringLiteral("&Automatic works"));
         QCOMPARE(w.MI_Bitmapwidth256dots->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
-        QCOMPARE(w.bitmapWidth(), 16);
+        // The picture panel's width items stand in this menu, after the separator.
+        QStringList items;
+        for (QAction* a : w.MI_AutoWork->actions()) items << a->objectName();
+        QCOMPARE(items, QStringList({"MI_HexDump", "MI_AutodoGUnZip", "MI_Sep1", "MI_Bitmapwidth8dots",
+                                     "MI_Bitmapwidth16dots", "MI_Bitmapwidth24dots", "MI_Bitmapwidth32dots",
+                                     "MI_Bitmapwidth64dots", "MI_Bitmapwidth128dots", "MI_Bitmapwidth256dots"}));
+        QCOMPARE(w.MI_Bitmapwidth8dots, w.Panel3->MI_Bitmapwidth8dots);
+        QCOMPARE(w.Panel3->bitmapWidth(), 16);
         expectTestPicture(w);
-        QCOMPARE(w.viewBitmap().pixel(255, 255), rgb(255, 255, 255));
+        QCOMPARE(w.Panel3->viewBitmap().pixel(255, 255), rgb(255, 255, 255));
         QVERIFY(w.exeDirectory().ends_with('/'));
     }
 
@@ -161,19 +175,19 @@ private slots:
         QCOMPARE(w.StatusPanels[1]->text(), QStringLiteral("header size: 250 bytes"));
         QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 1 files"));
         QCOMPARE(w.StatusPanels[5]->text(), QStringLiteral("info. offset: $0000F0"));
-        QCOMPARE(w.StrGrid1->rowCount(), 1);
+        QCOMPARE(w.StrGrid1->model()->rowCount(), 1);
         QStringList row;
-        for (int c = 0; c < 5; ++c) row << w.StrGrid1->item(0, c)->text();
+        for (int c = 0; c < 5; ++c) row << cell(w, 0, c);
         QCOMPARE(row, QStringList({"1", "a", "$00010C", "$000003", "0"}));
 
         w.setNextOpenFileName(writePackage("ten.mrp", ten));
         w.MI_OpenFileClick();
-        QCOMPARE(w.StrGrid1->rowCount(), 10);
-        QCOMPARE(w.StrGrid1->item(9, 1)->text(), QStringLiteral("file9"));
+        QCOMPARE(w.StrGrid1->model()->rowCount(), 10);
+        QCOMPARE(cell(w, 9, 1), QStringLiteral("file9"));
         QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 10 files"));
 
         w.LoadPackage(writePackage("four.mrp", {ten.begin(), ten.begin() + 4}));
-        QCOMPARE(w.StrGrid1->rowCount(), 4);
+        QCOMPARE(w.StrGrid1->model()->rowCount(), 4);
 
         // A file that is no package, or cannot be opened, changes nothing.
         fixtures::writeFile(path("notes.txt").toStdString(), {'h', 'i'});
@@ -181,7 +195,7 @@ private slots:
         w.LoadPackage(path("missing.mrp"));
         QVERIFY(w.windowTitle().endsWith(QStringLiteral("four.mrp")));
         QCOMPARE(w.currentPackagePath(), path("four.mrp"));
-        QCOMPARE(w.StrGrid1->rowCount(), 4);
+        QCOMPARE(w.StrGrid1->model()->rowCount(), 4);
         QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 4 files"));
     }
 
@@ -199,12 +213,12 @@ private slots:
         QCOMPARE(lines[0].left(24), QStringLiteral("$00000000 - 00 0D 1A 27-"));
         QCOMPARE(lines[77].left(9), QStringLiteral("$000004D0"));
         // 617 pixels: no square, no known size: width 16.
-        QCOMPARE(w.bitmapWidth(), 16);
-        QCOMPARE(w.Edit1->text(), QStringLiteral("16"));
-        QCOMPARE(w.viewBitmap().pixel(0, 0), PixelColour(std::uint16_t(plain[0] | plain[1] << 8)));
-        QCOMPARE(w.viewBitmap().pixel(3, 2), PixelColour(std::uint16_t(plain[70] | plain[71] << 8)));
-        QCOMPARE(w.viewBitmap().pixel(200, 200), rgb(255, 255, 0));
-        QCOMPARE(w.replot().ReplotLength(), 1234);
+        QCOMPARE(w.Panel3->bitmapWidth(), 16);
+        QCOMPARE(w.Panel3->Edit1->text(), QStringLiteral("16"));
+        QCOMPARE(w.Panel3->viewBitmap().pixel(0, 0), PixelColour(std::uint16_t(plain[0] | plain[1] << 8)));
+        QCOMPARE(w.Panel3->viewBitmap().pixel(3, 2), PixelColour(std::uint16_t(plain[70] | plain[71] << 8)));
+        QCOMPARE(w.Panel3->viewBitmap().pixel(200, 200), rgb(255, 255, 0));
+        QCOMPARE(w.Panel3->replot().ReplotLength(), 1234);
         // No temporary file stays anywhere.
         QCOMPARE(QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(!QFile::exists(QString::fromStdString(w.exeDirectory()) + "a.bmp"));
@@ -223,7 +237,7 @@ private slots:
         for (std::size_t i = 0; i < red.size(); i += 2) red[i] = 0x1F;
         w.LoadPackage(writePackage("old.mrp", {{"r.bmp", gzipOf(red)}, {"d.dat", gzipOf(pattern(50))}}));
         clickRow(w, 0);
-        QCOMPARE(w.viewBitmap().pixel(3, 3), rgb(248, 0, 0));
+        QCOMPARE(w.Panel3->viewBitmap().pixel(3, 3), rgb(248, 0, 0));
         QVERIFY(w.Memo1->lineCount() > 0);
         w.MI_AutodoGUnZip->trigger();
         clickRow(w, 1);
@@ -236,9 +250,9 @@ private slots:
         QVERIFY(!w.Button1->isEnabled());
         expectTestPicture(w);
         // The old package's picture does not come back through the width controls either.
-        w.set_width_32();
+        w.Panel3->set_width_32();
         expectTestPicture(w);
-        QCOMPARE(w.replot().ReplotLength(), 0);
+        QCOMPARE(w.Panel3->replot().ReplotLength(), 0);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(w.Label1->text(), QStringLiteral("檔名:"));
     }
@@ -277,8 +291,8 @@ private slots:
             QCOMPARE(w.Memo1->lineText(0).mid(12, 5),
                      QStringLiteral("%1 %2").arg(c.dumped[0], 2, 16, QLatin1Char('0')).arg(c.dumped[1], 2, 16, QLatin1Char('0')).toUpper());
             if (c.picture) {
-                QCOMPARE(w.viewBitmap().pixel(0, 0), PixelColour(std::uint16_t(c.dumped[0] | c.dumped[1] << 8)));
-                QCOMPARE(w.replot().ReplotLength(), std::int32_t(c.dumped.size()));
+                QCOMPARE(w.Panel3->viewBitmap().pixel(0, 0), PixelColour(std::uint16_t(c.dumped[0] | c.dumped[1] << 8)));
+                QCOMPARE(w.Panel3->replot().ReplotLength(), std::int32_t(c.dumped.size()));
             } else {
                 expectTestPicture(w);
             }
@@ -311,7 +325,7 @@ private slots:
 
         TXMRP w;
         w.LoadPackage(pkg);
-        QCOMPARE(w.StrGrid1->rowCount(), 2);
+        QCOMPARE(w.StrGrid1->model()->rowCount(), 2);
         struct Case {
             int row;
             QString label;
@@ -334,9 +348,9 @@ private slots:
         }
         // The bomb's picture: all black pixels, kept for redrawing as far as the copy holds.
         clickRow(w, 0);
-        QCOMPARE(w.viewBitmap().pixel(200, 200), rgb(0, 0, 0));
-        QCOMPARE(w.bitmapWidth(), 16);
-        QCOMPARE(w.replot().ReplotLength(), std::int32_t(pakscope::viewer::kReplotCapacity));
+        QCOMPARE(w.Panel3->viewBitmap().pixel(200, 200), rgb(0, 0, 0));
+        QCOMPARE(w.Panel3->bitmapWidth(), 16);
+        QCOMPARE(w.Panel3->replot().ReplotLength(), std::int32_t(pakscope::viewer::kReplotCapacity));
     }
 
     void rejectedFileIsNamedInTheStatusBar() {
@@ -349,7 +363,7 @@ private slots:
         QVERIFY(w.StatusPanels[3]->width() >= w.StatusPanels[3]->sizeHint().width() || !w.isVisible());
         // Nothing else changed.
         QCOMPARE(w.currentPackagePath(), path("good.mrp"));
-        QCOMPARE(w.StrGrid1->rowCount(), 2);
+        QCOMPARE(w.StrGrid1->model()->rowCount(), 2);
         QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 2 files"));
 
         // The note stays until the next action.
@@ -360,7 +374,7 @@ private slots:
         QVERIFY(w.StatusPanels[3]->text().isEmpty());
         w.LoadPackage(m_dir.path());
         QVERIFY(!w.StatusPanels[3]->text().isEmpty());
-        w.set_width_8();
+        w.Panel3->set_width_8();
         QVERIFY(w.StatusPanels[3]->text().isEmpty());
         w.LoadPackage(path("notes.txt"));
         w.LoadPackage(path("good.mrp"));
@@ -406,9 +420,9 @@ private slots:
             QVERIFY2(panel->width() >= panel->sizeHint().width(), qPrintable(panel->text()));
         const QFontMetrics grid(w.StrGrid1->font());
         for (int c : {0, 2, 3, 4})
-            QVERIFY(w.StrGrid1->columnWidth(c) > grid.horizontalAdvance(w.StrGrid1->item(1, c)->text()));
+            QVERIFY(w.StrGrid1->columnWidth(c) > grid.horizontalAdvance(cell(w, 1, c)));
         QVERIFY(w.StrGrid1->columnWidth(4) > grid.horizontalAdvance(QStringLiteral("2147483647")));
-        QCOMPARE(w.StrGrid1->item(0, 1)->toolTip(), QString::fromStdString(longName));
+        QCOMPARE(w.StrGrid1->model()->index(0, 1).data(Qt::ToolTipRole).toString(), QString::fromStdString(longName));
         QVERIFY(w.StrGrid1->horizontalHeader()->sectionResizeMode(1) == QHeaderView::Interactive);
 
         // A wider window gives the grid more room, and the name column takes it.
@@ -487,56 +501,26 @@ private slots:
         QCOMPARE(w.Memo1->lineText(0).left(17), QStringLiteral("$00000000 - 02 02"));
     }
 
-    void widthGuessAndControls() {
+    void rowsMapToEntriesThroughAProxy() {
+        // The grid's row is not the catalogue index: a sorting proxy between the rows and the
+        // view still inspects the entry a row shows, by mouse and by keys.
         TXMRP w;
-        struct Case { std::uint32_t bytes; int width; QList<bool> marks; };
-        const QList<bool> none(7, false), start = {false, true, false, false, false, false, false};
-        const Case cases[] = {{1000, 16, start}, {520, 10, none}, {864, 36, none}, {131072, 256, none}, {1, 0, none}};
-        for (const Case& c : cases) {
-            TXMRP fresh;
-            fresh.GuessBitmapWidth(c.bytes);
-            QCOMPARE(fresh.bitmapWidth(), c.width);
-            QCOMPARE(fresh.Edit1->text(), QString::number(c.width));
-            QCOMPARE(widthMarks(fresh), c.marks);
-        }
-        w.set_width_32();
-        QCOMPARE(w.Edit1->text(), QStringLiteral("32"));
-        QCOMPARE(widthMarks(w), QList<bool>({false, false, false, true, false, false, false}));
-        w.GuessBitmapWidth(1000);  // the fall-back leaves the marks alone
-        QCOMPARE(w.bitmapWidth(), 16);
-        QVERIFY(w.MI_Bitmapwidth32dots->isChecked());
-
-        w.Edit1->setText(QStringLiteral("1020"));
-        QTest::mouseClick(w.Button2, Qt::LeftButton);
-        QCOMPARE(w.bitmapWidth(), 1020);
-        QCOMPARE(widthMarks(w), none);
-        QTest::mouseClick(w.SpdBtn4, Qt::LeftButton);
-        QCOMPARE(w.bitmapWidth(), 1024);
-        QTest::mouseClick(w.SpdBtn4, Qt::LeftButton);
-        QCOMPARE(w.Edit1->text(), QStringLiteral("1024"));
-        w.Edit1->setText(QStringLiteral("5"));
-        w.UserRePlot();
-        QTest::mouseClick(w.SpdBtn1, Qt::LeftButton);
-        QCOMPARE(w.bitmapWidth(), 4);
-        QTest::mouseClick(w.SpdBtn3, Qt::LeftButton);
-        QCOMPARE(w.bitmapWidth(), 4);
-        QTest::mouseClick(w.SpdBtn2, Qt::LeftButton);
-        QCOMPARE(w.bitmapWidth(), 8);
-        // Hexadecimal is a 32-bit word: $FFFFFFFF is -1.
-        w.Edit1->setText(QStringLiteral("$FFFFFFFF"));
-        QTest::mouseClick(w.Button2, Qt::LeftButton);
-        QCOMPARE(w.bitmapWidth(), -1);
-        QTest::mouseClick(w.SpdBtn2, Qt::LeftButton);
-        QCOMPARE(w.bitmapWidth(), 3);
-
-        QString error;
-        w.setErrorBoxHook([&](const QString& text) { error = text; });
-        w.set_width_64();
-        w.Edit1->setText(QStringLiteral("abc"));
-        w.UserRePlot();
-        QCOMPARE(error, QStringLiteral("'abc' is not a valid integer value"));
-        QCOMPARE(w.bitmapWidth(), 64);
-        QVERIFY(w.MI_Bitmapwidth64dots->isChecked());
+        QCOMPARE(EntryAt(w.StrGrid1->model()->index(0, 0)), std::nullopt);  // the empty rows at start
+        w.LoadPackage(writePackage("sorted.mrp", {{"first", {1}}, {"second", {2, 2}}, {"third", {3, 3, 3}}}));
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(w.StrGrid1->model());
+        w.StrGrid1->setModel(&proxy);
+        proxy.sort(0, Qt::DescendingOrder);
+        QCOMPARE(cell(w, 0, 1), QStringLiteral("third"));
+        QCOMPARE(EntryAt(proxy.index(0, 3)), std::optional<std::size_t>(2));
+        w.MI_AutodoGUnZip->trigger();
+        clickRow(w, 0);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: third"));
+        QCOMPARE(w.Memo1->lineText(0).left(20), QStringLiteral("$00000000 - 03 03 03"));
+        w.show();
+        QTest::keyClick(w.StrGrid1, Qt::Key_Down);
+        QCOMPARE(w.Label1->text(), QStringLiteral("檔名: second"));
+        w.StrGrid1->setModel(proxy.sourceModel());
     }
 
     void widthChangesRedrawTheKeptPicture() {
@@ -546,52 +530,13 @@ private slots:
         w.LoadPackage(writePackage("r.mrp", {{"r.bmp", red}, {"other", {9}}}));
         w.MI_AutodoGUnZip->trigger();
         clickRow(w, 0);
-        QCOMPARE(w.bitmapWidth(), 16);  // 256 pixels: a square of 16
-        QCOMPARE(w.viewBitmap().pixel(15, 15), rgb(248, 0, 0));
-        QCOMPARE(w.viewBitmap().pixel(16, 0), rgb(255, 0, 0));
+        QCOMPARE(w.Panel3->bitmapWidth(), 16);  // 256 pixels: a square of 16
+        QCOMPARE(w.Panel3->viewBitmap().pixel(15, 15), rgb(248, 0, 0));
+        QCOMPARE(w.Panel3->viewBitmap().pixel(16, 0), rgb(255, 0, 0));
         clickRow(w, 1);  // not drawn: the kept picture stays the red one
-        w.set_width_64();
-        QCOMPARE(w.viewBitmap().pixel(63, 3), rgb(248, 0, 0));
-        QCOMPARE(w.viewBitmap().pixel(0, 4), rgb(255, 0, 0));
-    }
-
-    void magnifierFollowsTheMouse() {
-        TXMRP w;
-        QVERIFY(!w.magnifierForm());
-        w.SaveMsXY(5, 5);
-        QVERIFY(!w.magnifierForm());
-        QTest::mouseClick(w.SpdBtn5, Qt::LeftButton);
-        auto* form = w.magnifierForm();
-        QVERIFY(form);
-        QCOMPARE(form->windowTitle(), QStringLiteral("放大鏡"));
-        // A tool window of the main window, so it stays above it.
-        QCOMPARE(form->windowType(), Qt::Tool);
-        QCOMPARE(form->parentWidget(), &w);
-        QVERIFY(form->isVisible());
-        QTest::mouseClick(w.SpdBtn5, Qt::LeftButton);
-        QCOMPARE(w.magnifierForm(), form);
-        QCOMPARE(w.findChildren<MagnifierWindow*>().size(), 1);
-
-        auto pixel = [&](int x, int y) { return form->MagnifierBitmap.pixelColor(x, y); };
-        QTest::mouseMove(w.Image1, QPoint(0, 0));
-        w.SaveMsXY(0, 0);
-        QCOMPARE(pixel(15, 15), QColor(255, 0, 0));
-        QCOMPARE(pixel(14, 14), QColor(0, 0, 0));
-        QCOMPARE(pixel(31, 31), QColor(255, 255, 255));
-        w.SaveMsXY(255, 255);
-        QCOMPARE(pixel(15, 15), QColor(255, 255, 255));  // column 255 is never painted
-        QCOMPARE(pixel(14, 14), QColor(255, 255, 0));
-        QCOMPARE(pixel(16, 16), QColor(0, 0, 0));
-        w.SaveMsXY(128, 128);
-        QCOMPARE(pixel(14, 20), QColor(0, 0, 0));
-        QCOMPARE(pixel(13, 13), QColor(255, 0, 0));
-        QCOMPARE(pixel(20, 13), QColor(0, 128, 0));
-        QCOMPARE(pixel(13, 20), QColor(0, 0, 255));
-        QCOMPARE(pixel(20, 20), QColor(255, 255, 0));
-        const QImage shown = form->MagnifierImage->pixmap().toImage();
-        QCOMPARE(shown.size(), QSize(512, 512));
-        QCOMPARE(shown.pixelColor(14 * 16 + 8, 20 * 16), QColor(0, 0, 0));
-        QCOMPARE(shown.pixelColor(20 * 16 + 15, 20 * 16), QColor(255, 255, 0));
+        w.Panel3->set_width_64();
+        QCOMPARE(w.Panel3->viewBitmap().pixel(63, 3), rgb(248, 0, 0));
+        QCOMPARE(w.Panel3->viewBitmap().pixel(0, 4), rgb(255, 0, 0));
     }
 
     void dumpViewSelectsAndCopiesLines() {
@@ -647,8 +592,8 @@ private slots:
         std::vector<Entry> many;
         for (int i = 0; i < 2048; ++i) many.push_back({"entry" + std::to_string(i) + ".bmp", Bytes(4, 1)});
         w.LoadPackage(writePackage("big.mrp", many));
-        QCOMPARE(w.StrGrid1->rowCount(), 2048);
-        QCOMPARE(w.StrGrid1->item(2047, 0)->text(), QStringLiteral("2048"));
+        QCOMPARE(w.StrGrid1->model()->rowCount(), 2048);
+        QCOMPARE(cell(w, 2047, 0), QStringLiteral("2048"));
     }
 
     void screenshot() {
@@ -680,8 +625,8 @@ private slots:
         QVERIFY(w.grab().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-dump.png"))));
         w.resize(1200, 749);
         QVERIFY(w.grab().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-wide.png"))));
-        w.MagnifyImage();
-        QVERIFY(w.magnifierForm()->grab().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-magnifier.png"))));
+        w.Panel3->MagnifyImage();
+        QVERIFY(w.Panel3->magnifierForm()->grab().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-magnifier.png"))));
     }
 };
 

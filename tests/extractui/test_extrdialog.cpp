@@ -1,10 +1,10 @@
 // The extraction dialog beside the main window.
 
-#include "app/xmrp.h"
-#include "extract/ui/extr.h"
+#include "app/appwindows.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QListView>
@@ -31,12 +31,9 @@ class ExtrDialogTest : public QObject {
 
 private slots:
     void extractsTickedEntries() {
-        TXMRP main;
-        TExtr dialog(&main);
-        main.onPackageLoaded = [&] {
-            dialog.setPackage(&main.package(), main.currentPackagePath());
-            dialog.packageChanged();
-        };
+        AppWindows app;  // the dialog wired to the main window as the program does it
+        TXMRP& main = app.XMRP;
+        TExtr& dialog = app.Extr;
         QString caption, box;
         dialog.setMessageHook([&](const QString& c, const QString& t) {
             caption = c;
@@ -44,7 +41,7 @@ private slots:
         });
         main.LoadPackage(writePackage("p.mrp", {{"pic.bmp", gzipOf(Bytes(64, 7))}, {"raw.txt", {'r'}}, {"../evil", {1}}}));
 
-        dialog.ShowExtractDialog();
+        main.MI_Extractfiles->trigger();
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.ChkLstBox->count(), 3);
         QCOMPARE(dialog.ChkLstBox->item(0)->text(), QStringLiteral("pic.bmp"));

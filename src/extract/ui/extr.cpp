@@ -42,6 +42,9 @@ public:
     }
 };
 
+// Each row of the entry list carries the catalogue index of the entry it shows.
+constexpr int kEntryRole = Qt::UserRole + 1;
+
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Why an entry was not written as asked, in the window's words.
@@ -216,6 +219,7 @@ void TExtr::fillRows() {
     if (!m_package) return;
     for (std::size_t k = 0; k < m_package->catalogue.count(); ++k) {
         auto* item = new QListWidgetItem(QString::fromStdString(text::GbkToUtf8(m_package->name(k))), ChkLstBox);
+        item->setData(kEntryRole, qulonglong(k));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -257,10 +261,11 @@ void TExtr::chg_dir() {
 void TExtr::use_marked_dir() { SetTargetFolder(currentFolder()); }
 
 void TExtr::go_Extracts() {
-    std::vector<std::size_t> rows;
+    std::vector<std::size_t> entries;
     for (int i = 0; i < ChkLstBox->count(); ++i)
-        if (ChkLstBox->item(i)->checkState() == Qt::Checked) rows.push_back(std::size_t(i));
-    if (rows.empty() || !m_package) {
+        if (const QListWidgetItem* item = ChkLstBox->item(i); item->checkState() == Qt::Checked)
+            entries.push_back(std::size_t(item->data(kEntryRole).toULongLong()));
+    if (entries.empty() || !m_package) {
         // Nothing to report as done: the dialog stays for the ticks.
         m_message(QStringLiteral("解出檔案"), QStringLiteral("沒有勾選任何檔案"));
         return;
@@ -291,7 +296,7 @@ void TExtr::go_Extracts() {
     const LoadedPackage snapshot = *m_package;
     const extract::ExtractResult r = extract::ExtractEntries(
         QFile::encodeName(CurrentPackagePath).toStdString(), snapshot.catalogue, snapshot.namePool,
-        rows, QFile::encodeName(TargetFolder).toStdString(), CheckBox1->isChecked(), options);
+        entries, QFile::encodeName(TargetFolder).toStdString(), CheckBox1->isChecked(), options);
     progress.reset();
 
     QStringList lines{QStringLiteral("寫出 %1 個檔案到 %2").arg(filesWritten(r)).arg(TargetFolder)};

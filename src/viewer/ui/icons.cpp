@@ -34,6 +34,7 @@ QIcon DrawStepIcon(StepIcon which) {
     f.setBold(true);
     p.setFont(f);
     p.setPen(colour);
-    p.drawText(QRectF(12, 0, 20, 20), Qt::AlignCenter, big ? QStringLiteral("16") : QStringLiteral("4"));
+    p.drawText(QRectF(12, 0, 20, 20), Qt::AlignCenter,
+               big ? QStringLiteral("16") : QStringLiteral("4"));
     return QIcon(pm);
 }

@@ -19,6 +19,7 @@ MagnifierWindow::MagnifierWindow(QWidget* owner)
 
 void MagnifierWindow::showBitmap() {
     // Pixel replication: every bitmap pixel becomes a sharp 16 x 16 block.
-    MagnifierImage->setPixmap(QPixmap::fromImage(pakscope::viewer::StretchMagnifier(MagnifierBitmap)));
+    MagnifierImage->setPixmap(
+        QPixmap::fromImage(pakscope::viewer::StretchMagnifier(MagnifierBitmap)));
     MagnifierImage->repaint();
 }

@@ -1,0 +1,79 @@
+// The entry grid: its rows, its column widths, and the mouse and keys that pick an entry.
+
+#include "xmrp.h"
+
+#include "entrygrid.h"
+#include "entrymodel.h"
+
+#include <QHeaderView>
+
+namespace {
+constexpr int kGridWidths[EntryModel::kColumns] = {24, 128, 80, 80, 64};
+}
+
+void TXMRP::buildGrid() {
+    StrGrid1 = new EntryGrid;
+    StrGrid1->setObjectName(QStringLiteral("StrGrid1"));
+    m_entries = new EntryModel(StrGrid1);
+    StrGrid1->setModel(m_entries);
+    StrGrid1->verticalHeader()->hide();
+    StrGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StrGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    StrGrid1->setShowGrid(true);
+    StrGrid1->setWordWrap(false);
+    StrGrid1->setTextElideMode(Qt::ElideMiddle);
+    StrGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    StrGrid1->horizontalHeader()->setHighlightSections(false);
+    StrGrid1->verticalHeader()->setDefaultSectionSize(24);
+    for (int c = 0; c < EntryModel::kColumns; ++c)
+        StrGrid1->setColumnWidth(c, kGridWidths[c]);
+    StrGrid1->viewport()->installEventFilter(this);
+    connect(StrGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_fittingColumns) m_userSizedColumns = true;
+    });
+    connect(StrGrid1, &EntryGrid::mouseMoved, this, &TXMRP::recordMS_XY);
+    connect(StrGrid1, &EntryGrid::clickedAt, this, [this](int, int) { checkThisFile(); });
+    connect(StrGrid1, &EntryGrid::keyboardMoved, this, &TXMRP::inspectCell);
+}
+
+void TXMRP::fitGridColumns() {
+    // The number columns as wide as their longest text (never narrower than at start); the
+    // name column takes the rest of the grid's width. A longer name is cut in the middle,
+    // keeping its extension in sight; its cell's tip and a wider column show it whole.
+    m_fittingColumns = true;
+    QHeaderView* header = StrGrid1->horizontalHeader();
+    for (int c : {0, 2, 3, 4}) {
+        StrGrid1->setColumnWidth(c, std::max({kGridWidths[c], StrGrid1->sizeHintForColumn(c),
+                                              header->sectionSizeHint(c)}));
+    }
+    m_fittingColumns = false;
+    m_userSizedColumns = false;
+    fitNameColumn();
+}
+
+void TXMRP::fitNameColumn() {
+    if (m_userSizedColumns) return;
+    int others = 0;
+    for (int c : {0, 2, 3, 4})
+        others += StrGrid1->columnWidth(c);
+    const int spare = StrGrid1->viewport()->width() - others;
+    m_fittingColumns = true;
+    StrGrid1->setColumnWidth(1, std::max(kGridWidths[1], spare));
+    m_fittingColumns = false;
+}
+
+void TXMRP::recordMS_XY(int x, int y) {
+    m_mouseX = x;
+    m_mouseY = y;
+}
+
+void TXMRP::checkThisFile() {
+    // The entry under the last recorded mouse position.
+    inspectCell(StrGrid1->indexAt(QPoint(m_mouseX, m_mouseY)));
+}
+
+void TXMRP::inspectCell(const QModelIndex& cell) {
+    // Anything but an entry's row (the header, the empty rows at start, below the last row)
+    // is ignored.
+    if (const std::optional<std::size_t> entry = EntryAt(cell)) inspectEntry(*entry);
+}

@@ -1,0 +1,66 @@
+// The main window's menu bar.
+
+#include "xmrp.h"
+
+#include "viewer/ui/markeditem.h"
+#include "viewer/ui/picturepanel.h"
+
+#include <QMenuBar>
+
+namespace {
+
+QAction* addItem(QMenu* menu, const char* name, const QString& caption, QKeySequence key,
+                 bool checkable = false, bool checked = false) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setCheckable(checkable);
+    a->setChecked(checked);
+    return a;
+}
+
+}  // namespace
+
+void TXMRP::buildMenus() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MI_File = MainMenu1->addMenu(QStringLiteral("文件"));
+    MI_File->setObjectName(QStringLiteral("MI_File"));
+    MI_OpenFile = addItem(MI_File, "MI_OpenFile", QStringLiteral("打开MRP 文件"),
+                          QKeySequence(Qt::CTRL | Qt::Key_O));
+    MI_SavetonewMRPfile = addItem(MI_File, "MI_SavetonewMRPfile", QStringLiteral("打包新mrp文件"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_S));
+    MI_Extractfiles = addItem(MI_File, "MI_Extractfiles", QStringLiteral("解压mrp文件"),
+                              QKeySequence(Qt::CTRL | Qt::Key_E));
+    MI_Exit =
+        addItem(MI_File, "MI_Exit", QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(MI_OpenFile, &QAction::triggered, this, &TXMRP::MI_OpenFileClick);
+    connect(MI_SavetonewMRPfile, &QAction::triggered, this, [this] {
+        if (onSaveToNewPackage) onSaveToNewPackage();
+    });
+    connect(MI_Extractfiles, &QAction::triggered, this, [this] {
+        if (onExtractFiles) onExtractFiles();
+    });
+    connect(MI_Exit, &QAction::triggered, this, &TXMRP::close);
+
+    MI_AutoWork = MainMenu1->addMenu(QStringLiteral("&Automatic works"));
+    MI_AutoWork->setObjectName(QStringLiteral("MI_AutoWork"));
+    MI_HexDump = addItem(MI_AutoWork, "MI_HexDump", QStringLiteral("Auto Hex &Dump"),
+                         QKeySequence(Qt::CTRL | Qt::Key_D), true, true);
+    MI_AutodoGUnZip = addItem(MI_AutoWork, "MI_AutodoGUnZip", QStringLiteral("Auto do G&UnZip"),
+                              QKeySequence(Qt::CTRL | Qt::Key_U), true, true);
+    ConnectMarkedItem(MI_HexDump, this, &TXMRP::MI_HexDumpClick);
+    ConnectMarkedItem(MI_AutodoGUnZip, this, &TXMRP::MI_AutodoGUnZipClick);
+    MI_AutoWork->addSeparator()->setObjectName(QStringLiteral("MI_Sep1"));
+
+    // The width items belong to the picture panel, which they drive; they stand in this menu.
+    MI_Bitmapwidth8dots = Panel3->MI_Bitmapwidth8dots;
+    MI_Bitmapwidth16dots = Panel3->MI_Bitmapwidth16dots;
+    MI_Bitmapwidth24dots = Panel3->MI_Bitmapwidth24dots;
+    MI_Bitmapwidth32dots = Panel3->MI_Bitmapwidth32dots;
+    MI_Bitmapwidth64dots = Panel3->MI_Bitmapwidth64dots;
+    MI_Bitmapwidth128dots = Panel3->MI_Bitmapwidth128dots;
+    MI_Bitmapwidth256dots = Panel3->MI_Bitmapwidth256dots;
+    for (QAction* item : Panel3->widthItems())
+        MI_AutoWork->addAction(item);
+}

@@ -1,0 +1,287 @@
+#include "picturepanel.h"
+
+#include "icons.h"
+#include "imagebox.h"
+#include "magnifier.h"
+#include "markeditem.h"
+
+#include "text/integer.h"
+#include "viewer/magnifier.h"
+#include "viewer/width.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include <algorithm>
+#include <climits>
+
+using namespace pakscope;
+
+QFont KaiFont(int pixels, bool bold) {
+    QFont f;
+    f.setFamilies({QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW"),
+                   QStringLiteral("AR PL UKai"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+namespace {
+
+template <class W> W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+}  // namespace
+
+PicturePanel::PicturePanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Panel3"));
+    setMinimumWidth(200);
+    m_errorBox = [this](const QString& text) {
+        QMessageBox::critical(window(), window()->windowTitle(), text);
+    };
+    buildControls();
+    buildWidthItems();
+    applyLook();
+    BitmapWidth = 16;
+    ResetViewBitmap();
+}
+
+PicturePanel::~PicturePanel() = default;
+
+void PicturePanel::buildControls() {
+    Image1 = named(new ImageBox(this), "Image1");
+    Image1->setGeometry(181, 7, 256, 256);
+    connect(Image1, &ImageBox::mouseMoved, this, &PicturePanel::SaveMsXY);
+    Label2 = named(new QLabel(QStringLiteral("设置宽度:"), this), "Label2");
+    Label2->move(12, 10);
+    Edit1 = named(new QLineEdit(QStringLiteral("16"), this), "Edit1");
+    Edit1->setGeometry(111, 10, 50, 27);
+    Button2 = named(new QPushButton(QStringLiteral("修改"), this), "Button2");
+    Button2->setGeometry(111, 41, 49, 22);
+    connect(Button2, &QPushButton::clicked, this, &PicturePanel::UserRePlot);
+    connect(Edit1, &QLineEdit::returnPressed, this, &PicturePanel::UserRePlot);
+
+    struct Step {
+        QToolButton** button;
+        const char* name;
+        QRect place;
+        StepIcon icon;
+        void (PicturePanel::*handler)();
+        const char* tip;
+    };
+    const Step steps[] = {
+        {&SpdBtn1,
+         "SpdBtn1",
+         {14, 41, 35, 19},
+         StepIcon::Minus4,
+         &PicturePanel::Width_sub_4,
+         "width − 4"},
+        {&SpdBtn2,
+         "SpdBtn2",
+         {62, 41, 36, 19},
+         StepIcon::Plus4,
+         &PicturePanel::Width_add_4,
+         "width + 4"},
+        {&SpdBtn3,
+         "SpdBtn3",
+         {14, 72, 35, 22},
+         StepIcon::Minus16,
+         &PicturePanel::Width_sub_16,
+         "width − 16"},
+        {&SpdBtn4,
+         "SpdBtn4",
+         {62, 72, 35, 22},
+         StepIcon::Plus16,
+         &PicturePanel::Width_add_16,
+         "width + 16"},
+        {&SpdBtn5,
+         "SpdBtn5",
+         {120, 69, 28, 29},
+         StepIcon::Magnifier,
+         &PicturePanel::MagnifyImage,
+         "magnifier"},
+    };
+    for (const Step& s : steps) {
+        auto* b = named(new QToolButton(this), s.name);
+        b->setGeometry(s.place);
+        b->setIcon(DrawStepIcon(s.icon));
+        b->setIconSize(s.place.size() - QSize(6, 4));
+        b->setAutoRaise(true);
+        b->setToolTip(QString::fromUtf8(s.tip));
+        connect(b, &QToolButton::clicked, this, s.handler);
+        *s.button = b;
+    }
+}
+
+void PicturePanel::buildWidthItems() {
+    struct Width {
+        QAction** action;
+        const char* name;
+        const char* caption;
+        Qt::Key key;
+        void (PicturePanel::*handler)();
+    };
+    const Width widths[] = {
+        {&MI_Bitmapwidth8dots, "MI_Bitmapwidth8dots", "Bitmap width: &8 dots", Qt::Key_F1,
+         &PicturePanel::set_width_8},
+        {&MI_Bitmapwidth16dots, "MI_Bitmapwidth16dots", "Bitmap width: &16 dots", Qt::Key_F2,
+         &PicturePanel::set_width_16},
+        {&MI_Bitmapwidth24dots, "MI_Bitmapwidth24dots", "Bitmap width: &24 dots", Qt::Key_F3,
+         &PicturePanel::set_width_24},
+        {&MI_Bitmapwidth32dots, "MI_Bitmapwidth32dots", "Bitmap width: &32 dots", Qt::Key_F4,
+         &PicturePanel::set_width_32},
+        {&MI_Bitmapwidth64dots, "MI_Bitmapwidth64dots", "Bitmap width: &64 dots", Qt::Key_F5,
+         &PicturePanel::set_width_64},
+        {&MI_Bitmapwidth128dots, "MI_Bitmapwidth128dots", "Bitmap width: 128 &dots", Qt::Key_F6,
+         &PicturePanel::set_width_128},
+        {&MI_Bitmapwidth256dots, "MI_Bitmapwidth256dots", "Bitmap width: 256 d&ots", Qt::Key_F7,
+         &PicturePanel::set_width_256},
+    };
+    for (const Width& w : widths) {
+        auto* a = new QAction(QString::fromLatin1(w.caption), this);
+        a->setObjectName(QString::fromLatin1(w.name));
+        a->setShortcut(QKeySequence(Qt::CTRL | w.key));
+        a->setCheckable(true);
+        ConnectMarkedItem(a, this, w.handler);
+        *w.action = a;
+    }
+    MI_Bitmapwidth16dots->setChecked(true);
+}
+
+void PicturePanel::applyLook() {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0, 153, 153));
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    QPalette edit = Edit1->palette();
+    edit.setColor(QPalette::Base, QColor(106, 0, 106));
+    edit.setColor(QPalette::Text, Qt::white);
+    Edit1->setPalette(edit);
+    Label2->setFont(KaiFont(20, true));
+    Label2->setStyleSheet(QStringLiteral("color: yellow;"));
+    Label2->adjustSize();
+    Button2->setFont(KaiFont(17));
+    Button2->setStyleSheet(QStringLiteral(
+        "QPushButton#Button2 { color: white; background: rgb(39,3,61); border: 1px solid white; }"
+        "QPushButton#Button2:pressed { background: rgb(106,0,106); }"));
+}
+
+std::array<QAction*, 7> PicturePanel::widthItems() const {
+    return {MI_Bitmapwidth8dots,  MI_Bitmapwidth16dots,  MI_Bitmapwidth24dots, MI_Bitmapwidth32dots,
+            MI_Bitmapwidth64dots, MI_Bitmapwidth128dots, MI_Bitmapwidth256dots};
+}
+
+void PicturePanel::showPicture(std::span<const std::uint8_t> data) {
+    const auto byteCount = std::uint32_t(std::min<std::size_t>(data.size(), UINT32_MAX));
+    GuessBitmapWidth(byteCount);
+    DrawPixels(data, byteCount, BitmapWidth);
+    m_replot.keep(data);
+}
+
+void PicturePanel::forgetPicture() {
+    m_replot.clear();
+    ResetViewBitmap();
+}
+
+void PicturePanel::showViewBitmap() {
+    Image1->setPixmap(QPixmap::fromImage(ViewBitmap.image()));
+}
+
+void PicturePanel::ResetViewBitmap() {
+    viewer::ResetViewBitmap(ViewBitmap);
+    showViewBitmap();
+}
+
+void PicturePanel::DrawPixels(std::span<const std::uint8_t> data, std::uint32_t byteCount,
+                              std::int32_t width) {
+    viewer::DrawPixels(ViewBitmap, data, byteCount, width);
+    showViewBitmap();
+}
+
+void PicturePanel::Replot() {
+    m_replot.Replot(ViewBitmap, BitmapWidth);
+    showViewBitmap();
+}
+
+void PicturePanel::UncheckWidthItems() {
+    for (QAction* item : widthItems())
+        item->setChecked(false);
+}
+
+void PicturePanel::GuessBitmapWidth(std::uint32_t byteCount) {
+    const viewer::WidthGuess guess = viewer::GuessBitmapWidth(byteCount);
+    BitmapWidth = guess.width;
+    Edit1->setText(QString::number(BitmapWidth));
+    if (guess.clearsMarks) UncheckWidthItems();
+}
+
+void PicturePanel::setWidthItem(std::int32_t width, QAction* item) {
+    emit controlUsed();
+    BitmapWidth = width;
+    Replot();
+    UncheckWidthItems();
+    Edit1->setText(QString::number(width));
+    item->setChecked(true);
+}
+
+void PicturePanel::UserRePlot() {
+    emit controlUsed();
+    const QString typed = Edit1->text();
+    const auto width = text::ParseInteger(typed.toStdString());
+    if (!width) {
+        // Nothing changes: width, marks and picture stay as they were.
+        m_errorBox(QString::fromStdString(text::NotValidIntegerMessage(typed.toStdString())));
+        return;
+    }
+    BitmapWidth = *width;
+    UncheckWidthItems();
+    Replot();
+}
+
+void PicturePanel::stepWidth(std::int32_t step) {
+    emit controlUsed();
+    BitmapWidth = step > 0 ? viewer::AddToWidth(BitmapWidth, step)
+                           : viewer::SubtractFromWidth(BitmapWidth, -step);
+    Edit1->setText(QString::number(BitmapWidth));
+    UncheckWidthItems();
+    Replot();
+}
+
+void PicturePanel::MagnifyImage() {
+    emit controlUsed();
+    if (!MagnifierForm) {
+        // A tool window of the main window: it stays above it, beside the picture panel.
+        QWidget* owner = window();
+        MagnifierForm = new MagnifierWindow(owner);
+        const QRect picture(mapToGlobal(QPoint(0, 0)), size());
+        const QScreen* screen = owner->screen();
+        MagnifierForm->move(screen ? viewer::MagnifierPlace(screen->availableGeometry(),
+                                                            owner->frameGeometry(), picture,
+                                                            MagnifierForm->frameGeometry().size())
+                                   : QPoint(owner->frameGeometry().right() + 1, picture.top()));
+    }
+    MagnifierForm->show();
+    MagnifierForm->raise();
+    MagnifierActive = true;
+}
+
+void PicturePanel::SaveMsXY(int x, int y) {
+    ImageMouseX = x;
+    ImageMouseY = y;
+    if (MagnifierActive) UpdateMagnifier();
+}
+
+void PicturePanel::UpdateMagnifier() {
+    MagnifierForm->MagnifierBitmap = viewer::UpdateMagnifier(MagnifierForm->MagnifierBitmap,
+                                                             ViewBitmap, ImageMouseX, ImageMouseY);
+    MagnifierForm->showBitmap();
+}

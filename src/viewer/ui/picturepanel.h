@@ -1,0 +1,116 @@
+#pragma once
+// The picture panel: the 256 x 256 image box with the picture of a raw pixel entry, the width
+// controls around it (edit box, step buttons, the seven width menu items), the magnifier
+// button and the magnifier window it opens. It owns the picture, the width and the kept copy
+// for redrawing; the main window shows the width menu items in its own menu.
+
+#include "viewer/bitmap.h"
+#include "viewer/replot.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class ImageBox;
+class MagnifierWindow;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// The Chinese Kai-style font of the windows' labels, at a size in pixels.
+[[nodiscard]] QFont KaiFont(int pixels, bool bold = false);
+
+class PicturePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PicturePanel(QWidget* parent = nullptr);
+    ~PicturePanel() override;
+
+    // Controls, named as on the form.
+    ImageBox* Image1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QToolButton* SpdBtn1 = nullptr;
+    QToolButton* SpdBtn2 = nullptr;
+    QToolButton* SpdBtn3 = nullptr;
+    QToolButton* SpdBtn4 = nullptr;
+    QToolButton* SpdBtn5 = nullptr;
+
+    // The width menu items "Bitmap width: &8 dots" to "Bitmap width: 256 d&ots", in menu
+    // order, with their shortcuts Ctrl+F1 to Ctrl+F7; only the 16-dot item is marked at start.
+    QAction* MI_Bitmapwidth8dots = nullptr;
+    QAction* MI_Bitmapwidth16dots = nullptr;
+    QAction* MI_Bitmapwidth24dots = nullptr;
+    QAction* MI_Bitmapwidth32dots = nullptr;
+    QAction* MI_Bitmapwidth64dots = nullptr;
+    QAction* MI_Bitmapwidth128dots = nullptr;
+    QAction* MI_Bitmapwidth256dots = nullptr;
+    [[nodiscard]] std::array<QAction*, 7> widthItems() const;
+
+    [[nodiscard]] const pakscope::viewer::ViewBitmap& viewBitmap() const { return ViewBitmap; }
+    [[nodiscard]] std::int32_t bitmapWidth() const { return BitmapWidth; }
+    [[nodiscard]] const pakscope::viewer::ReplotState& replot() const { return m_replot; }
+    [[nodiscard]] MagnifierWindow* magnifierForm() const { return MagnifierForm; }
+
+    // Draws a picture entry: the width guessed from its size, its pixels drawn, a copy kept
+    // for redrawing at other widths.
+    void showPicture(std::span<const std::uint8_t> data);
+    // Forgets the kept picture (its package is closed) and shows the test picture.
+    void forgetPicture();
+
+    // Where the error box of a width that is no integer goes.
+    void setErrorBoxHook(std::function<void(const QString&)> hook) { m_errorBox = std::move(hook); }
+
+signals:
+    // A width control or the magnifier button was used (the main window clears its note).
+    void controlUsed();
+
+public slots:
+    void set_width_8() { setWidthItem(8, MI_Bitmapwidth8dots); }
+    void set_width_16() { setWidthItem(16, MI_Bitmapwidth16dots); }
+    void set_width_24() { setWidthItem(24, MI_Bitmapwidth24dots); }
+    void set_width_32() { setWidthItem(32, MI_Bitmapwidth32dots); }
+    void set_width_64() { setWidthItem(64, MI_Bitmapwidth64dots); }
+    void set_width_128() { setWidthItem(128, MI_Bitmapwidth128dots); }
+    void set_width_256() { setWidthItem(256, MI_Bitmapwidth256dots); }
+    void UserRePlot();
+    void Width_sub_4() { stepWidth(-4); }
+    void Width_add_4() { stepWidth(4); }
+    void Width_sub_16() { stepWidth(-16); }
+    void Width_add_16() { stepWidth(16); }
+    void UncheckWidthItems();
+    void GuessBitmapWidth(std::uint32_t byteCount);
+    void ResetViewBitmap();
+    void DrawPixels(std::span<const std::uint8_t> data, std::uint32_t byteCount,
+                    std::int32_t width);
+    void Replot();
+
+    void MagnifyImage();
+    void SaveMsXY(int x, int y);
+    void UpdateMagnifier();
+
+private:
+    void buildControls();
+    void buildWidthItems();
+    void applyLook();
+    void showViewBitmap();
+    void setWidthItem(std::int32_t width, QAction* item);
+    void stepWidth(std::int32_t step);
+
+    pakscope::viewer::ViewBitmap ViewBitmap;
+    std::int32_t BitmapWidth = 16;
+    pakscope::viewer::ReplotState m_replot;
+
+    MagnifierWindow* MagnifierForm = nullptr;
+    bool MagnifierActive = false;
+    int ImageMouseX = 0;
+    int ImageMouseY = 0;
+
+    std::function<void(const QString&)> m_errorBox;
+};
