@@ -4,7 +4,7 @@
 #include "hexdump/ui/hexmemo.h"
 #include "viewer/ui/picturepanel.h"
 
-#include "gzipbridge/files.h"
+#include "files/wholefile.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -194,6 +194,6 @@ void TXMRP::applyLook() {
 
 void TXMRP::FormCreate() {
     m_userSizedColumns = false;
-    ExeDirectory = pakscope::ExeDirectory();
+    ExeDirectory = pakscope::files::ExeDirectory();
     setWindowTitle(ApplicationTitle());
 }

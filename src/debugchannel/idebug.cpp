@@ -2,6 +2,7 @@
 
 #include "hexdump/hexdump.h"
 #include "text/gbk.h"
+#include "text/hex.h"
 #include "windowlink.h"
 
 #include <algorithm>
@@ -17,20 +18,6 @@ using winlink::WindowHandle;
 // The text up to its first NUL, as a C string would be read.
 std::string_view untilNul(std::string_view text) {
     return text.substr(0, std::min(text.find('\0'), text.size()));
-}
-
-// The value in upper-case hex with at least 2, 4 or 8 digits as the width code asks;
-// returns the number of digits written.
-std::size_t hexDigits(std::uint32_t value, int widthCode, char (&out)[8]) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    const std::size_t least = widthCode == 1 ? 2 : widthCode == 2 ? 4 : 8;
-    std::size_t n = 8;
-    while (n > 8 - least || value != 0) {
-        out[--n] = kDigits[value & 15];
-        value >>= 4;
-    }
-    std::memmove(out, out + n, 8 - n);
-    return 8 - n;
 }
 
 // Bounds the window calls of one line, from the look-up to the delivery, by one deadline.
@@ -140,12 +127,11 @@ void iDebug::DebugPrintValue(std::string_view text, std::int32_t value, int widt
     const LineBound bound(m_windows);
     if (!viewerReady()) return;
     const std::string_view kept = text::CutGbk(untilNul(text), kMaxValueText);
-    char digits[8];
-    const std::size_t n = hexDigits(std::uint32_t(value), widthCode, digits);
-    char line[kMaxValueText + sizeof digits];
-    std::memcpy(line, kept.data(), kept.size());
-    std::memcpy(line + kept.size(), digits, n);
-    putLine({line, kept.size() + n});
+    // At least 2, 4 or 8 digits, as the width code asks.
+    const std::size_t least = widthCode == 1 ? 2 : widthCode == 2 ? 4 : 8;
+    std::string line(kept);
+    line += text::HexText(std::uint32_t(value), least);
+    putLine(line);
     SendDebugLine();
 }
 

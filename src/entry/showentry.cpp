@@ -1,6 +1,5 @@
 #include "showentry.h"
 
-#include "gzipbridge/files.h"
 #include "package/loader.h"
 
 #include <algorithm>

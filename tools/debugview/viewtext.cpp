@@ -2,6 +2,7 @@
 
 #include "debugchannel/idebug.h"
 #include "text/gbk.h"
+#include "text/hex.h"
 
 #include <cctype>
 
@@ -46,7 +47,6 @@ QString ShownText(std::string_view text) {
 std::string StdoutLine(std::string_view text) {
     const std::string utf8 = IsHexDumpLine(text) ? dumpLineText(text).toStdString()
                                                  : text::GbkToUtf8(text);
-    constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(utf8.size());
     for (const char c : utf8) {
@@ -56,9 +56,7 @@ std::string StdoutLine(std::string_view text) {
         } else if (c == '\n') {
             out += "\\n";
         } else if (b < 0x20 || b == 0x7F) {
-            out += "\\x";
-            out.push_back(kHex[b >> 4]);
-            out.push_back(kHex[b & 15]);
+            text::AppendByteEscape(out, b);
         } else {
             out.push_back(c);
         }

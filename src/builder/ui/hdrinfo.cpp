@@ -108,16 +108,18 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
         Labels[std::size_t(i + 1)] = l;
     }
 
-    struct TextBox { QRect place; const char* text; std::size_t limit; };
+    // The boxes start with the default header texts, kept (as GBK) beside the info block.
+    const pakscope::builder::HeaderFields defaults;
+    struct TextBox { QRect place; const std::string& text; std::size_t limit; };
     const TextBox texts[5] = {
-        {{104, 16, 129, 30}, "mytest.mrp", pakscope::builder::kInternalNameLimit},
-        {{104, 64, 265, 30}, "我的mrp测试程序", pakscope::builder::kSoftwareNameLimit},
-        {{144, 112, 257, 30}, "1234567890ABCDEF", pakscope::builder::kInternalCodeLimit},
-        {{16, 184, 553, 30}, "Quillmere汉化制作", pakscope::builder::kPublisherNameLimit},
-        {{16, 248, 553, 30}, "Quillmere汉化制作！", pakscope::builder::kDescriptionLimit},
+        {{104, 16, 129, 30}, defaults.InternalName, pakscope::builder::kInternalNameLimit},
+        {{104, 64, 265, 30}, defaults.SoftwareName, pakscope::builder::kSoftwareNameLimit},
+        {{144, 112, 257, 30}, defaults.InternalCode, pakscope::builder::kInternalCodeLimit},
+        {{16, 184, 553, 30}, defaults.PublisherName, pakscope::builder::kPublisherNameLimit},
+        {{16, 248, 553, 30}, defaults.Description, pakscope::builder::kDescriptionLimit},
     };
     for (int i = 0; i < 5; ++i) {
-        auto* e = new QLineEdit(QString::fromUtf8(texts[i].text), this);
+        auto* e = new QLineEdit(QString::fromStdString(pakscope::text::GbkToUtf8(texts[i].text)), this);
         e->setGeometry(texts[i].place);
         e->setValidator(new GbkLimit(texts[i].limit, e));
         Edits[std::size_t(i + 1)] = e;

@@ -35,8 +35,9 @@ QString fromBytes(const std::string& s) { return QString::fromStdString(s); }
 QString pathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 QString itemName(const Composition& c, std::size_t k) {
-    const std::string& name = c.ComposedRecords.at(k).Name;
-    return c.ComposedOrigins.at(k) < kPreparedBase ? fromBytes(text::GbkToUtf8(name)) : fromBytes(name);
+    if (k >= c.ComposedRecords.size() || k >= c.ComposedOrigins.size()) return {};
+    const std::string& name = c.ComposedRecords[k].Name;
+    return c.ComposedOrigins[k] < kPreparedBase ? fromBytes(text::GbkToUtf8(name)) : fromBytes(name);
 }
 
 }  // namespace
