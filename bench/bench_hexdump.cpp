@@ -32,8 +32,8 @@ const std::vector<std::uint8_t>& data(std::size_t n) {
 
 void report(benchmark::State& state, std::size_t n) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * n));
-    state.counters["lines/s"] = benchmark::Counter(double(state.iterations() * LineCount(n)),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["lines/s"] =
+        benchmark::Counter(double(state.iterations() * LineCount(n)), benchmark::Counter::kIsRate);
 }
 
 void BM_HexDumpLines(benchmark::State& state) {

@@ -3,10 +3,10 @@
 // filling of the grid for a package of 2048 entries.
 // The memory counter is how far the peak resident size rose above the size before the clicks.
 
-#include "hexdump/ui/hexmemo.h"
 #include "app/xmrp.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
+#include "hexdump/ui/hexmemo.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,11 +33,17 @@ long statusKiB(const std::string& field) {
     }
     return 0;
 }
-long peakKiB() { return statusKiB("VmHWM:"); }
-long currentKiB() { return statusKiB("VmRSS:"); }
+long peakKiB() {
+    return statusKiB("VmHWM:");
+}
+long currentKiB() {
+    return statusKiB("VmRSS:");
+}
 
 // Resets the peak resident size to the current one, so a case measures only its own growth.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 QTemporaryDir& folder() {
     static QTemporaryDir dir;
@@ -47,7 +53,8 @@ QTemporaryDir& folder() {
 // A package with one gzip ".bmp" entry that decompresses to `size` bytes.
 QString packageWith(std::size_t size) {
     fixtures::Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t((i * 2654435761u) >> 13);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t((i * 2654435761u) >> 13);
     const QString pkg = folder().filePath(QString("p%1.mrp").arg(size));
     fixtures::writeFile(pkg.toStdString(),
                         fixtures::makePackage({{"big.bmp", pakscope::GzipBytes(bytes)}}));
@@ -60,7 +67,8 @@ QString bombPackage() {
     if (QFile::exists(pkg)) return pkg;
     const fixtures::Bytes member = pakscope::GzipBytes(fixtures::Bytes(64u << 20, 0));
     fixtures::Bytes bomb;
-    for (int i = 0; i < 64; ++i) bomb.insert(bomb.end(), member.begin(), member.end());
+    for (int i = 0; i < 64; ++i)
+        bomb.insert(bomb.end(), member.begin(), member.end());
     fixtures::writeFile(pkg.toStdString(), fixtures::makePackage({{"bomb.bmp", bomb}}));
     return pkg;
 }
@@ -94,25 +102,32 @@ void clickCase(benchmark::State& state, const QString& pkg) {
     QApplication::processEvents();
     resetPeak();
     const long before = currentKiB();
-    for (auto _ : state) clickAndShow(w);
+    for (auto _ : state)
+        clickAndShow(w);
     state.counters["extraMiB"] = double(peakKiB() - before) / 1024.0;
     state.counters["peakMiB"] = double(peakKiB()) / 1024.0;
     state.counters["startMiB"] = double(before) / 1024.0;
 }
 
-void BM_ClickEntry(benchmark::State& state) { clickCase(state, packageWith(std::size_t(state.range(0)))); }
+void BM_ClickEntry(benchmark::State& state) {
+    clickCase(state, packageWith(std::size_t(state.range(0))));
+}
 BENCHMARK(BM_ClickEntry)->Arg(64 << 10)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
-void BM_ClickBomb4GiB(benchmark::State& state) { clickCase(state, bombPackage()); }
+void BM_ClickBomb4GiB(benchmark::State& state) {
+    clickCase(state, bombPackage());
+}
 BENCHMARK(BM_ClickBomb4GiB)->Unit(benchmark::kMillisecond);
 
 void BM_FillGrid2048(benchmark::State& state) {
     std::vector<fixtures::Entry> entries;
-    for (int i = 0; i < 2048; ++i) entries.push_back({"entry" + std::to_string(i) + ".bmp", fixtures::Bytes(8, 1)});
+    for (int i = 0; i < 2048; ++i)
+        entries.push_back({"entry" + std::to_string(i) + ".bmp", fixtures::Bytes(8, 1)});
     const QString pkg = folder().filePath("many.mrp");
     fixtures::writeFile(pkg.toStdString(), fixtures::makePackage(entries));
     TXMRP w;
-    for (auto _ : state) w.LoadPackage(pkg);
+    for (auto _ : state)
+        w.LoadPackage(pkg);
 }
 BENCHMARK(BM_FillGrid2048)->Unit(benchmark::kMillisecond);
 

@@ -56,6 +56,6 @@ void BM_Replot(benchmark::State& state) {
 }
 BENCHMARK(BM_Replot)->ArgsProduct({{1 << 20}, {16, 256}})->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

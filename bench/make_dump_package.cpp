@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
     }
     const std::size_t big = std::strtoull(argv[2], nullptr, 10);
     const std::size_t small = std::strtoull(argv[3], nullptr, 10);
-    const auto package = fixtures::makePackage({{"big.bin", randomBytes(big, 0x9E3779B97F4A7C15ull)},
-                                                {"small.bin", randomBytes(small, 0xD1B54A32D192ED03ull)}});
+    const auto package =
+        fixtures::makePackage({{"big.bin", randomBytes(big, 0x9E3779B97F4A7C15ull)},
+                               {"small.bin", randomBytes(small, 0xD1B54A32D192ED03ull)}});
     fixtures::writeFile(argv[1], package);
     std::error_code ec;
     if (std::filesystem::file_size(argv[1], ec) != package.size() || ec) {

@@ -13,9 +13,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline void putWord(Bytes& b, std::size_t pos, std::uint32_t v) {
     if (b.size() < pos + 4) b.resize(pos + 4, 0);
-    for (int i = 0; i < 4; ++i) b[pos + i] = std::uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[pos + i] = std::uint8_t(v >> (8 * i));
 }
-inline void appendWord(Bytes& b, std::uint32_t v) { putWord(b, b.size(), v); }
+inline void appendWord(Bytes& b, std::uint32_t v) {
+    putWord(b, b.size(), v);
+}
 
 struct Entry {
     std::string name;  // stored bytes, no NUL
@@ -29,7 +32,8 @@ enum class HeaderConvention { MinusEight, MinusFour, Zero };
 inline Bytes makePackage(const std::vector<Entry>& entries,
                          HeaderConvention convention = HeaderConvention::MinusEight) {
     std::uint32_t indexBytes = 0;
-    for (const auto& e : entries) indexBytes += std::uint32_t(e.name.size() + 1 + 16);
+    for (const auto& e : entries)
+        indexBytes += std::uint32_t(e.name.size() + 1 + 16);
     Bytes out(240, 0);
     out[0] = 'M', out[1] = 'R', out[2] = 'P', out[3] = 'G';
     std::uint32_t record = 240 + indexBytes;
@@ -130,7 +134,8 @@ namespace fixtures {
 inline Bytes repeatedMember(const Bytes& member, std::size_t times) {
     Bytes out;
     out.reserve(member.size() * times);
-    for (std::size_t k = 0; k < times; ++k) out.insert(out.end(), member.begin(), member.end());
+    for (std::size_t k = 0; k < times; ++k)
+        out.insert(out.end(), member.begin(), member.end());
     return out;
 }
 

@@ -23,7 +23,8 @@ protected:
     fs::path dir() const { return m_tmp.path().toStdString(); }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir())) out.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(dir()))
+            out.push_back(e.path().filename());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -31,7 +32,8 @@ protected:
 
 Bytes sample(std::size_t n) {
     Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t((i * 31) ^ (i >> 3));
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = std::uint8_t((i * 31) ^ (i >> 3));
     return b;
 }
 

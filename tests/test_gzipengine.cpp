@@ -26,7 +26,8 @@ ToolRun runGzip(const QStringList& args, const Bytes& input) {
     p.write(reinterpret_cast<const char*>(input.data()), qint64(input.size()));
     p.closeWriteChannel();
     QByteArray out;
-    while (!p.waitForFinished(100)) out += p.readAllStandardOutput();
+    while (!p.waitForFinished(100))
+        out += p.readAllStandardOutput();
     out += p.readAllStandardOutput();
     ToolRun r;
     r.ok = p.exitStatus() == QProcess::NormalExit && (p.exitCode() == 0 || p.exitCode() == 2);
@@ -34,20 +35,26 @@ ToolRun runGzip(const QStringList& args, const Bytes& input) {
     return r;
 }
 
-Bytes gzipOf(const Bytes& data) { return runGzip({"-n", "-c"}, data).out; }
+Bytes gzipOf(const Bytes& data) {
+    return runGzip({"-n", "-c"}, data).out;
+}
 
-Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes text(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 Bytes randomBytes(std::size_t n, unsigned seed) {
     std::mt19937 gen(seed);
     Bytes b(n);
-    for (auto& x : b) x = std::uint8_t(gen());
+    for (auto& x : b)
+        x = std::uint8_t(gen());
     return b;
 }
 
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
@@ -118,8 +125,7 @@ TEST(GzipEngine, DecompressesAsTheGzipProgramJudges) {
 }
 
 TEST(GzipEngine, CompressesDeterministicallyIntoStreamsGzipAccepts) {
-    for (const Bytes& input : {Bytes{}, text("a"), randomBytes(300000, 3),
-                               Bytes(1 << 20, 'z')}) {
+    for (const Bytes& input : {Bytes{}, text("a"), randomBytes(300000, 3), Bytes(1 << 20, 'z')}) {
         SCOPED_TRACE(input.size());
         const Bytes packed = GzipBytes(input);
         ASSERT_GE(packed.size(), 18u);

@@ -13,7 +13,9 @@ std::vector<std::string> dump(const std::vector<std::uint8_t>& data, std::uint32
     HexDump(data, start, [&](std::string_view l) { lines.emplace_back(l); });
     return lines;
 }
-std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 }  // namespace
 
 TEST(HexDump, TheTwoReferenceLines) {
@@ -21,17 +23,23 @@ TEST(HexDump, TheTwoReferenceLines) {
     data.insert(data.end(), {0x00, 0x1F, 0x7A});
     const auto lines = dump(data);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "$00000000 - 41 42 43 44-45 46 47 48-49 4A 4B 4C-4D 4E 4F 50  ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(lines[0],
+              "$00000000 - 41 42 43 44-45 46 47 48-49 4A 4B 4C-4D 4E 4F 50  ABCDEFGHIJKLMNOP");
     EXPECT_EQ(lines[1], "$00000010 - 00 1F 7A   -           -           -             ..z");
     EXPECT_EQ(lines[1].size(), 64u);
 }
 
 TEST(HexDump, LineCountsAndLengths) {
-    struct Case { std::size_t n; std::vector<std::size_t> lengths; };
-    for (const Case& c : std::vector<Case>{{0, {}}, {1, {62}}, {16, {77}}, {17, {77, 62}}, {32, {77, 77}}}) {
+    struct Case {
+        std::size_t n;
+        std::vector<std::size_t> lengths;
+    };
+    for (const Case& c :
+         std::vector<Case>{{0, {}}, {1, {62}}, {16, {77}}, {17, {77, 62}}, {32, {77, 77}}}) {
         const auto lines = dump(std::vector<std::uint8_t>(c.n, 0x41));
         std::vector<std::size_t> lengths;
-        for (const auto& l : lines) lengths.push_back(l.size());
+        for (const auto& l : lines)
+            lengths.push_back(l.size());
         EXPECT_EQ(lengths, c.lengths) << c.n;
     }
     const auto one = dump({0xAB});
@@ -53,9 +61,11 @@ TEST(HexDump, CharacterColumnAndAddresses) {
 
 TEST(HexDump, TextChunksHoldTheSameLines) {
     std::vector<std::uint8_t> data(200000);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 7);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = std::uint8_t(i * 7);
     std::string expected;
-    for (const auto& l : dump(data, 0x1000)) expected += l + "\n";
+    for (const auto& l : dump(data, 0x1000))
+        expected += l + "\n";
     std::string text;
     int chunks = 0;
     EXPECT_TRUE(HexDumpText(data, 0x1000, [&](std::string_view c) {
@@ -72,9 +82,11 @@ TEST(HexDump, TextMatchesLinesForEveryLastLineLength) {
     // Full lines take a faster path than the short last line: both must agree with HexDump.
     for (std::size_t n : {1u, 15u, 16u, 17u, 31u, 2048u * 16u + 5u, 2048u * 16u + 16u}) {
         std::vector<std::uint8_t> data(n);
-        for (std::size_t i = 0; i < n; ++i) data[i] = std::uint8_t(i * 13 + 5);
+        for (std::size_t i = 0; i < n; ++i)
+            data[i] = std::uint8_t(i * 13 + 5);
         std::string expected;
-        for (const auto& l : dump(data, 0xFFFFFF00)) expected += l + "\n";
+        for (const auto& l : dump(data, 0xFFFFFF00))
+            expected += l + "\n";
         std::string text;
         EXPECT_TRUE(HexDumpText(data, 0xFFFFFF00, [&](std::string_view c) {
             text += c;

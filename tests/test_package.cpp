@@ -73,8 +73,8 @@ TEST(Catalogue, OneEntryPackageIsLaidOutAndReadBack) {
 }
 
 TEST(Catalogue, EveryHeaderSizeConventionListsExactlyTheStoredEntries) {
-    for (auto convention : {HeaderConvention::MinusEight, HeaderConvention::MinusFour,
-                            HeaderConvention::Zero}) {
+    for (auto convention :
+         {HeaderConvention::MinusEight, HeaderConvention::MinusFour, HeaderConvention::Zero}) {
         const LoadedPackage loaded = readBytes(fixtures::makePackage(kThree, convention));
         ASSERT_EQ(loaded.status, LoadStatus::Ok);
         const auto got = listing(loaded);
@@ -99,7 +99,8 @@ TEST(Catalogue, NamePoolChargesNameLengthPlusOne) {
 }
 
 TEST(Catalogue, NameStopsAtFirstNulAndAt255Bytes) {
-    Bytes pkg = fixtures::makePackage({{std::string("ab\0cd", 5), {9}}, {std::string(300, 'n'), {8}}});
+    Bytes pkg =
+        fixtures::makePackage({{std::string("ab\0cd", 5), {9}}, {std::string(300, 'n'), {8}}});
     const LoadedPackage loaded = readBytes(pkg);
     ASSERT_EQ(loaded.catalogue.count(), 2u);
     EXPECT_EQ(loaded.name(0), "ab");
@@ -126,8 +127,8 @@ TEST(Catalogue, DamagedHeadersAndIndexes) {
          LoadStatus::Ok, 0},
         {"file cut inside the second entry", [](Bytes& b) { b.resize(240 + 25 + 10); },
          LoadStatus::Ok, 1},
-        {"huge second name length",
-         [](Bytes& b) { fixtures::putWord(b, 240 + 25, 0xFFFFFFF0); }, LoadStatus::Ok, 1},
+        {"huge second name length", [](Bytes& b) { fixtures::putWord(b, 240 + 25, 0xFFFFFFF0); },
+         LoadStatus::Ok, 1},
         {"unusable header size and first offset",
          [](Bytes& b) {
              fixtures::putWord(b, 4, 0);
@@ -166,7 +167,8 @@ TEST(Describe, HexAndSignedTexts) {
 }
 
 TEST(Loader, FilesOnDisk) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pakscope-test-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pakscope-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     fixtures::writeFile(dir / "game.mrp", fixtures::makePackage(kThree));
     EXPECT_EQ(LoadPackageFile(dir / "game.mrp").catalogue.count(), 3u);

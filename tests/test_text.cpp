@@ -16,7 +16,9 @@ TEST(Gbk, ConvertsBothWays) {
 }
 
 TEST(Gbk, InvalidBytesShowAsEscapes) {
-    EXPECT_EQ(GbkToUtf8("a\xFF" "b"), "a\\xFFb");
+    EXPECT_EQ(GbkToUtf8("a\xFF"
+                        "b"),
+              "a\\xFFb");
     EXPECT_EQ(GbkToUtf8("x\xD6"), "x\\xD6");  // a lead byte at the very end
     EXPECT_EQ(GbkToUtf8("\xD6\xD0\xFF\xCE\xC4"), "中\\xFF文");
     EXPECT_FALSE(Utf8ToGbk("\xF0\x9F\x98\x80").has_value());  // no GBK form
@@ -32,19 +34,22 @@ TEST(Gbk, CutsOnlyBetweenCharacters) {
 }
 
 TEST(Gbk, TheCharacterWalkPairsOnlyLeadAndTrailBytes) {
-    struct Case { std::string_view gbk; std::size_t at; std::size_t width; };
+    struct Case {
+        std::string_view gbk;
+        std::size_t at;
+        std::size_t width;
+    };
     const Case cases[] = {
-        {"\xD6\xD0", 0, 2},   // 中
-        {"\x81\x40", 0, 2},   // lowest trail byte
-        {"\xFE\xFE", 0, 2},   // highest lead and trail
-        {"\x81\x80", 0, 2},   // 0x80 is a trail byte
-        {"\x81\x7F", 0, 1},   // 0x7F never is
-        {"\x81\x3F", 0, 1},   // below the trail range
-        {"\x81\xFF", 0, 1},   // above it
-        {"\x80\x40", 0, 1},   // 0x80 leads nothing
-        {"\xFF\x40", 0, 1},
-        {"a\xD6", 1, 1},      // a lead byte at the very end
-        {"\xD6\x5C", 0, 2},   // a trail byte that reads as '\' alone
+        {"\xD6\xD0", 0, 2},                   // 中
+        {"\x81\x40", 0, 2},                   // lowest trail byte
+        {"\xFE\xFE", 0, 2},                   // highest lead and trail
+        {"\x81\x80", 0, 2},                   // 0x80 is a trail byte
+        {"\x81\x7F", 0, 1},                   // 0x7F never is
+        {"\x81\x3F", 0, 1},                   // below the trail range
+        {"\x81\xFF", 0, 1},                   // above it
+        {"\x80\x40", 0, 1},                   // 0x80 leads nothing
+        {"\xFF\x40", 0, 1}, {"a\xD6", 1, 1},  // a lead byte at the very end
+        {"\xD6\x5C", 0, 2},                   // a trail byte that reads as '\' alone
     };
     for (const Case& c : cases)
         EXPECT_EQ(GbkCharWidth(c.gbk, c.at), c.width) << testing::PrintToString(std::string(c.gbk));
@@ -71,13 +76,25 @@ TEST(FileName, GbkNamesAreTestedCharacterByCharacter) {
 }
 
 TEST(Hex, UpperCaseWithLeadingZeros) {
-    struct Case { std::uint32_t value; std::size_t digits; const char* text; };
-    const Case cases[] = {
-        {0, 1, "0"},           {0, 6, "000000"},         {0xF0, 6, "0000F0"},
-        {0xABCDEF, 6, "ABCDEF"}, {0x12345678, 6, "12345678"}, {0xFFFFFFFF, 8, "FFFFFFFF"},
-        {0x1A, 2, "1A"},       {0x1A, 4, "001A"},        {0x1A, 0, "1A"}, {5, 20, "00000005"},
+    struct Case {
+        std::uint32_t value;
+        std::size_t digits;
+        const char* text;
     };
-    for (const Case& c : cases) EXPECT_EQ(HexText(c.value, c.digits), c.text) << c.text;
+    const Case cases[] = {
+        {0, 1, "0"},
+        {0, 6, "000000"},
+        {0xF0, 6, "0000F0"},
+        {0xABCDEF, 6, "ABCDEF"},
+        {0x12345678, 6, "12345678"},
+        {0xFFFFFFFF, 8, "FFFFFFFF"},
+        {0x1A, 2, "1A"},
+        {0x1A, 4, "001A"},
+        {0x1A, 0, "1A"},
+        {5, 20, "00000005"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HexText(c.value, c.digits), c.text) << c.text;
     std::string out = "a";
     AppendByteEscape(out, 0x0A);
     AppendByteEscape(out, 0xFF);

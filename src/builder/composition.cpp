@@ -9,7 +9,9 @@
 namespace pakscope::builder {
 namespace {
 
-std::string signedText(std::uint32_t v) { return std::to_string(std::int32_t(v)); }
+std::string signedText(std::uint32_t v) {
+    return std::to_string(std::int32_t(v));
+}
 
 }  // namespace
 
@@ -34,7 +36,8 @@ AddResult Composition::openSource(const std::filesystem::path& package, bool reu
             if (SourceSlots[s] == package) slot = s;
     if (slot == 0 && SourceSlots.size() > kMaxSourceSlots) return AddResult::SourceSlotsFull;
     if (const RegularFile file(package); !file.ok())
-        return file.problem() == RegularFile::Problem::NotRegular ? AddResult::NotARegularFile : AddResult::CannotOpen;
+        return file.problem() == RegularFile::Problem::NotRegular ? AddResult::NotARegularFile
+                                                                  : AddResult::CannotOpen;
     LoadedPackage loaded = LoadPackageFile(package);
     if (loaded.status == LoadStatus::CannotOpen) return AddResult::CannotOpen;
     if (loaded.status == LoadStatus::NotAPackage) return AddResult::NotAPackage;
@@ -51,7 +54,8 @@ AddResult Composition::openSource(const std::filesystem::path& package, bool reu
 AddResult Composition::addSourceEntries(const std::vector<std::size_t>& rows) {
     if (CurrentSourceSlot == 0) return AddResult::Added;
     std::size_t valid = 0;
-    for (std::size_t k : rows) valid += k < SourceRecords.count();
+    for (std::size_t k : rows)
+        valid += k < SourceRecords.count();
     if (ComposedCount() + valid > kMaxComposedItems) return AddResult::ItemsFull;
     const std::string packageName = SourceSlots[CurrentSourceSlot].filename().string();
     for (std::size_t k : rows) {

@@ -13,9 +13,9 @@ namespace pakscope::builder {
 
 // Where a composed item's bytes come from.
 using OriginCode = std::uint16_t;
-inline constexpr OriginCode kLooseFile = 0xFFFF;       // a loose file not yet prepared
-inline constexpr OriginCode kPreparedBase = 0x4000;    // + n: prepared copy n of this run
-inline constexpr std::size_t kMaxSourceSlots = 31;     // slots 1..31; slot 0 stays empty
+inline constexpr OriginCode kLooseFile = 0xFFFF;     // a loose file not yet prepared
+inline constexpr OriginCode kPreparedBase = 0x4000;  // + n: prepared copy n of this run
+inline constexpr std::size_t kMaxSourceSlots = 31;   // slots 1..31; slot 0 stays empty
 inline constexpr std::size_t kMaxComposedItems = 2048;
 
 // One composed item. Name holds the entry's name (GBK bytes) for an entry of a source
@@ -27,7 +27,14 @@ struct ComposedRecord {
     std::uint32_t Extra = 0;
 };
 
-enum class AddResult { Added, SourceSlotsFull, ItemsFull, NotAPackage, CannotOpen, NotARegularFile };
+enum class AddResult {
+    Added,
+    SourceSlotsFull,
+    ItemsFull,
+    NotAPackage,
+    CannotOpen,
+    NotARegularFile
+};
 
 class Composition {
 public:
@@ -48,7 +55,8 @@ public:
     // Reads a package into the source side; an accepted package takes the next slot, or with
     // reuseSlot the slot it already has in this composition. Anything but a regular file (a
     // named pipe, a device, a folder) is refused before it is read.
-    [[nodiscard]] AddResult openSource(const std::filesystem::path& package, bool reuseSlot = false);
+    [[nodiscard]] AddResult openSource(const std::filesystem::path& package,
+                                       bool reuseSlot = false);
     // The GBK name of source row k; empty for a row not there.
     [[nodiscard]] std::string_view sourceName(std::size_t k) const {
         return k < SourceRecords.count() ? SourceNamePool.text(SourceRecords.entries[k].Name)

@@ -20,9 +20,10 @@ inline constexpr std::size_t kDescriptionLimit = 63;
 // below are the one source of the texts the editor starts with and returns to.
 struct HeaderFields {
     std::string InternalName = "mytest.mrp";
-    std::string SoftwareName = "\xCE\xD2\xB5\xC4mrp\xB2\xE2\xCA\xD4\xB3\xCC\xD0\xF2";  // 我的mrp测试程序
+    std::string SoftwareName =
+        "\xCE\xD2\xB5\xC4mrp\xB2\xE2\xCA\xD4\xB3\xCC\xD0\xF2";  // 我的mrp测试程序
     std::string InternalCode = "1234567890ABCDEF";
-    std::string PublisherName = "Quillmere\xBA\xBA\xBB\xAF\xD6\xC6\xD7\xF7";        // Quillmere汉化制作
+    std::string PublisherName = "Quillmere\xBA\xBA\xBB\xAF\xD6\xC6\xD7\xF7";  // Quillmere汉化制作
     std::string Description = "Quillmere\xBA\xBA\xBB\xAF\xD6\xC6\xD7\xF7\xA3\xA1";  // ...！
     std::array<std::string, 5> OtherValues = {"0", "0", "0", "0", "0"};
 };

@@ -51,8 +51,8 @@ PreparedFile cannotCompress(const std::filesystem::path& file, const std::string
 
 // Compresses the examined bytes of the job's file (never more, so a file that grows cannot keep
 // the run going); checks `stop` between pieces.
-PreparedFile compress(const Job& job, const std::filesystem::path& file, const std::atomic<bool>& stop,
-                      Gzipper& gzip) {
+PreparedFile compress(const Job& job, const std::filesystem::path& file,
+                      const std::atomic<bool>& stop, Gzipper& gzip) {
     const std::uint64_t size = job.input.size();
     std::uint64_t offset = 0;
     bool shrank = false;
@@ -77,10 +77,13 @@ PreparedFile compress(const Job& job, const std::filesystem::path& file, const s
             return !stop.load(std::memory_order_relaxed);
         };
     } else {
-        // A file without a name where the filesystem can make one; else one whose name goes at once.
-        fd = files::Fd(::open(job.output.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        // A file without a name where the filesystem can make one; else one whose name goes at
+        // once.
+        fd = files::Fd(
+            ::open(job.output.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
         if (!fd.ok()) {
-            fd = files::Fd(::open(job.output.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+            fd = files::Fd(::open(job.output.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
             if (!fd.ok()) return cannotCompress(file, std::strerror(errno));
             ::unlink(job.output.c_str());
         }
@@ -106,14 +109,16 @@ PreparedFile compress(const Job& job, const std::filesystem::path& file, const s
         return p;
     }
     if (!writeError.empty()) return cannotCompress(file, writeError);
-    return cannotCompress(file, r.status == StreamStatus::ReadFailed ? "read error" : DescribeStream(r));
+    return cannotCompress(file,
+                          r.status == StreamStatus::ReadFailed ? "read error" : DescribeStream(r));
 }
 
 // The workers: one thread per core at most, started as jobs come. Results land in their rows
 // of `results`; the caller waits in slices and hears of every job that ends.
 class CompressionPool {
 public:
-    CompressionPool(std::vector<PreparedFile>& results, const std::vector<std::filesystem::path>& files)
+    CompressionPool(std::vector<PreparedFile>& results,
+                    const std::vector<std::filesystem::path>& files)
         : m_results(results), m_files(files),
           m_ideal(std::max<std::size_t>(1, std::thread::hardware_concurrency())) {}
     ~CompressionPool() { cancel(); }
@@ -222,7 +227,8 @@ std::int64_t PreparedCopy::readAt(std::span<std::uint8_t> out, std::uint64_t off
     return files::ReadAt(m_fd.get(), out.first(want), offset);
 }
 
-Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, const Progress& progress) {
+Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files,
+                            const Progress& progress) {
     // Open loose files waiting for a worker, at most: enough to keep every core busy.
     constexpr std::size_t kWindow = 64;
     Preparation out;
@@ -247,8 +253,9 @@ Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, con
         PreparedFile& p = out.files[i];
         RegularFile file(files[i]);
         if (!file.ok()) {
-            p.problem = file.problem() == RegularFile::Problem::NotRegular ? ItemProblem::NotRegular
-                                                                            : ItemProblem::CannotOpen;
+            p.problem = file.problem() == RegularFile::Problem::NotRegular
+                            ? ItemProblem::NotRegular
+                            : ItemProblem::CannotOpen;
             p.error = DescribeRefusal(file, files[i]);
             settle();
             continue;
@@ -273,7 +280,8 @@ Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, con
             continue;
         }
         Job job{i, std::move(file), {}};
-        if (job.input.size() <= kMemoryCopyLimit && inMemory + job.input.size() <= kMemoryCopyBudget) {
+        if (job.input.size() <= kMemoryCopyLimit &&
+            inMemory + job.input.size() <= kMemoryCopyBudget) {
             inMemory += job.input.size();
         } else {
             if (!out.folder) {
@@ -288,7 +296,8 @@ Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files, con
             job.output = out.folder->path() / (std::to_string(i) + ".gz");
         }
         if (!pool) pool.emplace(out.files, files);
-        while (pool->pending() >= kWindow && keepGoing()) pool->waitSlice(kWindow - 1);
+        while (pool->pending() >= kWindow && keepGoing())
+            pool->waitSlice(kWindow - 1);
         if (out.cancelled) break;
         pool->submit(std::move(job));
         keepGoing();
@@ -347,7 +356,8 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const Progr
             if (p.size < 1) {
                 debug.DebugPrint("Error !");
                 layout.failedItem = k;
-                layout.problem = p.problem == ItemProblem::None ? ItemProblem::CannotOpen : p.problem;
+                layout.problem =
+                    p.problem == ItemProblem::None ? ItemProblem::CannotOpen : p.problem;
                 layout.error = p.error.empty() ? "cannot prepare " + record.Name : p.error;
                 return layout;
             }

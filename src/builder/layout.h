@@ -60,7 +60,8 @@ inline constexpr std::uint64_t kMemoryCopyBudget = std::uint64_t(64) << 20;
 // descriptor keeps it (it goes with the last holder, and with the process if that is killed).
 class PreparedCopy {
 public:
-    explicit PreparedCopy(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
+    explicit PreparedCopy(std::vector<std::uint8_t> bytes)
+        : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
     PreparedCopy(files::Fd fd, std::uint64_t size) : m_fd(std::move(fd)), m_size(size) {}
     PreparedCopy(const PreparedCopy&) = delete;
     PreparedCopy& operator=(const PreparedCopy&) = delete;
@@ -77,10 +78,11 @@ private:
 };
 
 struct PreparedFile {
-    std::int64_t size = -1;                    // bytes the entry holds; below 1: failure
-    std::shared_ptr<const PreparedCopy> copy;  // the compressed copy, none for a gzip file kept whole
+    std::int64_t size = -1;  // bytes the entry holds; below 1: failure
+    std::shared_ptr<const PreparedCopy>
+        copy;  // the compressed copy, none for a gzip file kept whole
     ItemProblem problem = ItemProblem::None;
-    std::string error;                         // why the preparation failed
+    std::string error;  // why the preparation failed
 };
 
 struct Preparation {
@@ -104,10 +106,10 @@ struct IndexLayout {
     ItemProblem problem = ItemProblem::None;
     std::string error;
     PackageHeader NewHeader;
-    std::vector<std::uint8_t> IndexBuffer;   // IndexLength bytes
+    std::vector<std::uint8_t> IndexBuffer;                            // IndexLength bytes
     std::vector<std::shared_ptr<const PreparedCopy>> PreparedCopies;  // slot n: copy n
-    std::vector<std::uint32_t> Sizes;        // per item: its data length
-    std::shared_ptr<WorkFolder> work;        // the private folder of the run, if one was needed
+    std::vector<std::uint32_t> Sizes;                                 // per item: its data length
+    std::shared_ptr<WorkFolder> work;  // the private folder of the run, if one was needed
 };
 
 // Lays out the index of every composed item. Loose files (origin 0xFFFF, or prepared by an

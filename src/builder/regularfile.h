@@ -16,6 +16,7 @@ inline constexpr std::size_t kCopyPiece = std::size_t(1) << 20;
 using files::RegularFile;
 
 // "<what>: <path>" texts for a file that was refused.
-[[nodiscard]] std::string DescribeRefusal(const RegularFile& file, const std::filesystem::path& path);
+[[nodiscard]] std::string DescribeRefusal(const RegularFile& file,
+                                          const std::filesystem::path& path);
 
 }  // namespace pakscope::builder

@@ -17,7 +17,8 @@ namespace {
 class AtomicOutput {
 public:
     explicit AtomicOutput(const std::filesystem::path& target)
-        : m_target(target), m_file(files::TempFile::create(target.parent_path(), files::TempFile::Naming::Hidden)) {
+        : m_target(target),
+          m_file(files::TempFile::create(target.parent_path(), files::TempFile::Naming::Hidden)) {
         if (!m_file.valid()) m_error = std::strerror(errno);
     }
 
@@ -28,8 +29,10 @@ public:
 
     void write(std::span<const std::uint8_t> bytes) {
         if (!ok()) return;
-        if (m_file.write(bytes)) m_written += bytes.size();
-        else m_error = std::strerror(errno);
+        if (m_file.write(bytes))
+            m_written += bytes.size();
+        else
+            m_error = std::strerror(errno);
     }
 
     // Replaces the target, unless keepGoing says stop once the data is on disk: the rename is
@@ -97,29 +100,34 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
     using Status = WriteResult::Status;
     // The numbers are checked before anything is prepared or written.
     const InfoBlockResult info = FillInfoBlock(fields);
-    if (!info.block) return failed(Status::BadNumber, 0, text::NotValidIntegerMessage(info.badNumber));
+    if (!info.block)
+        return failed(Status::BadNumber, 0, text::NotValidIntegerMessage(info.badNumber));
 
     // One progress range: the loose files to prepare, then every item written.
     const std::size_t rows = composition.ComposedCount();
     std::size_t loose = 0;
-    for (const OriginCode origin : composition.ComposedOrigins) loose += origin >= kPreparedBase;
+    for (const OriginCode origin : composition.ComposedOrigins)
+        loose += origin >= kPreparedBase;
     const Progress preparing = [&](std::size_t done, std::size_t) {
         return !progress || progress(done, loose + rows);
     };
     std::size_t written = 0;
-    const std::function<bool()> keepGoing = [&] { return !progress || progress(loose + written, loose + rows); };
+    const std::function<bool()> keepGoing = [&] {
+        return !progress || progress(loose + written, loose + rows);
+    };
 
     IndexLayout layout = BuildIndex(composition, debug, preparing);
     if (layout.cancelled) return failed(Status::Cancelled, 0, "cancelled");
     if (!layout.ok)
         return failed(Status::ItemFailed, layout.failedItem, layout.error, layout.problem,
-                      layout.failedItem < rows ? composition.ComposedRecords[layout.failedItem].Name : std::string());
+                      layout.failedItem < rows ? composition.ComposedRecords[layout.failedItem].Name
+                                               : std::string());
     if (!keepGoing()) return failed(Status::Cancelled, 0, "cancelled");
 
     AtomicOutput file(out);
     if (!file.ok())
-        return failed(Status::CannotWrite, 0, "cannot write " + out.string() + ": " + file.error(), ItemProblem::None,
-                      file.error());
+        return failed(Status::CannotWrite, 0, "cannot write " + out.string() + ": " + file.error(),
+                      ItemProblem::None, file.error());
     std::array<std::uint8_t, kHeaderBytes> header{};
     layout.NewHeader.store(header);
     file.write(header);
@@ -131,8 +139,8 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
     std::vector<std::uint8_t> buffer;
     for (std::size_t k = 0; k < rows && file.ok(); ++k, written = k) {
         const std::uint32_t l = GetWord(index, read);
-        file.write(std::span(index).subspan(read, l + 4));        // NameLength and Name
-        file.write(std::span(index).subspan(read + l + 8, 4));    // DataLength = Length
+        file.write(std::span(index).subspan(read, l + 4));      // NameLength and Name
+        file.write(std::span(index).subspan(read + l + 8, 4));  // DataLength = Length
         read += l + 16;
 
         const ComposedRecord& record = composition.ComposedRecords[k];
@@ -142,17 +150,21 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
         if (origin < kPreparedBase) {
             // A source entry: its claimed length is checked against the package before any
             // byte is copied, so a damaged index costs nothing.
-            const std::filesystem::path source =
-                origin < composition.SourceSlots.size() ? composition.SourceSlots[origin] : std::filesystem::path();
+            const std::filesystem::path source = origin < composition.SourceSlots.size()
+                                                     ? composition.SourceSlots[origin]
+                                                     : std::filesystem::path();
             const RegularFile in(source);
             const bool fits = in.ok() && std::uint64_t(record.Offset) + size <= in.size();
-            copied = fits ? copyPieces(in, record.Offset, size, file, buffer, keepGoing) : Copied::Short;
+            copied =
+                fits ? copyPieces(in, record.Offset, size, file, buffer, keepGoing) : Copied::Short;
             if (copied == Copied::Short) {
                 debug.DebugPrint(DebugText("寫出檔案時, 發生錯誤: ") + record.Name);
                 if (!in.ok() && in.problem() == RegularFile::Problem::NotRegular)
-                    return failed(Status::ItemFailed, k, DescribeRefusal(in, source), ItemProblem::NotRegular, source.string());
+                    return failed(Status::ItemFailed, k, DescribeRefusal(in, source),
+                                  ItemProblem::NotRegular, source.string());
                 return failed(Status::ItemFailed, k,
-                              "entry reads short from " + source.string() + " (its package changed or is damaged)",
+                              "entry reads short from " + source.string() +
+                                  " (its package changed or is damaged)",
                               ItemProblem::ReadsShort, source.string());
             }
         } else if (origin == kLooseFile) {
@@ -161,13 +173,15 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
             const RegularFile in(path);
             if (!in.ok())
                 return failed(Status::ItemFailed, k, DescribeRefusal(in, path),
-                              in.problem() == RegularFile::Problem::NotRegular ? ItemProblem::NotRegular
-                                                                               : ItemProblem::CannotOpen,
+                              in.problem() == RegularFile::Problem::NotRegular
+                                  ? ItemProblem::NotRegular
+                                  : ItemProblem::CannotOpen,
                               record.Name);
-            copied = in.size() == size ? copyPieces(in, 0, size, file, buffer, keepGoing) : Copied::Short;
+            copied = in.size() == size ? copyPieces(in, 0, size, file, buffer, keepGoing)
+                                       : Copied::Short;
             if (copied == Copied::Short)
-                return failed(Status::ItemFailed, k, record.Name + " changed while packing", ItemProblem::Changed,
-                              record.Name);
+                return failed(Status::ItemFailed, k, record.Name + " changed while packing",
+                              ItemProblem::Changed, record.Name);
         } else {
             // A copy the layout did not make reads as nothing, and so as short.
             const std::size_t slot = origin - kPreparedBase;
@@ -175,7 +189,8 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
                 slot < layout.PreparedCopies.size() ? layout.PreparedCopies[slot].get() : nullptr;
             copied = copy ? copyPieces(*copy, 0, size, file, buffer, keepGoing) : Copied::Short;
             if (copied == Copied::Short)
-                return failed(Status::ItemFailed, k, "cannot read the compressed copy of " + record.Name,
+                return failed(Status::ItemFailed, k,
+                              "cannot read the compressed copy of " + record.Name,
                               ItemProblem::CannotCompress, record.Name);
         }
         if (copied == Copied::Stopped) return failed(Status::Cancelled, k, "cancelled");
@@ -183,8 +198,8 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
     if (file.ok() && !keepGoing()) return failed(Status::Cancelled, rows, "cancelled");
     if (!file.commit(keepGoing)) {
         if (file.stopped()) return failed(Status::Cancelled, rows, "cancelled");
-        return failed(Status::CannotWrite, 0, "cannot write " + out.string() + ": " + file.error(), ItemProblem::None,
-                      file.error());
+        return failed(Status::CannotWrite, 0, "cannot write " + out.string() + ": " + file.error(),
+                      ItemProblem::None, file.error());
     }
 
     WriteResult result;

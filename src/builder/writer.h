@@ -16,10 +16,11 @@ namespace pakscope::builder {
 struct WriteResult {
     enum class Status { Written, BadNumber, ItemFailed, CannotWrite, Cancelled };
     Status status = Status::CannotWrite;
-    std::size_t failedItem = 0;  // for ItemFailed: the row
+    std::size_t failedItem = 0;               // for ItemFailed: the row
     ItemProblem problem = ItemProblem::None;  // for ItemFailed: why
-    std::string message;         // what went wrong (English, for the command line)
-    std::string detail;          // for ItemFailed and CannotWrite: the file concerned, or the system's reason
+    std::string message;                      // what went wrong (English, for the command line)
+    std::string
+        detail;  // for ItemFailed and CannotWrite: the file concerned, or the system's reason
     std::size_t entries = 0;
     std::uint64_t bytes = 0;
     [[nodiscard]] bool ok() const { return status == Status::Written; }

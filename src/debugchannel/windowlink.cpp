@@ -102,9 +102,13 @@ bool WindowLink::quarantined(dev_t device, ino_t inode) {
     });
 }
 
-void WindowLink::SetDeadline(Deadline deadline) { m_deadline = deadline; }
+void WindowLink::SetDeadline(Deadline deadline) {
+    m_deadline = deadline;
+}
 
-void WindowLink::ClearDeadline() { m_deadline.reset(); }
+void WindowLink::ClearDeadline() {
+    m_deadline.reset();
+}
 
 // A call starting now waits until its own bound has passed, or the deadline set, if sooner.
 Clock::time_point WindowLink::callDeadline() const {

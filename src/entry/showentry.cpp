@@ -27,11 +27,13 @@ Streamed StreamEntry(const std::filesystem::path& package, const EntryRecord& e,
         s.readable = false;
         return s;
     }
-    s.stored = e.Offset < file->size() ? std::min<std::uint64_t>(e.Length, file->size() - e.Offset) : 0;
+    s.stored =
+        e.Offset < file->size() ? std::min<std::uint64_t>(e.Length, file->size() - e.Offset) : 0;
     std::uint64_t pos = 0;
     bool readFailed = false;
     const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
-        const std::size_t want = std::size_t(std::min<std::uint64_t>(buffer.size(), s.stored - pos));
+        const std::size_t want =
+            std::size_t(std::min<std::uint64_t>(buffer.size(), s.stored - pos));
         const std::size_t got = file->read(e.Offset + pos, buffer.first(want));
         pos += got;
         if (got < want) readFailed = true;  // a read error, or the file shrank

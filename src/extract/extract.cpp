@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -50,8 +50,8 @@ public:
         const NamePool& names, std::span<const std::size_t> indexes, bool decompress,
         const ExtractOptions& options)
         : m_package(package), m_dir(dir), m_catalogue(catalogue), m_names(names),
-          m_indexes(indexes), m_decompress(decompress), m_options(options),
-          m_jobs(indexes.size()) {}
+          m_indexes(indexes), m_decompress(decompress), m_options(options), m_jobs(indexes.size()) {
+    }
 
     void entries(ExtractResult& result) {
         m_result = &result;
@@ -63,7 +63,8 @@ public:
         count = std::min(count, std::max<std::size_t>(m_jobs.size(), 1));
         {
             std::vector<std::jthread> workers;
-            for (std::size_t k = 0; k < count; ++k) workers.emplace_back([this] { work(); });
+            for (std::size_t k = 0; k < count; ++k)
+                workers.emplace_back([this] { work(); });
             commitAll();
             stop();  // whatever is still under way is dropped; the workers end within a piece
         }
@@ -272,9 +273,10 @@ private:
         const std::size_t firstWant = std::size_t(std::min<std::uint64_t>(total, kChunk));
         const std::size_t firstGot = m_package.read(e.Offset, buffer.first(firstWant));
         const auto first = std::span<const std::uint8_t>(buffer.first(firstGot));
-        const Outcome outcome = m_decompress && LooksLikeGzip(first)
-                                    ? inflate(job, e.Offset, total, buffer, firstGot, gunzip)
-                                    : copy(job, job.output, e.Offset, total, buffer, firstGot, true);
+        const Outcome outcome =
+            m_decompress && LooksLikeGzip(first)
+                ? inflate(job, e.Offset, total, buffer, firstGot, gunzip)
+                : copy(job, job.output, e.Offset, total, buffer, firstGot, true);
         if (outcome != Outcome::Done) {
             job.output.discard();
             job.stored.discard();
@@ -399,13 +401,13 @@ private:
 
     // Shared with the workers, under m_mutex (m_stop is also read without it between pieces).
     std::mutex m_mutex;
-    std::condition_variable m_workCv;  // a job may be taken, or the run stops
-    std::condition_variable m_doneCv;  // a job is finished
-    std::atomic<bool> m_stop{false};  // cancelled, or the run is over
+    std::condition_variable m_workCv;                // a job may be taken, or the run stops
+    std::condition_variable m_doneCv;                // a job is finished
+    std::atomic<bool> m_stop{false};                 // cancelled, or the run is over
     std::atomic<std::size_t> m_stopAfter{SIZE_MAX};  // a write failed in this place
-    std::size_t m_next = 0;        // the next job to take
-    std::size_t m_committed = 0;   // jobs moved into place
-    std::size_t m_waitingFor = SIZE_MAX;  // the job the calling thread waits for
+    std::size_t m_next = 0;                          // the next job to take
+    std::size_t m_committed = 0;                     // jobs moved into place
+    std::size_t m_waitingFor = SIZE_MAX;             // the job the calling thread waits for
     bool m_writeFailed = false;
     std::size_t m_failedJob = 0;
     int m_writeError = 0;

@@ -100,8 +100,8 @@ struct ExtractResult {
     std::size_t requested = 0;         // how many were asked for
     bool cancelled = false;            // the progress callback or the cancel question stopped it
     RunError error = RunError::None;
-    int errorNumber = 0;               // errno behind the error; 0 for a package not a file
-    std::filesystem::path errorPath;   // the folder, package or file the error is about
+    int errorNumber = 0;              // errno behind the error; 0 for a package not a file
+    std::filesystem::path errorPath;  // the folder, package or file the error is about
 
     // Entries whose file is in the folder as asked: distinct files, as a later entry of the
     // same name takes the earlier one's place.

@@ -35,6 +35,8 @@ Occupant TargetDir::occupant(const std::string& name) const {
     return S_ISDIR(st.st_mode) ? Occupant::Folder : Occupant::Other;
 }
 
-TempFile TargetDir::makeTemp() const { return TempFile::create(m_path); }
+TempFile TargetDir::makeTemp() const {
+    return TempFile::create(m_path);
+}
 
 }  // namespace pakscope::extract

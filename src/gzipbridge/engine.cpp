@@ -237,12 +237,18 @@ std::vector<std::uint8_t> GzipBytes(std::span<const std::uint8_t> bytes) {
 
 std::string DescribeStream(const StreamResult& result) {
     switch (result.status) {
-    case StreamStatus::Ok: return "ok";
-    case StreamStatus::NotGzip: return "not gzip data";
-    case StreamStatus::CutShort: return "gzip data cut short";
-    case StreamStatus::ReadFailed: return "read error";
-    case StreamStatus::Stopped: return "stopped";
-    case StreamStatus::Damaged: break;
+    case StreamStatus::Ok:
+        return "ok";
+    case StreamStatus::NotGzip:
+        return "not gzip data";
+    case StreamStatus::CutShort:
+        return "gzip data cut short";
+    case StreamStatus::ReadFailed:
+        return "read error";
+    case StreamStatus::Stopped:
+        return "stopped";
+    case StreamStatus::Damaged:
+        break;
     }
     return "damaged gzip data (" + result.detail + ")";
 }

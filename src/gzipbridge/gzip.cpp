@@ -25,7 +25,8 @@ GzipResult RunGzip(const std::filesystem::path& path, GzipMode mode) {
     if (!in.ok()) return {GzipStatus::CannotRead, "cannot read " + input.string()};
 
     files::TempFile out = files::TempFile::create(target.parent_path());
-    if (!out.valid()) return {GzipStatus::OutputFailed, "cannot create a file beside " + target.string()};
+    if (!out.valid())
+        return {GzipStatus::OutputFailed, "cannot create a file beside " + target.string()};
 
     const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
         for (;;) {
@@ -38,8 +39,8 @@ GzipResult RunGzip(const std::filesystem::path& path, GzipMode mode) {
         writeFailed = !out.write(piece);
         return !writeFailed;
     };
-    const StreamResult r = mode == GzipMode::Decompress ? GunzipStream(reader, writer)
-                                                        : GzipStream(reader, writer);
+    const StreamResult r =
+        mode == GzipMode::Decompress ? GunzipStream(reader, writer) : GzipStream(reader, writer);
     GzipResult result{GzipStatus::Ok, {}};
     if (writeFailed) {
         result = {GzipStatus::OutputFailed, "cannot write beside " + target.string()};

@@ -13,7 +13,8 @@ constexpr char kDigits[] = "0123456789ABCDEF";
 // The two hexadecimal digits of every byte value.
 constexpr auto kHexPairs = [] {
     std::array<std::array<char, 2>, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = {kDigits[b >> 4], kDigits[b & 15]};
+    for (int b = 0; b < 256; ++b)
+        t[b] = {kDigits[b >> 4], kDigits[b & 15]};
     return t;
 }();
 
@@ -22,7 +23,8 @@ constexpr auto kHexPairs = [] {
 // spaces up to column 61, and a newline after the longest line for the text writer.
 constexpr auto kTemplate = [] {
     std::array<char, kMaxLineChars + 1> t{};
-    for (auto& ch : t) ch = ' ';
+    for (auto& ch : t)
+        ch = ' ';
     t[0] = '$';
     t[10] = '-';
     t[23] = t[35] = t[47] = '-';
@@ -39,7 +41,9 @@ inline void putAddress(std::uint32_t address, char* out) {
     std::memcpy(out + 7, kHexPairs[address & 0xFF].data(), 2);
 }
 
-inline char shown(std::uint8_t b) { return b < 32 ? '.' : char(b); }
+inline char shown(std::uint8_t b) {
+    return b < 32 ? '.' : char(b);
+}
 
 // A full line of 16 bytes and its newline: 78 characters, every one of them written.
 inline void putFullLine(const std::uint8_t* bytes, std::uint32_t address, char* out) {
@@ -47,7 +51,8 @@ inline void putFullLine(const std::uint8_t* bytes, std::uint32_t address, char* 
     putAddress(address, out);
     for (std::size_t j = 0; j < kBytesPerLine; ++j)
         std::memcpy(out + kHexStart + 3 * j, kHexPairs[bytes[j]].data(), 2);
-    for (std::size_t j = 0; j < kBytesPerLine; ++j) out[kHexColumns + j] = shown(bytes[j]);
+    for (std::size_t j = 0; j < kBytesPerLine; ++j)
+        out[kHexColumns + j] = shown(bytes[j]);
 }
 
 // A line of 1..16 bytes without newline; returns its length, 61 + k.
@@ -57,7 +62,8 @@ inline std::size_t putLine(const std::uint8_t* bytes, std::size_t k, std::uint32
     putAddress(address, out);
     for (std::size_t j = 0; j < k; ++j)
         std::memcpy(out + kHexStart + 3 * j, kHexPairs[bytes[j]].data(), 2);
-    for (std::size_t j = 0; j < k; ++j) out[kHexColumns + j] = shown(bytes[j]);
+    for (std::size_t j = 0; j < k; ++j)
+        out[kHexColumns + j] = shown(bytes[j]);
     return kHexColumns + k;
 }
 
@@ -74,8 +80,8 @@ std::size_t BuildLine(std::span<const std::uint8_t> bytes, std::uint32_t address
     return putLine(bytes.data(), k, address, out);
 }
 
-std::size_t BuildLineAt(std::span<const std::uint8_t> data, std::uint32_t start,
-                        std::size_t index, char* out) {
+std::size_t BuildLineAt(std::span<const std::uint8_t> data, std::uint32_t start, std::size_t index,
+                        char* out) {
     const std::size_t from = index * kBytesPerLine;
     if (from >= data.size()) return 0;
     const std::size_t k = std::min(kBytesPerLine, data.size() - from);
@@ -85,19 +91,19 @@ std::size_t BuildLineAt(std::span<const std::uint8_t> data, std::uint32_t start,
 void HexDump(std::span<const std::uint8_t> data, std::uint32_t start, const LineSink& sink) {
     char line[kMaxLineChars + 1];
     const std::size_t lines = LineCount(data.size());
-    for (std::size_t i = 0; i < lines; ++i) sink({line, BuildLineAt(data, start, i, line)});
+    for (std::size_t i = 0; i < lines; ++i)
+        sink({line, BuildLineAt(data, start, i, line)});
 }
 
-bool HexDumpText(std::span<const std::uint8_t> data, std::uint32_t start,
-                 const ChunkSink& sink) {
+bool HexDumpText(std::span<const std::uint8_t> data, std::uint32_t start, const ChunkSink& sink) {
     // About 160 KB a chunk: few writes, and the chunk stays in the cache while it is built.
     constexpr std::size_t kChunkLines = 2048;
     const std::size_t fullLines = data.size() / kBytesPerLine;
     const std::size_t rest = data.size() % kBytesPerLine;
     const std::size_t lines = LineCount(data.size());
     // Every byte of the chunk is written before it is handed over: no need to clear it.
-    const auto chunk = std::make_unique_for_overwrite<char[]>(
-        std::min(lines, kChunkLines) * (kMaxLineChars + 1));
+    const auto chunk =
+        std::make_unique_for_overwrite<char[]>(std::min(lines, kChunkLines) * (kMaxLineChars + 1));
 
     const std::uint8_t* bytes = data.data();
     std::uint32_t address = start;

@@ -30,8 +30,8 @@ inline constexpr std::size_t kMaxLineChars = kHexColumns + kBytesPerLine;  // 77
 std::size_t BuildLine(std::span<const std::uint8_t> bytes, std::uint32_t address, char* out);
 
 // Builds line `index` of the dump of `data` that starts at address `start`.
-std::size_t BuildLineAt(std::span<const std::uint8_t> data, std::uint32_t start,
-                        std::size_t index, char* out);
+std::size_t BuildLineAt(std::span<const std::uint8_t> data, std::uint32_t start, std::size_t index,
+                        char* out);
 
 // Hands every line of the dump, in order, to the sink.
 using LineSink = std::function<void(std::string_view line)>;
@@ -40,7 +40,6 @@ void HexDump(std::span<const std::uint8_t> data, std::uint32_t start, const Line
 // Writes the dump as text, each line followed by '\n', in large chunks (for files and pipes).
 // The chunk sink returns false to stop early (a write error).
 using ChunkSink = std::function<bool(std::string_view chunk)>;
-bool HexDumpText(std::span<const std::uint8_t> data, std::uint32_t start,
-                 const ChunkSink& sink);
+bool HexDumpText(std::span<const std::uint8_t> data, std::uint32_t start, const ChunkSink& sink);
 
 }  // namespace pakscope::hexdump

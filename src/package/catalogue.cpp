@@ -29,8 +29,8 @@ std::string_view NamePool::text(std::uint32_t position) const {
     return {start, ::strnlen(start, m_bytes.size() - position)};
 }
 
-WalkEnd WalkIndex(std::span<const std::uint8_t> buffer, std::uint64_t indexLength,
-                  NamePool& pool, Catalogue& catalogue) {
+WalkEnd WalkIndex(std::span<const std::uint8_t> buffer, std::uint64_t indexLength, NamePool& pool,
+                  Catalogue& catalogue) {
     std::uint64_t c = 0;
     while (c < indexLength) {
         if (catalogue.entries.size() >= kMaxEntries) return WalkEnd::EntryLimit;
@@ -40,8 +40,8 @@ WalkEnd WalkIndex(std::span<const std::uint8_t> buffer, std::uint64_t indexLengt
         if (fields + 12 > buffer.size()) return WalkEnd::Truncated;
 
         // The name is the field's bytes up to the first NUL, at most 255 of them.
-        const auto field = buffer.subspan(std::size_t(c + 4),
-                                          std::size_t(std::min<std::uint64_t>(nameLength, kMaxNameBytes)));
+        const auto field = buffer.subspan(
+            std::size_t(c + 4), std::size_t(std::min<std::uint64_t>(nameLength, kMaxNameBytes)));
         const auto nul = std::find(field.begin(), field.end(), std::uint8_t{0});
         const auto name = field.first(std::size_t(nul - field.begin()));
 

@@ -53,7 +53,7 @@ enum class WalkEnd { IndexEnd, Truncated, EntryLimit, PoolFull };
 // Walks the index held in `buffer` (the bytes read from the index start, possibly a little
 // more than indexLength). An entry is taken while it starts before indexLength and lies whole
 // inside the buffer; capacities end the walk cleanly. Entries are appended to `catalogue`.
-WalkEnd WalkIndex(std::span<const std::uint8_t> buffer, std::uint64_t indexLength,
-                  NamePool& pool, Catalogue& catalogue);
+WalkEnd WalkIndex(std::span<const std::uint8_t> buffer, std::uint64_t indexLength, NamePool& pool,
+                  Catalogue& catalogue);
 
 }  // namespace pakscope

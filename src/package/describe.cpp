@@ -8,7 +8,9 @@ std::string DollarHex(std::uint32_t value) {
     return "$" + text::HexText(value, 6);
 }
 
-std::string SignedDecimal(std::uint32_t value) { return std::to_string(std::int32_t(value)); }
+std::string SignedDecimal(std::uint32_t value) {
+    return std::to_string(std::int32_t(value));
+}
 
 std::string FileSizeText(const PackageHeader& h) {
     return "file size: " + SignedDecimal(h.FileSize) + " bytes";

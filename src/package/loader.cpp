@@ -12,8 +12,7 @@ std::size_t MemorySource::read(std::uint64_t offset, std::span<std::uint8_t> out
     return n;
 }
 
-std::unique_ptr<FileSource> FileSource::open(const std::filesystem::path& path,
-                                             OpenError* error) {
+std::unique_ptr<FileSource> FileSource::open(const std::filesystem::path& path, OpenError* error) {
     files::RegularFile file(path);
     if (file.ok()) return std::unique_ptr<FileSource>(new FileSource(std::move(file)));
     if (error) {

@@ -2,8 +2,8 @@
 // Reading a package: header, choice of the index length, and the walk.
 
 #include "catalogue.h"
-#include "format.h"
 #include "files/regularfile.h"
+#include "format.h"
 
 #include <cstdint>
 #include <filesystem>

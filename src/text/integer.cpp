@@ -14,7 +14,7 @@ int digitValue(char c, int base) {
     return v < base ? v : -1;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
     std::size_t i = 0;
@@ -33,7 +33,7 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
         base = 16;
         i += 2;
     }
-    if (i == text.size()) return std::nullopt; // no digits
+    if (i == text.size()) return std::nullopt;  // no digits
 
     // Decimal keeps the signed range: the magnitude may reach 2^31 only for a negative value.
     // Hexadecimal is a 32-bit word (leading zeros aside, up to eight digits), read as signed:
@@ -59,4 +59,4 @@ std::string NotValidIntegerMessage(std::string_view text) {
     return message;
 }
 
-} // namespace pakscope::text
+}  // namespace pakscope::text

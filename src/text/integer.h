@@ -20,4 +20,4 @@ namespace pakscope::text {
 // "'<text>' is not a valid integer value", the text inserted as it is.
 [[nodiscard]] std::string NotValidIntegerMessage(std::string_view text);
 
-} // namespace pakscope::text
+}  // namespace pakscope::text

@@ -34,7 +34,7 @@ void fillRect(ViewBitmap& view, int left, int top, int right, int bottom, Rgb c)
     }
 }
 
-} // namespace
+}  // namespace
 
 void ResetViewBitmap(ViewBitmap& view) {
     fillRect(view, 0, 0, 255, 255, Rgb{0, 0, 0});
@@ -63,7 +63,7 @@ void DrawPixels(ViewBitmap& view, std::span<const std::uint8_t> data, std::uint3
         const int columns = int(std::min<std::int64_t>(w, kViewSize - left));
         const int rows = int(std::min<std::int64_t>(kViewSize, totalRows - firstRow));
         for (int y = 0; y < rows; ++y) {
-            const std::int64_t k0 = (firstRow + y) * w; // first pixel of this row
+            const std::int64_t k0 = (firstRow + y) * w;  // first pixel of this row
             const int fromData = int(std::clamp<std::int64_t>(pixels - k0, 0, columns));
             std::uint8_t* out = view.row(y) + 3 * left;
             for (int i = 0; i < fromData; ++i, out += 3) {
@@ -78,4 +78,4 @@ void DrawPixels(ViewBitmap& view, std::span<const std::uint8_t> data, std::uint3
     }
 }
 
-} // namespace pakscope::viewer
+}  // namespace pakscope::viewer

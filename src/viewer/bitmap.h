@@ -16,7 +16,7 @@
 
 namespace pakscope::viewer {
 
-inline constexpr int kViewSize = 256; // ViewBitmap is kViewSize x kViewSize pixels
+inline constexpr int kViewSize = 256;  // ViewBitmap is kViewSize x kViewSize pixels
 
 struct Rgb {
     std::uint8_t red = 0;
@@ -34,17 +34,17 @@ struct Rgb {
 
 // The 256 x 256 picture in Format_RGB888. Its size and format never change; it starts white.
 class ViewBitmap {
-  public:
+public:
     ViewBitmap();
 
     [[nodiscard]] const QImage& image() const { return m_image; }
-    [[nodiscard]] Rgb pixel(int x, int y) const; // x, y within 0..255
-    void setPixel(int x, int y, Rgb c);          // x, y within 0..255
+    [[nodiscard]] Rgb pixel(int x, int y) const;  // x, y within 0..255
+    void setPixel(int x, int y, Rgb c);           // x, y within 0..255
     // Start of row y: kViewSize pixels of three bytes, red first.
     [[nodiscard]] std::uint8_t* row(int y) { return m_image.scanLine(y); }
     [[nodiscard]] const std::uint8_t* row(int y) const { return m_image.constScanLine(y); }
 
-  private:
+private:
     QImage m_image;
 };
 
@@ -60,4 +60,4 @@ void ResetViewBitmap(ViewBitmap& view);
 void DrawPixels(ViewBitmap& view, std::span<const std::uint8_t> data, std::uint32_t byteCount,
                 std::int32_t width);
 
-} // namespace pakscope::viewer
+}  // namespace pakscope::viewer

@@ -16,7 +16,7 @@ QImage UpdateMagnifier(QImage previous, const ViewBitmap& view, std::int32_t x, 
                             previous.format() == QImage::Format_RGB888
                         ? std::move(previous)
                         : NewMagnifierBitmap();
-    constexpr int kSide = 2 * kMagnifierReach + 1; // 31
+    constexpr int kSide = 2 * kMagnifierReach + 1;  // 31
 
     // Source columns x-15..x+15 clipped to the picture, and where they land in the bitmap.
     const std::int64_t srcLeft = std::int64_t(x) - kMagnifierReach;
@@ -57,9 +57,9 @@ QPoint MagnifierPlace(const QRect& screen, const QRect& mainFrame, const QRect& 
     if (mainFrame.right() + frame.width() <= screen.right()) return {mainFrame.right() + 1, y};
     if (mainFrame.left() - frame.width() >= screen.left())
         return {mainFrame.left() - frame.width(), y};
-    const int x = clamp(picture.left() - frame.width(), screen.left(),
-                        screen.right() + 1 - frame.width());
+    const int x =
+        clamp(picture.left() - frame.width(), screen.left(), screen.right() + 1 - frame.width());
     return {x, y};
 }
 
-} // namespace pakscope::viewer
+}  // namespace pakscope::viewer

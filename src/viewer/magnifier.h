@@ -16,9 +16,9 @@
 
 namespace pakscope::viewer {
 
-inline constexpr int kMagnifierSize = 32;  // MagnifierBitmap is 32 x 32
-inline constexpr int kMagnifierReach = 15; // pixels copied on each side of the mouse
-inline constexpr int kMagnifierScale = 16; // screen pixels per bitmap pixel
+inline constexpr int kMagnifierSize = 32;   // MagnifierBitmap is 32 x 32
+inline constexpr int kMagnifierReach = 15;  // pixels copied on each side of the mouse
+inline constexpr int kMagnifierScale = 16;  // screen pixels per bitmap pixel
 
 // A white 32 x 32 Format_RGB888 bitmap, as the magnifier's bitmap is when created.
 [[nodiscard]] QImage NewMagnifierBitmap();
@@ -41,4 +41,4 @@ inline constexpr int kMagnifierScale = 16; // screen pixels per bitmap pixel
 [[nodiscard]] QPoint MagnifierPlace(const QRect& screen, const QRect& mainFrame,
                                     const QRect& picture, const QSize& frame);
 
-} // namespace pakscope::viewer
+}  // namespace pakscope::viewer

@@ -21,4 +21,4 @@ void ReplotState::Replot(ViewBitmap& view, std::int32_t width) const {
     if (m_length > 0) DrawPixels(view, m_buffer, std::uint32_t(m_length), width);
 }
 
-} // namespace pakscope::viewer
+}  // namespace pakscope::viewer

@@ -15,11 +15,11 @@
 
 namespace pakscope::viewer {
 
-inline constexpr std::size_t kReplotCleared = 262144;         // zeroed before each copy
-inline constexpr std::size_t kReplotCapacity = 262144 + 4000; // bytes that can be kept
+inline constexpr std::size_t kReplotCleared = 262144;          // zeroed before each copy
+inline constexpr std::size_t kReplotCapacity = 262144 + 4000;  // bytes that can be kept
 
 class ReplotState {
-  public:
+public:
     ReplotState() : m_buffer(kReplotCapacity, 0) {}
 
     // Zeroes the first 262,144 bytes, copies as much of the entry as fits (at most 266,144
@@ -36,9 +36,9 @@ class ReplotState {
     [[nodiscard]] std::span<const std::uint8_t> ReplotBuffer() const { return m_buffer; }
     [[nodiscard]] std::int32_t ReplotLength() const { return m_length; }
 
-  private:
+private:
     std::vector<std::uint8_t> m_buffer;
-    std::int32_t m_length = 0; // 0: nothing to redraw
+    std::int32_t m_length = 0;  // 0: nothing to redraw
 };
 
-} // namespace pakscope::viewer
+}  // namespace pakscope::viewer

@@ -17,7 +17,7 @@ constexpr std::array<std::int32_t, 16> kKnownWidths = {10, 36, 8,  9,  10, 11, 1
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-} // namespace
+}  // namespace
 
 WidthGuess GuessBitmapWidth(std::uint32_t byteCount) {
     const std::uint32_t pixels = byteCount / 2;
@@ -41,4 +41,4 @@ std::int32_t SubtractFromWidth(std::int32_t width, std::int32_t step) {
         std::clamp<std::int64_t>(std::int64_t(width) - step, kMinStepWidth, kInt32Max));
 }
 
-} // namespace pakscope::viewer
+}  // namespace pakscope::viewer

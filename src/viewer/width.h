@@ -13,9 +13,9 @@
 
 namespace pakscope::viewer {
 
-inline constexpr std::int32_t kMinStepWidth = 4;    // the take-away buttons stop here
-inline constexpr std::int32_t kMaxStepWidth = 1024; // the add buttons stop here
-inline constexpr std::int32_t kFallbackWidth = 16;  // when the size says nothing
+inline constexpr std::int32_t kMinStepWidth = 4;     // the take-away buttons stop here
+inline constexpr std::int32_t kMaxStepWidth = 1024;  // the add buttons stop here
+inline constexpr std::int32_t kFallbackWidth = 16;   // when the size says nothing
 
 // The widths of the seven width menu items, in menu order.
 inline constexpr std::array<std::int32_t, 7> kMenuWidths = {8, 16, 24, 32, 64, 128, 256};
@@ -38,4 +38,4 @@ struct WidthGuess {
 // width - step, not below 4 (no upper limit).
 [[nodiscard]] std::int32_t SubtractFromWidth(std::int32_t width, std::int32_t step);
 
-} // namespace pakscope::viewer
+}  // namespace pakscope::viewer

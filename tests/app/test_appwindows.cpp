@@ -22,7 +22,8 @@ class AppWindowsTest : public QObject {
 
     static QStringList rows(const QListWidget* list) {
         QStringList out;
-        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
         return out;
     }
 
@@ -83,7 +84,11 @@ private slots:
             {{"/usr/bin/pakscope", "--help"}, false, 0, "Usage: pakscope [options]\n", {}},
             {{"pakscope", "-h"}, true, 0, "Usage: pakscope [options]\n", {}},
             {{"pakscope", "--version"}, false, 0, "pakscope " PAKSCOPE_VERSION "\n", {}},
-            {{"pakscope", "-platform", "offscreen", "-v"}, false, 0, "pakscope " PAKSCOPE_VERSION "\n", {}},
+            {{"pakscope", "-platform", "offscreen", "-v"},
+             false,
+             0,
+             "pakscope " PAKSCOPE_VERSION "\n",
+             {}},
             // Before the application took its options, an unknown one may be the toolkit's.
             {{"pakscope", "--bogus"}, false, std::nullopt, {}, {}},
             {{"pakscope", "--bogus"}, true, 2, {}, unknown},
@@ -92,16 +97,21 @@ private slots:
         for (const Case& c : cases) {
             QString out, err;
             QTextStream outStream(&out), errStream(&err);
-            const auto status = AnswerCommandLine(c.arguments, c.qtOptionsRemoved, outStream, errStream);
+            const auto status =
+                AnswerCommandLine(c.arguments, c.qtOptionsRemoved, outStream, errStream);
             const QString what = c.arguments.join(' ');
             QVERIFY2(status == c.status, qPrintable(what));
-            QVERIFY2(out.startsWith(c.out) && (c.out.isEmpty() == out.isEmpty()), qPrintable(what + ": " + out));
-            QVERIFY2(err.startsWith(c.err) && (c.err.isEmpty() == err.isEmpty()), qPrintable(what + ": " + err));
-            if (!err.isEmpty()) QVERIFY(err.endsWith(QStringLiteral("Try 'pakscope --help' for the options.\n")));
+            QVERIFY2(out.startsWith(c.out) && (c.out.isEmpty() == out.isEmpty()),
+                     qPrintable(what + ": " + out));
+            QVERIFY2(err.startsWith(c.err) && (c.err.isEmpty() == err.isEmpty()),
+                     qPrintable(what + ": " + err));
+            if (!err.isEmpty())
+                QVERIFY(err.endsWith(QStringLiteral("Try 'pakscope --help' for the options.\n")));
         }
         QString help;
         QTextStream helpStream(&help), none;
-        QCOMPARE(AnswerCommandLine({"pakscope", "--help"}, false, helpStream, none), std::optional<int>(0));
+        QCOMPARE(AnswerCommandLine({"pakscope", "--help"}, false, helpStream, none),
+                 std::optional<int>(0));
         QVERIFY(help.contains(QStringLiteral("--version")));
         QVERIFY(help.contains(QStringLiteral("File menu")));
     }
@@ -125,8 +135,10 @@ private slots:
             env.remove(QStringLiteral("DISPLAY"));
             env.remove(QStringLiteral("WAYLAND_DISPLAY"));
             // Only the unknown option makes the application object: give it a platform.
-            if (c.status == 2) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            else env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            if (c.status == 2)
+                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            else
+                env.remove(QStringLiteral("QT_QPA_PLATFORM"));
             program.setProcessEnvironment(env);
             program.start(QStringLiteral(PAKSCOPE_PROGRAM), c.arguments);
             QVERIFY(program.waitForFinished(30000));
@@ -134,7 +146,8 @@ private slots:
             QCOMPARE(program.exitCode(), c.status);
             const QByteArray out = program.readAllStandardOutput();
             QVERIFY2(out.startsWith(c.out) && c.out.isEmpty() == out.isEmpty(), out.constData());
-            QVERIFY2(program.readAllStandardError().contains(c.err), qPrintable(c.arguments.join(' ')));
+            QVERIFY2(program.readAllStandardError().contains(c.err),
+                     qPrintable(c.arguments.join(' ')));
         }
     }
 };

@@ -2,30 +2,30 @@
 
 #include "app/entrygrid.h"
 #include "app/entrymodel.h"
+#include "app/xmrp.h"
 #include "entry/showentry.h"
+#include "fixtures.h"
+#include "gzipbridge/engine.h"
 #include "hexdump/ui/hexmemo.h"
+#include "viewer/bitmap.h"
 #include "viewer/ui/imagebox.h"
 #include "viewer/ui/magnifier.h"
 #include "viewer/ui/picturepanel.h"
-#include "app/xmrp.h"
-#include "fixtures.h"
-#include "gzipbridge/engine.h"
-#include "viewer/bitmap.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QToolButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QScrollBar>
-#include <QSortFilterProxyModel>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
-#include <QHeaderView>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <fstream>
@@ -38,7 +38,9 @@ using pakscope::viewer::Rgb;
 
 namespace {
 
-Rgb rgb(int r, int g, int b) { return Rgb{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)}; }
+Rgb rgb(int r, int g, int b) {
+    return Rgb{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
+}
 
 // A "VmRSS:" or "VmHWM:" figure of this process, in bytes.
 std::int64_t statusBytes(const std::string& field) {
@@ -51,7 +53,9 @@ std::int64_t statusBytes(const std::string& field) {
 }
 
 // Starts the peak resident size afresh from the current one.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 }  // namespace
 
@@ -72,7 +76,8 @@ class MainWindowTest : public QObject {
 
     static Bytes pattern(std::size_t n) {
         Bytes b(n);
-        for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(i * 13 + (i >> 8));
+        for (std::size_t i = 0; i < n; ++i)
+            b[i] = std::uint8_t(i * 13 + (i >> 8));
         return b;
     }
 
@@ -87,12 +92,13 @@ class MainWindowTest : public QObject {
 
     static QStringList memoLines(const TXMRP& w) {
         QStringList lines;
-        for (qsizetype i = 0; i < w.Memo1->lineCount(); ++i) lines << w.Memo1->lineText(i);
+        for (qsizetype i = 0; i < w.Memo1->lineCount(); ++i)
+            lines << w.Memo1->lineText(i);
         return lines;
     }
 
     static QList<bool> widthMarks(const TXMRP& w) {
-        return {w.MI_Bitmapwidth8dots->isChecked(), w.MI_Bitmapwidth16dots->isChecked(),
+        return {w.MI_Bitmapwidth8dots->isChecked(),  w.MI_Bitmapwidth16dots->isChecked(),
                 w.MI_Bitmapwidth24dots->isChecked(), w.MI_Bitmapwidth32dots->isChecked(),
                 w.MI_Bitmapwidth64dots->isChecked(), w.MI_Bitmapwidth128dots->isChecked(),
                 w.MI_Bitmapwidth256dots->isChecked()};
@@ -119,7 +125,8 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Pakscope v" PAKSCOPE_VERSION));
         QCOMPARE(w.StrGrid1->model()->rowCount(), 2);
         QStringList headers;
-        for (int c = 0; c < 5; ++c) headers << w.StrGrid1->model()->headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < 5; ++c)
+            headers << w.StrGrid1->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headers, QStringList({"No.", "FileName", "Offset", "Length", "unknown"}));
         QCOMPARE(w.StrGrid1->columnWidth(1), 128);
         QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("file size: 0 bytes"));
@@ -138,10 +145,13 @@ private slots:
         QCOMPARE(w.MI_Bitmapwidth256dots->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F7));
         // The picture panel's width items stand in this menu, after the separator.
         QStringList items;
-        for (QAction* a : w.MI_AutoWork->actions()) items << a->objectName();
-        QCOMPARE(items, QStringList({"MI_HexDump", "MI_AutodoGUnZip", "MI_Sep1", "MI_Bitmapwidth8dots",
-                                     "MI_Bitmapwidth16dots", "MI_Bitmapwidth24dots", "MI_Bitmapwidth32dots",
-                                     "MI_Bitmapwidth64dots", "MI_Bitmapwidth128dots", "MI_Bitmapwidth256dots"}));
+        for (QAction* a : w.MI_AutoWork->actions())
+            items << a->objectName();
+        QCOMPARE(items,
+                 QStringList({"MI_HexDump", "MI_AutodoGUnZip", "MI_Sep1", "MI_Bitmapwidth8dots",
+                              "MI_Bitmapwidth16dots", "MI_Bitmapwidth24dots",
+                              "MI_Bitmapwidth32dots", "MI_Bitmapwidth64dots",
+                              "MI_Bitmapwidth128dots", "MI_Bitmapwidth256dots"}));
         QCOMPARE(w.MI_Bitmapwidth8dots, w.Panel3->MI_Bitmapwidth8dots);
         QCOMPARE(w.Panel3->bitmapWidth(), 16);
         expectTestPicture(w);
@@ -164,20 +174,24 @@ private slots:
     void opensPackagesInARow() {
         TXMRP w;
         std::vector<Entry> ten;
-        for (int i = 0; i < 10; ++i) ten.push_back({"file" + std::to_string(i), Bytes(std::size_t(i) + 1, 7), std::uint32_t(i)});
+        for (int i = 0; i < 10; ++i)
+            ten.push_back(
+                {"file" + std::to_string(i), Bytes(std::size_t(i) + 1, 7), std::uint32_t(i)});
         Bytes one = fixtures::makePackage({{"a", {1, 2, 3}}});
         fixtures::putWord(one, 4, 250);
         fixtures::writeFile(path("game.mrp").toStdString(), one);
 
         w.LoadPackage(path("game.mrp"));
-        QCOMPARE(w.windowTitle(), QStringLiteral("Pakscope v" PAKSCOPE_VERSION " --> 解析檔案: game.mrp"));
+        QCOMPARE(w.windowTitle(),
+                 QStringLiteral("Pakscope v" PAKSCOPE_VERSION " --> 解析檔案: game.mrp"));
         QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("file size: 271 bytes"));
         QCOMPARE(w.StatusPanels[1]->text(), QStringLiteral("header size: 250 bytes"));
         QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 1 files"));
         QCOMPARE(w.StatusPanels[5]->text(), QStringLiteral("info. offset: $0000F0"));
         QCOMPARE(w.StrGrid1->model()->rowCount(), 1);
         QStringList row;
-        for (int c = 0; c < 5; ++c) row << cell(w, 0, c);
+        for (int c = 0; c < 5; ++c)
+            row << cell(w, 0, c);
         QCOMPARE(row, QStringList({"1", "a", "$00010C", "$000003", "0"}));
 
         w.setNextOpenFileName(writePackage("ten.mrp", ten));
@@ -215,8 +229,10 @@ private slots:
         // 617 pixels: no square, no known size: width 16.
         QCOMPARE(w.Panel3->bitmapWidth(), 16);
         QCOMPARE(w.Panel3->Edit1->text(), QStringLiteral("16"));
-        QCOMPARE(w.Panel3->viewBitmap().pixel(0, 0), PixelColour(std::uint16_t(plain[0] | plain[1] << 8)));
-        QCOMPARE(w.Panel3->viewBitmap().pixel(3, 2), PixelColour(std::uint16_t(plain[70] | plain[71] << 8)));
+        QCOMPARE(w.Panel3->viewBitmap().pixel(0, 0),
+                 PixelColour(std::uint16_t(plain[0] | plain[1] << 8)));
+        QCOMPARE(w.Panel3->viewBitmap().pixel(3, 2),
+                 PixelColour(std::uint16_t(plain[70] | plain[71] << 8)));
         QCOMPARE(w.Panel3->viewBitmap().pixel(200, 200), rgb(255, 255, 0));
         QCOMPARE(w.Panel3->replot().ReplotLength(), 1234);
         // No temporary file stays anywhere.
@@ -227,15 +243,19 @@ private slots:
         // A later click on another row replaces label, dump and picture.
         clickRow(w, 0);
         QCOMPARE(w.Label1->text(), QStringLiteral("檔名: x"));
-        QCOMPARE(memoLines(w), QStringList({QStringLiteral("$00000000 - 01         -           -           -             .")}));
+        QCOMPARE(memoLines(w),
+                 QStringList({QStringLiteral(
+                     "$00000000 - 01         -           -           -             .")}));
         expectTestPicture(w);
     }
 
     void openingAPackageClearsTheShownEntry() {
         TXMRP w;
         Bytes red(512);  // 256 red pixels
-        for (std::size_t i = 0; i < red.size(); i += 2) red[i] = 0x1F;
-        w.LoadPackage(writePackage("old.mrp", {{"r.bmp", gzipOf(red)}, {"d.dat", gzipOf(pattern(50))}}));
+        for (std::size_t i = 0; i < red.size(); i += 2)
+            red[i] = 0x1F;
+        w.LoadPackage(
+            writePackage("old.mrp", {{"r.bmp", gzipOf(red)}, {"d.dat", gzipOf(pattern(50))}}));
         clickRow(w, 0);
         QCOMPARE(w.Panel3->viewBitmap().pixel(3, 3), rgb(248, 0, 0));
         QVERIFY(w.Memo1->lineCount() > 0);
@@ -281,17 +301,23 @@ private slots:
             {1, QStringLiteral("檔名: packed.bin (GZip 壓縮檔), 解壓縮後長度: 40"), plain, false},
             {2, QStringLiteral("檔名: broken.bin (GZip 壓縮檔), 解壓縮失敗"), damaged, false},
             {3, QStringLiteral("檔名: raw.bmp"), red, true},
-            {4, QStringLiteral("檔名: broken.bmp (GZip 壓縮檔), 解壓縮失敗"), {0x1F, 0x8B, 0x00, 0xF8}, true},
+            {4,
+             QStringLiteral("檔名: broken.bmp (GZip 壓縮檔), 解壓縮失敗"),
+             {0x1F, 0x8B, 0x00, 0xF8},
+             true},
         };
         for (const Case& c : cases) {
             clickRow(w, c.row);
             QCOMPARE(w.Label1->text(), c.label);
             QVERIFY2(!w.Button1->isEnabled(), qPrintable(c.label));
             QCOMPARE(w.Memo1->lineCount(), qsizetype((c.dumped.size() + 15) / 16));
-            QCOMPARE(w.Memo1->lineText(0).mid(12, 5),
-                     QStringLiteral("%1 %2").arg(c.dumped[0], 2, 16, QLatin1Char('0')).arg(c.dumped[1], 2, 16, QLatin1Char('0')).toUpper());
+            QCOMPARE(w.Memo1->lineText(0).mid(12, 5), QStringLiteral("%1 %2")
+                                                          .arg(c.dumped[0], 2, 16, QLatin1Char('0'))
+                                                          .arg(c.dumped[1], 2, 16, QLatin1Char('0'))
+                                                          .toUpper());
             if (c.picture) {
-                QCOMPARE(w.Panel3->viewBitmap().pixel(0, 0), PixelColour(std::uint16_t(c.dumped[0] | c.dumped[1] << 8)));
+                QCOMPARE(w.Panel3->viewBitmap().pixel(0, 0),
+                         PixelColour(std::uint16_t(c.dumped[0] | c.dumped[1] << 8)));
                 QCOMPARE(w.Panel3->replot().ReplotLength(), std::int32_t(c.dumped.size()));
             } else {
                 expectTestPicture(w);
@@ -307,7 +333,8 @@ private slots:
         const std::uint64_t cap = pakscope::entry::kInspectCap;
         const Bytes member = gzipOf(Bytes(64u << 20, 0));
         Bytes bomb;
-        for (int i = 0; i < 64; ++i) bomb.insert(bomb.end(), member.begin(), member.end());
+        for (int i = 0; i < 64; ++i)
+            bomb.insert(bomb.end(), member.begin(), member.end());
         Bytes package = fixtures::makePackage({{"bomb.bmp", bomb}, {"huge.dat", {0x42}}});
         // The plain entry is the last one: its Length grows and the file is extended with a
         // hole, so its 300 MiB take no room on disk.
@@ -350,7 +377,8 @@ private slots:
         clickRow(w, 0);
         QCOMPARE(w.Panel3->viewBitmap().pixel(200, 200), rgb(0, 0, 0));
         QCOMPARE(w.Panel3->bitmapWidth(), 16);
-        QCOMPARE(w.Panel3->replot().ReplotLength(), std::int32_t(pakscope::viewer::kReplotCapacity));
+        QCOMPARE(w.Panel3->replot().ReplotLength(),
+                 std::int32_t(pakscope::viewer::kReplotCapacity));
     }
 
     void rejectedFileIsNamedInTheStatusBar() {
@@ -360,7 +388,8 @@ private slots:
         w.setNextOpenFileName(path("notes.txt"));
         w.MI_OpenFileClick();
         QCOMPARE(w.StatusPanels[3]->text(), QStringLiteral("不是 MRP 檔案: notes.txt"));
-        QVERIFY(w.StatusPanels[3]->width() >= w.StatusPanels[3]->sizeHint().width() || !w.isVisible());
+        QVERIFY(w.StatusPanels[3]->width() >= w.StatusPanels[3]->sizeHint().width() ||
+                !w.isVisible());
         // Nothing else changed.
         QCOMPARE(w.currentPackagePath(), path("good.mrp"));
         QCOMPARE(w.StrGrid1->model()->rowCount(), 2);
@@ -387,7 +416,8 @@ private slots:
         QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 2048 files"));
         QCOMPARE(w.StatusPanels[4]->text(), QStringLiteral("索引截斷於 2048 個檔案"));
 
-        w.LoadPackage(writePackage("names.mrp", std::vector<Entry>(300, Entry{std::string(255, 'q'), {}})));
+        w.LoadPackage(
+            writePackage("names.mrp", std::vector<Entry>(300, Entry{std::string(255, 'q'), {}})));
         QCOMPARE(w.StatusPanels[4]->text(), QStringLiteral("名稱區已滿, 索引截斷於 255 個檔案"));
 
         w.LoadPackage(path("missing.mrp"));  // the package on screen is still the cut one
@@ -408,8 +438,10 @@ private slots:
 
     void layoutFitsLongTexts() {
         TXMRP w;
-        const std::string longName = "a_rather_long_entry_name_for_the_resource_table_of_level_07.bin";
-        Bytes package = fixtures::makePackage({{longName, {1}, 2147483647}, {"b", {2}, 0x80000000}});
+        const std::string longName =
+            "a_rather_long_entry_name_for_the_resource_table_of_level_07.bin";
+        Bytes package =
+            fixtures::makePackage({{longName, {1}, 2147483647}, {"b", {2}, 0x80000000}});
         fixtures::putWord(package, 8, 8388977);
         fixtures::writeFile(path("wide.mrp").toStdString(), package);
         w.show();
@@ -422,7 +454,8 @@ private slots:
         for (int c : {0, 2, 3, 4})
             QVERIFY(w.StrGrid1->columnWidth(c) > grid.horizontalAdvance(cell(w, 1, c)));
         QVERIFY(w.StrGrid1->columnWidth(4) > grid.horizontalAdvance(QStringLiteral("2147483647")));
-        QCOMPARE(w.StrGrid1->model()->index(0, 1).data(Qt::ToolTipRole).toString(), QString::fromStdString(longName));
+        QCOMPARE(w.StrGrid1->model()->index(0, 1).data(Qt::ToolTipRole).toString(),
+                 QString::fromStdString(longName));
         QVERIFY(w.StrGrid1->horizontalHeader()->sectionResizeMode(1) == QHeaderView::Interactive);
 
         // A wider window gives the grid more room, and the name column takes it.
@@ -430,9 +463,11 @@ private slots:
         w.resize(1400, 749);
         QCoreApplication::processEvents();
         QVERIFY(w.StrGrid1->columnWidth(1) > before + 400);
-        QVERIFY(w.StrGrid1->columnWidth(1) > grid.horizontalAdvance(QString::fromStdString(longName)));
+        QVERIFY(w.StrGrid1->columnWidth(1) >
+                grid.horizontalAdvance(QString::fromStdString(longName)));
         int columns = 0;
-        for (int c = 0; c < 5; ++c) columns += w.StrGrid1->columnWidth(c);
+        for (int c = 0; c < 5; ++c)
+            columns += w.StrGrid1->columnWidth(c);
         QCOMPARE(columns, w.StrGrid1->viewport()->width());
         // A column the user sizes keeps its size.
         w.StrGrid1->horizontalHeader()->resizeSection(1, 200);
@@ -462,10 +497,14 @@ private slots:
 
     void plainEntriesAndUncheckedDump() {
         TXMRP w;
-        w.LoadPackage(writePackage("plain.mrp", {{"n.txt", {'h', 'i', 0x00, 0xFF}}, {"e", {}}, {"../up", {0x1F, 0x8B, 1}}}));
+        w.LoadPackage(writePackage(
+            "plain.mrp",
+            {{"n.txt", {'h', 'i', 0x00, 0xFF}}, {"e", {}}, {"../up", {0x1F, 0x8B, 1}}}));
         w.MI_AutodoGUnZip->trigger();
         clickRow(w, 0);
-        QCOMPARE(memoLines(w), QStringList({QStringLiteral("$00000000 - 68 69 00 FF-           -           -             hi.\u00FF")}));
+        QCOMPARE(memoLines(w),
+                 QStringList({QStringLiteral(
+                     "$00000000 - 68 69 00 FF-           -           -             hi.\u00FF")}));
         clickRow(w, 1);  // an empty entry: its name only
         QCOMPARE(w.Label1->text(), QStringLiteral("檔名: e"));
         QCOMPARE(w.Memo1->lineCount(), 0);
@@ -490,7 +529,8 @@ private slots:
         clickRow(w, 0);  // before any package: nothing happens
         QCOMPARE(w.Label1->text(), QStringLiteral("檔名:"));
         w.LoadPackage(writePackage("k.mrp", {{"one", {1}}, {"two", {2, 2}}}));
-        QTest::mouseClick(w.StrGrid1->viewport(), Qt::LeftButton, {}, QPoint(5, w.StrGrid1->viewport()->height() - 3));
+        QTest::mouseClick(w.StrGrid1->viewport(), Qt::LeftButton, {},
+                          QPoint(5, w.StrGrid1->viewport()->height() - 3));
         QCOMPARE(w.Label1->text(), QStringLiteral("檔名:"));
         w.show();
         w.MI_AutodoGUnZip->trigger();
@@ -505,8 +545,10 @@ private slots:
         // The grid's row is not the catalogue index: a sorting proxy between the rows and the
         // view still inspects the entry a row shows, by mouse and by keys.
         TXMRP w;
-        QCOMPARE(EntryAt(w.StrGrid1->model()->index(0, 0)), std::nullopt);  // the empty rows at start
-        w.LoadPackage(writePackage("sorted.mrp", {{"first", {1}}, {"second", {2, 2}}, {"third", {3, 3, 3}}}));
+        QCOMPARE(EntryAt(w.StrGrid1->model()->index(0, 0)),
+                 std::nullopt);  // the empty rows at start
+        w.LoadPackage(
+            writePackage("sorted.mrp", {{"first", {1}}, {"second", {2, 2}}, {"third", {3, 3, 3}}}));
         QSortFilterProxyModel proxy;
         proxy.setSourceModel(w.StrGrid1->model());
         w.StrGrid1->setModel(&proxy);
@@ -526,7 +568,8 @@ private slots:
     void widthChangesRedrawTheKeptPicture() {
         TXMRP w;
         Bytes red(512);  // 256 red pixels
-        for (std::size_t i = 0; i < red.size(); i += 2) red[i] = 0x1F;
+        for (std::size_t i = 0; i < red.size(); i += 2)
+            red[i] = 0x1F;
         w.LoadPackage(writePackage("r.mrp", {{"r.bmp", red}, {"other", {9}}}));
         w.MI_AutodoGUnZip->trigger();
         clickRow(w, 0);
@@ -547,12 +590,15 @@ private slots:
         std::copy_n(std::begin({0x80, 0x8D, 0x9A, 0xA7, 0xB4}), 5, data->begin() + 16000);
         HexDumpToMemo(&memo, data);
         QCOMPARE(memo.lineCount(), 1001);
-        QCOMPARE(memo.lineText(1000), QStringLiteral("$00003E80 - 80 8D 9A A7-B4         -           -             \u0080\u008D\u009A\u00A7\u00B4"));
+        QCOMPARE(memo.lineText(1000),
+                 QStringLiteral("$00003E80 - 80 8D 9A A7-B4         -           -             "
+                                "\u0080\u008D\u009A\u00A7\u00B4"));
         memo.setFocus();
         QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, QPoint(10, 2));
         QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), memo.lineText(0) + "\n" + memo.lineText(1) + "\n");
+        QCOMPARE(QApplication::clipboard()->text(),
+                 memo.lineText(0) + "\n" + memo.lineText(1) + "\n");
         QTest::keyClick(&memo, Qt::Key_End);
         // Scrolled to the last page of lines.
         QCOMPARE(memo.firstVisibleLine(), qsizetype(memo.verticalScrollBar()->maximum()));
@@ -567,7 +613,8 @@ private slots:
     void dumpViewDrawsUnshownBytesAsDots() {
         HexMemo memo;
         auto data = std::make_shared<std::vector<std::uint8_t>>();
-        for (int b = 0x20; b < 0x100; ++b) data->push_back(std::uint8_t(b));
+        for (int b = 0x20; b < 0x100; ++b)
+            data->push_back(std::uint8_t(b));
         HexDumpToMemo(&memo, data);
         // Lines 6 and 7 hold 0x80-0x9F: C1 controls, which no font shows.
         QCOMPARE(memo.shownLineText(6).mid(61), QString(16, QLatin1Char('.')));
@@ -582,7 +629,8 @@ private slots:
             const QString shown = memo.shownLineText(i);
             QCOMPARE(shown.size(), memo.lineText(i).size());
             for (qsizetype c = 61; c < shown.size(); ++c)
-                QVERIFY2(shown[c] == QLatin1Char(' ') || metrics.inFont(shown[c]), qPrintable(shown));
+                QVERIFY2(shown[c] == QLatin1Char(' ') || metrics.inFont(shown[c]),
+                         qPrintable(shown));
         }
         if (metrics.inFont(QChar(0xE9))) QCOMPARE(memo.shownLineText(12).at(61 + 9), QChar(0xE9));
     }
@@ -590,7 +638,8 @@ private slots:
     void fullGridOpensQuickly() {
         TXMRP w;
         std::vector<Entry> many;
-        for (int i = 0; i < 2048; ++i) many.push_back({"entry" + std::to_string(i) + ".bmp", Bytes(4, 1)});
+        for (int i = 0; i < 2048; ++i)
+            many.push_back({"entry" + std::to_string(i) + ".bmp", Bytes(4, 1)});
         w.LoadPackage(writePackage("big.mrp", many));
         QCOMPARE(w.StrGrid1->model()->rowCount(), 2048);
         QCOMPARE(cell(w, 2047, 0), QStringLiteral("2048"));
@@ -610,9 +659,11 @@ private slots:
             }
         // A long name, a large Extra, a big file size and bytes 0x80-0x9F in the dump.
         Bytes high(64);
-        for (std::size_t i = 0; i < high.size(); ++i) high[i] = std::uint8_t(0x70 + i);
+        for (std::size_t i = 0; i < high.size(); ++i)
+            high[i] = std::uint8_t(0x70 + i);
         Bytes package = fixtures::makePackage(
-            {{"\xCD\xBC\xB1\xEA.bmp", gzipOf(pic)}, {"readme.txt", gzipOf(pattern(300))},
+            {{"\xCD\xBC\xB1\xEA.bmp", gzipOf(pic)},
+             {"readme.txt", gzipOf(pattern(300))},
              {"a_rather_long_entry_name_for_the_resource_table_of_level_07.bin", high, 2147483647},
              {"data.bin", pattern(40)}});
         fixtures::putWord(package, 8, 8388977);
@@ -622,11 +673,14 @@ private slots:
         clickRow(w, 0);
         QVERIFY(w.grab().save(out));
         clickRow(w, 2);
-        QVERIFY(w.grab().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-dump.png"))));
+        QVERIFY(w.grab().save(
+            QString(out).replace(QStringLiteral(".png"), QStringLiteral("-dump.png"))));
         w.resize(1200, 749);
-        QVERIFY(w.grab().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-wide.png"))));
+        QVERIFY(w.grab().save(
+            QString(out).replace(QStringLiteral(".png"), QStringLiteral("-wide.png"))));
         w.Panel3->MagnifyImage();
-        QVERIFY(w.Panel3->magnifierForm()->grab().save(QString(out).replace(QStringLiteral(".png"), QStringLiteral("-magnifier.png"))));
+        QVERIFY(w.Panel3->magnifierForm()->grab().save(
+            QString(out).replace(QStringLiteral(".png"), QStringLiteral("-magnifier.png"))));
     }
 };
 

@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <linux/capability.h>
 #include <optional>
 #include <random>
 #include <sstream>
-#include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +27,8 @@ namespace {
 
 std::vector<std::string> names(const fs::path& folder) {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -45,11 +46,12 @@ struct Outcome {
     int status = -1;
     std::string err;
 };
-Outcome runWithoutOverride(const QString& program, const QStringList& args, const QByteArray& input = {},
-                           QByteArray* output = nullptr) {
+Outcome runWithoutOverride(const QString& program, const QStringList& args,
+                           const QByteArray& input = {}, QByteArray* output = nullptr) {
     QProcess p;
     p.setChildProcessModifier([] {
-        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_LINUX_IMMUTABLE})
+        for (const int cap :
+             {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_LINUX_IMMUTABLE})
             ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
     });
     p.start(program, args);
@@ -58,15 +60,18 @@ Outcome runWithoutOverride(const QString& program, const QStringList& args, cons
     p.closeWriteChannel();
     if (!p.waitForFinished(120000)) return {};
     if (output) *output = p.readAllStandardOutput();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError().toStdString()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardError().toStdString()};
 }
 
 // The real gzip as the judge of an entry's bytes: -t accepts them and -dc gives them back.
 std::optional<Bytes> realGunzip(const Bytes& stored) {
     const QByteArray in(reinterpret_cast<const char*>(stored.data()), qsizetype(stored.size()));
     QByteArray out;
-    if (runWithoutOverride(QStringLiteral("gzip"), {QStringLiteral("-t")}, in).status != 0) return std::nullopt;
-    if (runWithoutOverride(QStringLiteral("gzip"), {QStringLiteral("-dc")}, in, &out).status != 0) return std::nullopt;
+    if (runWithoutOverride(QStringLiteral("gzip"), {QStringLiteral("-t")}, in).status != 0)
+        return std::nullopt;
+    if (runWithoutOverride(QStringLiteral("gzip"), {QStringLiteral("-dc")}, in, &out).status != 0)
+        return std::nullopt;
     return Bytes(out.begin(), out.end());
 }
 
@@ -75,13 +80,16 @@ std::optional<Bytes> realGunzip(const Bytes& stored) {
 TEST(BuildCli, WritesItemsInOrderWithHeaderTexts) {
     QTemporaryDir tmp;
     const std::string dir = tmp.path().toStdString() + "/";
-    fixtures::writeFile(dir + "src.mrp", fixtures::makePackage({{"one", {1}, 11}, {"two", {2, 2}, 22}}));
+    fixtures::writeFile(dir + "src.mrp",
+                        fixtures::makePackage({{"one", {1}, 11}, {"two", {2, 2}, 22}}));
     fixtures::writeFile(dir + "loose.txt", Bytes(50, 'L'));
-    const CliOutcome r = runCli({"build", dir + "new.mrp", dir + "src.mrp:2", dir + "loose.txt", dir + "src.mrp:1",
-                           "--internal-name", "app", "--description=中文说明", "--values", "1,-1,$10,0,7"});
+    const CliOutcome r =
+        runCli({"build", dir + "new.mrp", dir + "src.mrp:2", dir + "loose.txt", dir + "src.mrp:1",
+                "--internal-name", "app", "--description=中文说明", "--values", "1,-1,$10,0,7"});
     ASSERT_EQ(r.status, 0) << r.err;
     const Bytes file = fixtures::readFile(dir + "new.mrp");
-    EXPECT_EQ(r.out, "wrote " + dir + "new.mrp: 3 entries, " + std::to_string(file.size()) + " bytes\n");
+    EXPECT_EQ(r.out,
+              "wrote " + dir + "new.mrp: 3 entries, " + std::to_string(file.size()) + " bytes\n");
 
     const pakscope::LoadedPackage back = pakscope::LoadPackageFile(dir + "new.mrp");
     ASSERT_EQ(back.catalogue.count(), 3u);
@@ -89,8 +97,10 @@ TEST(BuildCli, WritesItemsInOrderWithHeaderTexts) {
     EXPECT_EQ(back.catalogue.entries[0].Extra, 22u);
     EXPECT_EQ(back.name(1), "loose.txt");
     EXPECT_EQ(back.name(2), "one");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 16, 4), std::string("app\0", 4));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 16 + 112, 9), "\xD6\xD0\xCE\xC4\xCB\xB5\xC3\xF7\0"s);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 16, 4),
+              std::string("app\0", 4));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 16 + 112, 9),
+              "\xD6\xD0\xCE\xC4\xCB\xB5\xC3\xF7\0"s);
     EXPECT_EQ(pakscope::GetWord(file, 16 + 56), 0xFFFFFFFFu);
     EXPECT_EQ(pakscope::GetWord(file, 16 + 60), 16u);
 }
@@ -109,7 +119,9 @@ TEST(BuildCli, StopsAndReportsWithoutWriting) {
         {{"build", dir + "o.mrp", dir + "src.mrp:2"}, 1, "no such entry: 2"},
         {{"build", dir + "o.mrp", dir + "notes.txt:1"}, 1, "not an MRP package"},
         {{"build", dir + "o.mrp", dir + "missing.bin"}, 1, "no such file"},
-        {{"build", dir + "o.mrp", dir + "src.mrp:1", "--values", "1,2,x,4,5"}, 1, "'x' is not a valid integer value"},
+        {{"build", dir + "o.mrp", dir + "src.mrp:1", "--values", "1,2,x,4,5"},
+         1,
+         "'x' is not a valid integer value"},
         {{"build", dir + "o.mrp"}, 2, "at least one ITEM"},
         {{"build", dir + "o.mrp", dir + "src.mrp:1", "--values", "1,2"}, 2, "five numbers"},
         {{"build", dir + "o.mrp", dir + "src.mrp:1", "--colour", "red"}, 2, "unknown option"},
@@ -130,8 +142,8 @@ TEST(BuildCli, LooseFilesKeepTheirOwnBytes) {
     const fs::path dir = tmp.path().toStdString();
     fixtures::writeFile(dir / "f", Bytes(4000, 'f'));
     fixtures::writeFile(dir / "f.x", Bytes(3000, 'x'));
-    const CliOutcome r = runCli({"build", (dir / "o.mrp").string(), (dir / "f").string(), (dir / "f.x").string(),
-                                 (dir / "f").string()});
+    const CliOutcome r = runCli({"build", (dir / "o.mrp").string(), (dir / "f").string(),
+                                 (dir / "f.x").string(), (dir / "f").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(names(dir), (std::vector<std::string>{"f", "f.x", "o.mrp"}));
     EXPECT_EQ(fixtures::readFile(dir / "f.x"), Bytes(3000, 'x'));
@@ -170,7 +182,8 @@ TEST(BuildCli, TerminatedBuildLeavesNothingBehind) {
     fixtures::writeFile(dir / "o.mrp", {'o', 'l', 'd'});
     QStringList args = {QStringLiteral("build"), tmp.filePath(QStringLiteral("o.mrp")),
                         tmp.filePath(QStringLiteral("notes.txt"))};
-    for (int i = 0; i < 12; ++i) args << tmp.filePath(QStringLiteral("src.mrp:1"));
+    for (int i = 0; i < 12; ++i)
+        args << tmp.filePath(QStringLiteral("src.mrp:1"));
 
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -187,11 +200,13 @@ TEST(BuildCli, TerminatedBuildLeavesNothingBehind) {
         for (const auto& e : fs::directory_iterator(dir)) {
             std::error_code ec;
             const auto size = fs::file_size(e.path(), ec);
-            if (e.path().filename().string().starts_with(".pakscope-") && !ec && size >= (4u << 20)) writing = true;
+            if (e.path().filename().string().starts_with(".pakscope-") && !ec && size >= (4u << 20))
+                writing = true;
         }
         if (!writing && cli.waitForFinished(10)) break;
     }
-    ASSERT_TRUE(writing) << "the build ended or stalled before writing: " << cli.readAllStandardError().toStdString();
+    ASSERT_TRUE(writing) << "the build ended or stalled before writing: "
+                         << cli.readAllStandardError().toStdString();
     ASSERT_EQ(::kill(pid_t(cli.processId()), SIGTERM), 0);
     ASSERT_TRUE(cli.waitForFinished(120000));
     EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit);
@@ -208,7 +223,8 @@ TEST(BuildCli, LooseFilesInAReadOnlyFolderPackAndDecompressToThemselves) {
     fs::create_directory(ro);
     std::mt19937 rng(7);
     Bytes random(3 << 19);
-    for (auto& b : random) b = std::uint8_t(rng());
+    for (auto& b : random)
+        b = std::uint8_t(rng());
     Bytes text;
     for (int i = 0; text.size() < (5u << 20) / 2; ++i) {
         const std::string line = "line " + std::to_string(i * 37 % 1000) + " of the notes\n";
@@ -216,25 +232,33 @@ TEST(BuildCli, LooseFilesInAReadOnlyFolderPackAndDecompressToThemselves) {
     }
     // Loose files of every kind: empty, one byte, small text (compressed in memory), large text
     // and random bytes (compressed through the private folder), and gzip data taken whole.
-    struct Loose { const char* name; Bytes bytes; };
+    struct Loose {
+        const char* name;
+        Bytes bytes;
+    };
     const std::vector<Loose> loose = {
-        {"empty", {}}, {"one", {'1'}}, {"small.txt", Bytes(text.begin(), text.begin() + 9000)},
-        {"large.txt", text}, {"random.bin", random}, {"kept.gz", {}},
+        {"empty", {}},
+        {"one", {'1'}},
+        {"small.txt", Bytes(text.begin(), text.begin() + 9000)},
+        {"large.txt", text},
+        {"random.bin", random},
+        {"kept.gz", {}},
     };
     QStringList args = {QStringLiteral("build"), QString::fromStdString((dir / "o.mrp").string())};
     for (const Loose& f : loose) {
         fixtures::writeFile(ro / f.name, f.bytes);
         args << QString::fromStdString((ro / f.name).string());
     }
-    const QByteArray kept = "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00";
+    const QByteArray kept =
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00";
     fixtures::writeFile(ro / "kept.gz", Bytes(kept.begin(), kept.end()));
     ::chmod(ro.c_str(), 0555);
     const std::vector<std::string> before = names(ro);
 
     // The folder really refuses new files to the programs started here.
-    const Outcome probe = runWithoutOverride(QStringLiteral("/bin/sh"),
-                                             {QStringLiteral("-c"), QStringLiteral("echo > \"$0\"/probe"),
-                                              QString::fromStdString(ro.string())});
+    const Outcome probe = runWithoutOverride(
+        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo > \"$0\"/probe"),
+                                    QString::fromStdString(ro.string())});
     ASSERT_NE(probe.status, 0) << "the folder takes new files; the test shows nothing";
 
     qputenv("TMPDIR", work.path().toLocal8Bit());

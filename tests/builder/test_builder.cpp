@@ -40,7 +40,8 @@ public:
 
 std::vector<std::string> names(const fs::path& folder) {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -73,8 +74,10 @@ protected:
         ::setenv("TMPDIR", m_work.path().toLocal8Bit().constData(), 1);
     }
     void TearDown() override {
-        if (m_oldTmpdir) ::setenv("TMPDIR", m_oldTmpdir->c_str(), 1);
-        else ::unsetenv("TMPDIR");
+        if (m_oldTmpdir)
+            ::setenv("TMPDIR", m_oldTmpdir->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
     }
     fs::path dir() const { return m_tmp.path().toStdString(); }
     fs::path write(const std::string& name, const Bytes& b) const {
@@ -94,7 +97,8 @@ protected:
 // Text that compresses about as source files do; `seed` makes files differ.
 Bytes textBytes(std::size_t size, unsigned seed) {
     std::mt19937 rng(seed);
-    static const std::vector<std::string> words = {"int ", "return ", "value", " = ", "(k)", ";\n", "if ", "  ", "name", "0x4000"};
+    static const std::vector<std::string> words = {"int ", "return ", "value", " = ",  "(k)",
+                                                   ";\n",  "if ",     "  ",    "name", "0x4000"};
     Bytes out;
     out.reserve(size);
     while (out.size() < size) {
@@ -123,18 +127,21 @@ TEST_F(BuilderTest, EmptyCompositionWritesHeaderAndInfoBlockOnly) {
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 4), (Bytes{'M', 'R', 'P', 'G'}));
     EXPECT_EQ(GetWord(out, 8), 240u);
     EXPECT_EQ(GetWord(out, 12), 240u);
-    EXPECT_EQ(m_debug.lines, (std::vector<std::string>{"** Offset start at $000000F0", "dump 0", "dump 0", "dump 0"}));
+    EXPECT_EQ(m_debug.lines, (std::vector<std::string>{"** Offset start at $000000F0", "dump 0",
+                                                       "dump 0", "dump 0"}));
     EXPECT_EQ(LoadPackageFile(dir() / "Target.MRP").catalogue.count(), 0u);
 }
 
 TEST_F(BuilderTest, OneSourceEntryIsCopiedFromItsOwnOffset) {
     const Bytes ten = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const fs::path src = write("src.mrp", fixtures::makePackage({{"pad", Bytes(33, 0xEE)}, {"a", ten, 77}}));
+    const fs::path src =
+        write("src.mrp", fixtures::makePackage({{"pad", Bytes(33, 0xEE)}, {"a", ten, 77}}));
     Composition c;
     ASSERT_EQ(c.openSource(src), AddResult::Added);
     EXPECT_EQ(c.CurrentSourceSlot, 1u);
     ASSERT_EQ(c.addSourceEntries({1}), AddResult::Added);
-    EXPECT_EQ(c.composedRowText(0), "a  -- src.mrp , len=10, ofs " + std::to_string(c.ComposedRecords[0].Offset));
+    EXPECT_EQ(c.composedRowText(0),
+              "a  -- src.mrp , len=10, ofs " + std::to_string(c.ComposedRecords[0].Offset));
     ASSERT_TRUE(pack(c, dir() / "Target.MRP").ok());
 
     const Bytes out = fixtures::readFile(dir() / "Target.MRP");
@@ -142,7 +149,8 @@ TEST_F(BuilderTest, OneSourceEntryIsCopiedFromItsOwnOffset) {
     EXPECT_EQ(GetWord(out, 4), 240u + 18 - 8);  // readers take exactly the stored entries
     EXPECT_EQ(GetWord(out, 8), 278u);
     EXPECT_EQ(GetWord(out, 240 + 6), 268u);
-    EXPECT_EQ(Bytes(out.begin() + 258, out.begin() + 268), (Bytes{2, 0, 0, 0, 'a', 0, 10, 0, 0, 0}));
+    EXPECT_EQ(Bytes(out.begin() + 258, out.begin() + 268),
+              (Bytes{2, 0, 0, 0, 'a', 0, 10, 0, 0, 0}));
     EXPECT_EQ(Bytes(out.begin() + 268, out.end()), ten);
     const LoadedPackage back = LoadPackageFile(dir() / "Target.MRP");
     ASSERT_EQ(back.catalogue.count(), 1u);
@@ -191,11 +199,15 @@ TEST_F(BuilderTest, LooseFilesArePreparedAsGzipCopiesOrKeptWhole) {
 
 TEST_F(BuilderTest, ALooseFileNamedSeveralTimesIsPreparedOnce) {
     Bytes text(6000);
-    for (std::size_t i = 0; i < text.size(); ++i) text[i] = std::uint8_t('a' + i * 7 % 26);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = std::uint8_t('a' + i * 7 % 26);
     const fs::path file = write("part.txt", text);
     write("part.gz", Bytes(1, 0));
     fs::create_symlink(file, dir() / "alias.txt");
-    struct Case { const char* what; std::vector<fs::path> items; };
+    struct Case {
+        const char* what;
+        std::vector<fs::path> items;
+    };
     const std::vector<Case> cases = {
         {"twice", {file, file}},
         {"three times between others", {file, dir() / "part.gz", file, file}},
@@ -203,7 +215,8 @@ TEST_F(BuilderTest, ALooseFileNamedSeveralTimesIsPreparedOnce) {
     };
     for (const Case& k : cases) {
         Composition c;
-        for (const auto& item : k.items) ASSERT_EQ(c.addLooseFile(item), AddResult::Added);
+        for (const auto& item : k.items)
+            ASSERT_EQ(c.addLooseFile(item), AddResult::Added);
         const WriteResult r = pack(c, dir() / "Target.MRP");
         ASSERT_TRUE(r.ok()) << k.what << ": " << r.message;
         const LoadedPackage back = LoadPackageFile(dir() / "Target.MRP");
@@ -267,7 +280,8 @@ TEST_F(BuilderTest, PreparedCopiesStayPrivateWhileTheRunLasts) {
         for (const auto& e : fs::directory_iterator(m_work.path().toStdString())) {
             struct stat st {};
             ::lstat(e.path().c_str(), &st);
-            seen.push_back(e.path().filename().string().substr(0, 15) + (S_ISDIR(st.st_mode) ? " dir " : " ") +
+            seen.push_back(e.path().filename().string().substr(0, 15) +
+                           (S_ISDIR(st.st_mode) ? " dir " : " ") +
                            std::to_string(st.st_mode & 0777));
         }
         return true;
@@ -293,7 +307,8 @@ TEST_F(BuilderTest, DebugLinesAreGbk) {
     ASSERT_TRUE(pack(c, dir() / "T.MRP").ok());
     const std::string folder = *text::Utf8ToGbk(dir().string() + "/");
     const std::vector<std::string> values(m_debug.lines.begin(), m_debug.lines.begin() + 4);
-    EXPECT_EQ(values, (std::vector<std::string>{folder + "\xC6\xAC\xCD\xB7.txt=0", folder + "e\\xF0\\x9F\\x98\\x80.txt=1",
+    EXPECT_EQ(values, (std::vector<std::string>{folder + "\xC6\xAC\xCD\xB7.txt=0",
+                                                folder + "e\\xF0\\x9F\\x98\\x80.txt=1",
                                                 folder + "b\\xFF.txt=2", gbkName + "=3"}));
 
     // The writer's own message, in GBK, followed by the entry's name as stored.
@@ -317,14 +332,21 @@ TEST_F(BuilderTest, ItemsAreCopiedInBoundedPieces) {
     fixtures::writeFile(huge, {0x1F, 0x8B});
     fs::resize_file(huge, std::uint64_t(256) << 20);
 
-    struct Case { const char* what; std::function<void(Composition&)> setUp; bool ok; };
+    struct Case {
+        const char* what;
+        std::function<void(Composition&)> setUp;
+        bool ok;
+    };
     const std::vector<Case> cases = {
-        {"entry claiming far more than its package", [&](Composition& c) {
+        {"entry claiming far more than its package",
+         [&](Composition& c) {
              ASSERT_EQ(c.openSource(src), AddResult::Added);
              ASSERT_EQ(c.SourceRecords.entries[0].Length, 0xF0000000u);
              ASSERT_EQ(c.addSourceEntries({0}), AddResult::Added);
-         }, false},
-        {"large loose file", [&](Composition& c) { ASSERT_EQ(c.addLooseFile(huge), AddResult::Added); }, true},
+         },
+         false},
+        {"large loose file",
+         [&](Composition& c) { ASSERT_EQ(c.addLooseFile(huge), AddResult::Added); }, true},
     };
     for (const Case& k : cases) {
         Composition c;
@@ -337,7 +359,8 @@ TEST_F(BuilderTest, ItemsAreCopiedInBoundedPieces) {
         EXPECT_LT(peak, start + (std::uint64_t(64) << 20)) << k.what << ": the item was held whole";
         EXPECT_EQ(r.ok(), k.ok) << k.what << ": " << r.message;
         if (k.ok) continue;
-        EXPECT_EQ(r.message, "entry reads short from " + src.string() + " (its package changed or is damaged)");
+        EXPECT_EQ(r.message, "entry reads short from " + src.string() +
+                                 " (its package changed or is damaged)");
         ASSERT_FALSE(m_debug.lines.empty());
         EXPECT_EQ(m_debug.lines.back(), *text::Utf8ToGbk("寫出檔案時, 發生錯誤: ") + "big.bin");
         EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'}));
@@ -370,7 +393,11 @@ TEST_F(BuilderTest, AStoppedRunLeavesNothingBehind) {
     // The chances to stop, told by what they report (the preparation's 1 loose file, then 2
     // items written): the first, in the middle of the 3 MiB entry, and the last (the data is
     // on disk, the package not yet replaced).
-    struct Case { const char* what; std::size_t done; std::size_t nth; };
+    struct Case {
+        const char* what;
+        std::size_t done;
+        std::size_t nth;
+    };
     const std::vector<Case> cases = {
         {"while compressing", 0, 1},
         {"inside the 3 MiB entry", 2, 2},
@@ -390,7 +417,8 @@ TEST_F(BuilderTest, AStoppedRunLeavesNothingBehind) {
         };
         const WriteResult r = WritePackage(c, {}, out, m_debug, stop);
         EXPECT_EQ(r.status, WriteResult::Status::Cancelled) << k.what;
-        EXPECT_EQ(seen, k.nth) << k.what << ": asked once more after the stop (" << calls << " calls)";
+        EXPECT_EQ(seen, k.nth) << k.what << ": asked once more after the stop (" << calls
+                               << " calls)";
         EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'})) << k.what;
         EXPECT_EQ(names(dir()), before) << k.what;
         EXPECT_EQ(names(m_work.path().toStdString()), std::vector<std::string>{}) << k.what;
@@ -406,7 +434,8 @@ TEST_F(BuilderTest, PackingIsDeterministic) {
     const fs::path a = write("small.txt", small);
     const fs::path b = write("large.txt", large);
     Composition c;
-    for (const fs::path& item : {a, b, a, a}) ASSERT_EQ(c.addLooseFile(item), AddResult::Added);
+    for (const fs::path& item : {a, b, a, a})
+        ASSERT_EQ(c.addLooseFile(item), AddResult::Added);
     ASSERT_TRUE(pack(c, dir() / "One.MRP").ok());
     fs::last_write_time(a, fs::last_write_time(a) + std::chrono::seconds(1));
     fs::last_write_time(b, fs::last_write_time(b) - std::chrono::hours(30));
@@ -448,20 +477,24 @@ TEST_F(BuilderTest, FailuresLeaveThePreviousOutputIntact) {
         bool errorLine;
     };
     const std::vector<Case> cases = {
-        {"bad number", [&](Composition& c, HeaderFields& f) {
+        {"bad number",
+         [&](Composition& c, HeaderFields& f) {
              (void)c.addLooseFile(dir() / "missing");
              f.OtherValues[2] = "abc";
-         }, WriteResult::Status::BadNumber, false},
-        {"missing loose file", [&](Composition& c, HeaderFields&) {
-             (void)c.addLooseFile(dir() / "missing");
-         }, WriteResult::Status::ItemFailed, true},
-        {"source changed after opening", [&](Composition& c, HeaderFields&) {
+         },
+         WriteResult::Status::BadNumber, false},
+        {"missing loose file",
+         [&](Composition& c, HeaderFields&) { (void)c.addLooseFile(dir() / "missing"); },
+         WriteResult::Status::ItemFailed, true},
+        {"source changed after opening",
+         [&](Composition& c, HeaderFields&) {
              ASSERT_EQ(c.openSource(src), AddResult::Added);
              ASSERT_EQ(c.addSourceEntries({0}), AddResult::Added);
              Bytes cut = fixtures::readFile(src);
              cut.resize(cut.size() - 50);
              fixtures::writeFile(dir() / "s.mrp", cut);
-         }, WriteResult::Status::ItemFailed, true},
+         },
+         WriteResult::Status::ItemFailed, true},
     };
     for (const Case& k : cases) {
         Composition c;
@@ -474,7 +507,7 @@ TEST_F(BuilderTest, FailuresLeaveThePreviousOutputIntact) {
         EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'})) << k.what;
         const bool sawError = !m_debug.lines.empty() &&
                               (m_debug.lines.back() == "Error !" ||
-                                m_debug.lines.back().starts_with(*text::Utf8ToGbk("寫出檔案時")));
+                               m_debug.lines.back().starts_with(*text::Utf8ToGbk("寫出檔案時")));
         EXPECT_EQ(sawError, k.errorLine) << k.what;
     }
     EXPECT_EQ(pack(*std::make_unique<Composition>(), dir() / "no" / "dir" / "T.MRP").status,
@@ -491,7 +524,8 @@ TEST_F(BuilderTest, CompositionTablesAndLimits) {
     EXPECT_EQ(c.CurrentSourceSlot, 0u);
     ASSERT_EQ(c.openSource(a), AddResult::Added);
     EXPECT_EQ(c.CurrentSourceSlot, 1u);
-    EXPECT_EQ(c.sourceRowText(2), "z , len=1, ofs " + std::to_string(c.SourceRecords.entries[2].Offset));
+    EXPECT_EQ(c.sourceRowText(2),
+              "z , len=1, ofs " + std::to_string(c.SourceRecords.entries[2].Offset));
     // Rows that are not there read as empty, never as a fault.
     EXPECT_EQ(c.sourceRowText(3), "");
     EXPECT_EQ(c.sourceName(99), "");
@@ -505,12 +539,14 @@ TEST_F(BuilderTest, CompositionTablesAndLimits) {
     EXPECT_EQ(c.ComposedRecords[3].Name, "z");
     EXPECT_EQ(c.ComposedOrigins, (std::vector<OriginCode>{1, 1, 1, 1}));
 
-    for (std::size_t i = 1; i < kMaxSourceSlots; ++i) ASSERT_EQ(c.openSource(a), AddResult::Added);
+    for (std::size_t i = 1; i < kMaxSourceSlots; ++i)
+        ASSERT_EQ(c.openSource(a), AddResult::Added);
     EXPECT_EQ(c.CurrentSourceSlot, 31u);
     EXPECT_EQ(c.openSource(a), AddResult::SourceSlotsFull);
     EXPECT_EQ(c.CurrentSourceSlot, 31u);
 
-    while (c.ComposedCount() + 3 <= kMaxComposedItems) ASSERT_EQ(c.addSourceEntries({0, 1, 2}), AddResult::Added);
+    while (c.ComposedCount() + 3 <= kMaxComposedItems)
+        ASSERT_EQ(c.addSourceEntries({0, 1, 2}), AddResult::Added);
     EXPECT_EQ(c.addSourceEntries({0, 1, 2}), AddResult::ItemsFull);  // never half an addition
     EXPECT_EQ(c.ComposedCount(), kMaxComposedItems - 1);
     c.clearItems();
@@ -544,9 +580,12 @@ TEST(InfoBlock, FieldsLandInTheirPlaces) {
     EXPECT_EQ(Bytes(b.begin() + 52, b.begin() + 60), (Bytes{1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(Bytes(b.begin() + 176, b.begin() + 184), (Bytes{0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(GetWord(b, 60), 16u);
-    EXPECT_EQ(Bytes(b.begin() + 188, b.begin() + 196), (Bytes{0x7F, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0}));
-    EXPECT_EQ(text::Utf8ToGbk("Quillmere汉化制作！"), std::string(reinterpret_cast<const char*>(b.data()) + 112, 19));
-    EXPECT_EQ(text::Utf8ToGbk("我的mrp测试程序"), std::string(reinterpret_cast<const char*>(b.data()) + 12, 15));
+    EXPECT_EQ(Bytes(b.begin() + 188, b.begin() + 196),
+              (Bytes{0x7F, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0}));
+    EXPECT_EQ(text::Utf8ToGbk("Quillmere汉化制作！"),
+              std::string(reinterpret_cast<const char*>(b.data()) + 112, 19));
+    EXPECT_EQ(text::Utf8ToGbk("我的mrp测试程序"),
+              std::string(reinterpret_cast<const char*>(b.data()) + 12, 15));
     EXPECT_TRUE(std::all_of(b.begin() + 196, b.end(), [](std::uint8_t v) { return v == 0; }));
 
     HeaderFields empty{"", "", "", "", "", {"0", "0", "0", "0", "0"}};
@@ -554,7 +593,8 @@ TEST(InfoBlock, FieldsLandInTheirPlaces) {
     EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](std::uint8_t v) { return v == 0; }));
     // Over-long texts are cut between characters.
     HeaderFields longText;
-    longText.InternalName = "abcdefghij\xD6\xD0";  // the Chinese character would need bytes 11 and 12
+    longText.InternalName =
+        "abcdefghij\xD6\xD0";  // the Chinese character would need bytes 11 and 12
     EXPECT_EQ(FillInfoBlock(longText).block->at(9), 'j');
     EXPECT_EQ(FillInfoBlock(longText).block->at(10), 0);
     f.OtherValues[3] = "abc";
@@ -573,20 +613,30 @@ TEST_F(BuilderTest, RandomCompositionsReadBackExactly) {
             const int n = 1 + int(rng() % 6);
             for (int i = 0; i < n; ++i) {
                 Bytes data(rng() % 300);
-                for (auto& b : data) b = std::uint8_t(rng());
-                entries.push_back({"r" + std::to_string(round) + "s" + std::to_string(s) + "e" + std::to_string(i), data, std::uint32_t(rng())});
+                for (auto& b : data)
+                    b = std::uint8_t(rng());
+                entries.push_back({"r" + std::to_string(round) + "s" + std::to_string(s) + "e" +
+                                       std::to_string(i),
+                                   data, std::uint32_t(rng())});
             }
             sourceEntries.push_back(entries);
-            sources.push_back(write("src" + std::to_string(s) + ".mrp",
-                                    fixtures::makePackage(entries, fixtures::HeaderConvention(rng() % 3))));
+            sources.push_back(
+                write("src" + std::to_string(s) + ".mrp",
+                      fixtures::makePackage(entries, fixtures::HeaderConvention(rng() % 3))));
         }
         Composition c;
-        struct Expect { std::string name; Bytes data; std::uint32_t extra; bool gz; };
+        struct Expect {
+            std::string name;
+            Bytes data;
+            std::uint32_t extra;
+            bool gz;
+        };
         std::vector<Expect> expected;
         for (int step = 0; step < 8; ++step) {
             if (rng() % 3 == 0) {
                 Bytes data(1 + rng() % 500, std::uint8_t('a' + step));
-                const std::string name = "loose" + std::to_string(round) + "_" + std::to_string(step);
+                const std::string name =
+                    "loose" + std::to_string(round) + "_" + std::to_string(step);
                 ASSERT_EQ(c.addLooseFile(write(name, data)), AddResult::Added);
                 expected.push_back({name, data, 0, true});
             } else {
@@ -609,7 +659,8 @@ TEST_F(BuilderTest, RandomCompositionsReadBackExactly) {
             EXPECT_EQ(back.name(k), expected[k].name);
             EXPECT_EQ(back.catalogue.entries[k].Extra, expected[k].extra);
             const Bytes stored = entryBytes(out, k);
-            EXPECT_EQ(expected[k].gz ? gunzip(stored) : stored, expected[k].data) << round << " " << k;
+            EXPECT_EQ(expected[k].gz ? gunzip(stored) : stored, expected[k].data)
+                << round << " " << k;
         }
     }
 }

@@ -8,13 +8,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
-#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QDir>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,12 +31,14 @@ public:
 };
 
 void tick(QListWidget* list, std::initializer_list<int> rows) {
-    for (int r : rows) list->item(r)->setCheckState(Qt::Checked);
+    for (int r : rows)
+        list->item(r)->setCheckState(Qt::Checked);
 }
 
 QStringList rows(const QListWidget* list) {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
     return out;
 }
 }  // namespace
@@ -79,7 +81,8 @@ private slots:
         QCOMPARE(h.Edits[1]->text(), QStringLiteral("abcdefghijk"));
         h.Edits[1]->clear();
         for (QChar c : QStringLiteral("汉化制作汉化制"))
-            QTest::sendKeyEvent(QTest::Click, h.Edits[1], Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, h.Edits[1], Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
         QCOMPARE(h.Edits[1]->text(), QStringLiteral("汉化制作汉"));
         QTest::mouseClick(h.Button3, Qt::LeftButton);
         QVERIFY(h.Edits[1]->text().isEmpty() && h.Edits[5]->text().isEmpty());
@@ -96,7 +99,8 @@ private slots:
         TNewMRP& b = w.b;
         THdrInfo& header = w.header;
         const QString& message = w.message;
-        const QString one = writeFile("one.mrp", fixtures::makePackage({{"a1", {1, 1}}, {"a2", {2, 2}, 5}, {"a3", {3}}}));
+        const QString one = writeFile(
+            "one.mrp", fixtures::makePackage({{"a1", {1, 1}}, {"a2", {2, 2}, 5}, {"a3", {3}}}));
         const QString two = writeFile("two.mrp", fixtures::makePackage({{"b1", Bytes(40, 9)}}));
         const QString loose = writeFile("notes.txt", Bytes(100, 'n'));
 
@@ -104,7 +108,8 @@ private slots:
         QVERIFY(b.isVisible() && header.isVisible());
         b.setNextOpenFileName(one);
         QTest::mouseClick(b.Button7, Qt::LeftButton);
-        QCOMPARE(b.windowTitle(), QStringLiteral("打包成新的 MRP 檔案 --> 正在看的來源檔案: one.mrp"));
+        QCOMPARE(b.windowTitle(),
+                 QStringLiteral("打包成新的 MRP 檔案 --> 正在看的來源檔案: one.mrp"));
         QCOMPARE(b.ChkLstBox2->count(), 3);
         QVERIFY(b.ChkLstBox2->item(1)->text().startsWith(QStringLiteral("a2 , len=2, ofs ")));
         tick(b.ChkLstBox2, {0, 1});
@@ -117,7 +122,8 @@ private slots:
         QTest::mouseClick(b.BitBtn2, Qt::LeftButton);
         QCOMPARE(b.ChkLstBox1->count(), 4);
         QVERIFY(rows(b.ChkLstBox1)[2].startsWith(QStringLiteral("b1  -- two.mrp , len=40")));
-        QCOMPARE(rows(b.ChkLstBox1)[3], QStringLiteral("notes.txt  -- 路徑  ") + m_dir.path() + "/");
+        QCOMPARE(rows(b.ChkLstBox1)[3],
+                 QStringLiteral("notes.txt  -- 路徑  ") + m_dir.path() + "/");
 
         // A file that is no package changes nothing.
         b.setNextOpenFileName(loose);
@@ -133,7 +139,8 @@ private slots:
         QTest::mouseClick(b.Button5, Qt::LeftButton);
         QVERIFY2(message.isEmpty(), qPrintable(message));
         QCOMPARE(w.done, QStringLiteral("已寫出 %1\n共 3 個項目").arg(path("Target.MRP")));
-        const pakscope::LoadedPackage out = pakscope::LoadPackageFile(path("Target.MRP").toStdString());
+        const pakscope::LoadedPackage out =
+            pakscope::LoadPackageFile(path("Target.MRP").toStdString());
         QCOMPARE(out.catalogue.count(), std::size_t(3));
         QCOMPARE(std::string(out.name(0)), std::string("a2"));
         QCOMPARE(out.catalogue.entries[0].Extra, 5u);
@@ -175,7 +182,8 @@ private slots:
         b.Select_one_file();
         fs::remove(gone.toStdString());
         b.go_packing_all();
-        QCOMPARE(message, QStringLiteral("打包在第 1 項 (%1) 停止: 無法讀取檔案: %1\n%2 沒有改變").arg(gone, path("T2.MRP")));
+        QCOMPARE(message, QStringLiteral("打包在第 1 項 (%1) 停止: 無法讀取檔案: %1\n%2 沒有改變")
+                              .arg(gone, path("T2.MRP")));
         QVERIFY(w.done.isEmpty());
         QCOMPARE(debug.lines.back(), std::string("Error !"));
         QVERIFY(!fs::exists(path("T2.MRP").toStdString()));
@@ -193,7 +201,8 @@ private slots:
         fs::resize_file(src.toStdString(), std::uint64_t(300) << 20);
         const QString loose = writeFile("plain.txt", Bytes(3 << 20, 'p'));
         const QString target = writeFile("Kept.MRP", {'o', 'l', 'd'});
-        const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList before =
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
         Builder w(target);
         TNewMRP& b = w.b;
@@ -216,10 +225,16 @@ private slots:
         QVERIFY(w.done.isEmpty());
         QCOMPARE(b.Label3->text(), QStringLiteral("已取消打包, %1 沒有改變").arg(target));
         QCOMPARE(fixtures::readFile(target.toStdString()), (Bytes{'o', 'l', 'd'}));
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
-        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-        if (oldTmp.isNull()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", oldTmp);
+        QCOMPARE(
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            before);
+        QCOMPARE(
+            QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+        if (oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
     }
 
     void rejectedSourceIsToldUntilTheNextAction() {
@@ -233,7 +248,10 @@ private slots:
         b.setNextOpenFileName(pkg);
         b.OpenOneMRP();
         const QString title = b.windowTitle();
-        struct Case { QString file; QString status; };
+        struct Case {
+            QString file;
+            QString status;
+        };
         const QList<Case> cases = {
             {notes, QStringLiteral("不是 MRP 檔案, 沒有開啟: plain.txt")},
             {path("pipe"), QStringLiteral("不是一般檔案, 沒有開啟: pipe")},
@@ -269,7 +287,8 @@ private slots:
             w.b.setGeometry(left, area.top() + 40, 60, 200);
             w.b.StartComposition();
             QVERIFY(w.header.isVisible());
-            QVERIFY2(!w.header.frameGeometry().intersects(w.b.frameGeometry()), qPrintable(QStringLiteral("%1").arg(left)));
+            QVERIFY2(!w.header.frameGeometry().intersects(w.b.frameGeometry()),
+                     qPrintable(QStringLiteral("%1").arg(left)));
             QVERIFY(area.contains(w.header.frameGeometry()));
             w.b.giveUp();
         }
@@ -280,12 +299,14 @@ private slots:
         h.show();
         for (int i = 6; i <= 12; ++i) {
             QLineEdit* e = h.Edits[std::size_t(i)];
-            for (const QString& text : {QStringLiteral("2147483647"), QStringLiteral("-2147483648")}) {
+            for (const QString& text :
+                 {QStringLiteral("2147483647"), QStringLiteral("-2147483648")}) {
                 e->setText(text);
                 e->end(false);
                 (void)e->grab();  // the box scrolls its text while it paints
-                QVERIFY2(e->cursorPositionAt(QPoint(e->contentsRect().left() + 4, e->height() / 2)) == 0,
-                         qPrintable(QStringLiteral("Edit%1 cuts %2").arg(i).arg(text)));
+                QVERIFY2(
+                    e->cursorPositionAt(QPoint(e->contentsRect().left() + 4, e->height() / 2)) == 0,
+                    qPrintable(QStringLiteral("Edit%1 cuts %2").arg(i).arg(text)));
             }
         }
         QVERIFY(h.Edits[12]->geometry().right() < h.width());
@@ -293,12 +314,28 @@ private slots:
 
     void pasteIsCutAtTheByteLimit() {
         THdrInfo h;
-        struct Case { int box; QString before; int cursor; QString pasted; QString after; };
+        struct Case {
+            int box;
+            QString before;
+            int cursor;
+            QString pasted;
+            QString after;
+        };
         const QList<Case> cases = {
-            {2, {}, 0, QStringLiteral("我的mrp测试程序我的mrp测试程序"), QStringLiteral("我的mrp测试程序我的mrp")},  // 22 of 23 bytes
-            {1, QStringLiteral("mytest.mrp"), 2, QStringLiteral("ABCDEF"), QStringLiteral("myAtest.mrp")},
-            {1, QStringLiteral("abcdefghi"), 9, QStringLiteral("汉化"), QStringLiteral("abcdefghi汉")},
-            {4, {}, 0, QStringLiteral("ab\U0001F600cd"), QStringLiteral("ab")},  // no GBK form: the paste ends there
+            {2,
+             {},
+             0,
+             QStringLiteral("我的mrp测试程序我的mrp测试程序"),
+             QStringLiteral("我的mrp测试程序我的mrp")},  // 22 of 23 bytes
+            {1, QStringLiteral("mytest.mrp"), 2, QStringLiteral("ABCDEF"),
+             QStringLiteral("myAtest.mrp")},
+            {1, QStringLiteral("abcdefghi"), 9, QStringLiteral("汉化"),
+             QStringLiteral("abcdefghi汉")},
+            {4,
+             {},
+             0,
+             QStringLiteral("ab\U0001F600cd"),
+             QStringLiteral("ab")},  // no GBK form: the paste ends there
             {5, QStringLiteral("short"), 5, QStringLiteral(" text"), QStringLiteral("short text")},
         };
         for (const Case& k : cases) {
@@ -319,7 +356,9 @@ private slots:
         THdrInfo header;
         TNewMRP b(&header);
         b.StartComposition();
-        b.setNextOpenFileName(writeFile("shot.mrp", fixtures::makePackage({{"logo.bmp", {1, 2}}, {"\xD6\xD0\xCE\xC4.txt", {3}}})));
+        b.setNextOpenFileName(writeFile(
+            "shot.mrp",
+            fixtures::makePackage({{"logo.bmp", {1, 2}}, {"\xD6\xD0\xCE\xC4.txt", {3}}})));
         b.OpenOneMRP();
         b.Sel_all_B();
         b.Add_to_new_mrp();

@@ -1,8 +1,8 @@
 // pakscope-debugview's window, driven in this process on the offscreen platform; lines come
 // from iDebug on a second thread.
-#include "hexdump/hexdump.h"
 #include "debugchannel/idebug.h"
 #include "debugview.h"
+#include "hexdump/hexdump.h"
 #include "linktest.h"
 #include "viewtext.h"
 
@@ -66,8 +66,8 @@ private slots:
         const std::string dumpLine(dump, hexdump::BuildLine(bytes, 0x40, dump));
         // Standard output is UTF-8: the name reads as Chinese, the dump keeps a character a byte.
         const std::string dumpUtf8 = QString::fromLatin1(dumpLine.data(), 77).toStdString();
-        QCOMPARE(printed, (std::vector<std::string>{"中文.bmp", "entry 0002", dumpUtf8,
-                                                    "two\\r\\nlines"}));
+        QCOMPARE(printed,
+                 (std::vector<std::string>{"中文.bmp", "entry 0002", dumpUtf8, "two\\r\\nlines"}));
         QCOMPARE(w.receivedCount(), 4);
         // The history takes new lines in batches; the posted End keys leave the caret after
         // the newest line.
@@ -86,10 +86,11 @@ private slots:
                                   << QStringLiteral("plain");
         QTest::newRow("no prefix")
             << QByteArray("1 002\r\nx") << QByteArray("1 002\\r\\nx") << QStringLiteral("1 002\nx");
-        QTest::newRow("gbk") << QByteArray("1 001\r\n\xD6\xD0\xCE\xC4")
-                             << QByteArray("中文") << utf8("中文");
+        QTest::newRow("gbk") << QByteArray("1 001\r\n\xD6\xD0\xCE\xC4") << QByteArray("中文")
+                             << utf8("中文");
         // "寫出檔案時, 發生錯誤: " and 片頭 in GBK; a path byte 0xFF forms no character.
-        const QByteArray message = QByteArray::fromHex("8C91B3F6996EB0B895722C20B06CC9FAE565D5603A20");
+        const QByteArray message =
+            QByteArray::fromHex("8C91B3F6996EB0B895722C20B06CC9FAE565D5603A20");
         const QByteArray name = QByteArray::fromHex("C6ACEE5E") + ".txt";
         QTest::newRow("gbk message and broken path")
             << ("1 001\r\n" + message + "/tmp/a\xFF/" + name)
@@ -97,7 +98,8 @@ private slots:
             << utf8("寫出檔案時, 發生錯誤: /tmp/a\\xFF/片頭.txt");
         QTest::newRow("broken gbk")
             << QByteArray("\xFF") << QByteArray("\\xFF") << QStringLiteral("\\xFF");
-        QTest::newRow("controls") << QByteArray("a\tb\x1B[2J\x7F") << QByteArray("a\\x09b\\x1B[2J\\x7F")
+        QTest::newRow("controls") << QByteArray("a\tb\x1B[2J\x7F")
+                                  << QByteArray("a\\x09b\\x1B[2J\\x7F")
                                   << QStringLiteral("a\tb\x1B[2J\x7F");
         QTest::newRow("lone cr") << QByteArray("a\rb") << QByteArray("a\\rb")
                                  << QStringLiteral("a\nb");

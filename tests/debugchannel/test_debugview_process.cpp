@@ -90,12 +90,12 @@ TEST_F(DebugViewProcess, PrintsEveryLineItReceives) {
     channel.DebugPrintValue("abc", 0x1234, 1);
     channel.DebugHexDump(bytes.data(), 4096, 20);
     channel.DebugPrint("\xD6\xD0\xCE\xC4.bmp");
-    EXPECT_EQ(readLines(5),
-              (std::vector<std::string>{
-                  "Error !", "abc1234",
-                  "$00001000 - 30 31 32 33-34 35 36 37-38 39 3A 3B-3C 3D 3E 3F  0123456789:;<=>?",
-                  "$00001010 - 40 41 42 43-           -           -             @ABC",
-                  "中文.bmp"}));
+    EXPECT_EQ(
+        readLines(5),
+        (std::vector<std::string>{
+            "Error !", "abc1234",
+            "$00001000 - 30 31 32 33-34 35 36 37-38 39 3A 3B-3C 3D 3E 3F  0123456789:;<=>?",
+            "$00001010 - 40 41 42 43-           -           -             @ABC", "中文.bmp"}));
     stopViewer();
     // Closed normally, the viewer leaves no socket behind.
     EXPECT_TRUE(std::filesystem::is_empty(m_runtime.folder()));

@@ -61,7 +61,8 @@ protected:
         gz.closeWriteChannel();
         if (!gz.waitForFinished(60000)) return {};
         const QByteArray out = gz.readAllStandardOutput();
-        return {gz.exitStatus() == QProcess::NormalExit ? gz.exitCode() : -1, Bytes(out.begin(), out.end())};
+        return {gz.exitStatus() == QProcess::NormalExit ? gz.exitCode() : -1,
+                Bytes(out.begin(), out.end())};
     }
 
     fs::path writePackage(const std::vector<fixtures::Entry>& entries,

@@ -28,7 +28,8 @@ namespace {
 
 std::set<std::string> names(const fs::path& folder) {
     std::set<std::string> found;
-    for (const auto& e : fs::directory_iterator(folder)) found.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(folder))
+        found.insert(e.path().filename());
     return found;
 }
 
@@ -42,7 +43,8 @@ class CliProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_root.isValid());
-        for (const char* sub : {"tmp", "out"}) fs::create_directory(root() / sub);
+        for (const char* sub : {"tmp", "out"})
+            fs::create_directory(root() / sub);
     }
 
     fs::path root() const { return m_root.path().toStdString(); }
@@ -133,10 +135,10 @@ TEST_F(CliProcessTest, AFullDiskStopsTheRunAndRemovesThePartialFile) {
     // A file size limit of 4 MiB stands for a disk that fills: the 64 MiB entry cannot be
     // written. The run stops with a message, and nothing of that entry is left; the entry
     // before it stays, the one after it is not reached.
-    fixtures::writeFile(root() / "p.mrp",
-                        fixtures::makePackage({{"first", pakscope::GzipBytes(Bytes(500, 1))},
-                                               {"big", zeroBomb(64)},
-                                               {"last", {2}}}));
+    fixtures::writeFile(
+        root() / "p.mrp",
+        fixtures::makePackage(
+            {{"first", pakscope::GzipBytes(Bytes(500, 1))}, {"big", zeroBomb(64)}, {"last", {2}}}));
     QProcess cli;
     start(cli, {"extract", package(), target()}, [] {
         const rlimit limit{4 << 20, 4 << 20};
@@ -149,8 +151,10 @@ TEST_F(CliProcessTest, AFullDiskStopsTheRunAndRemovesThePartialFile) {
     const std::string err = cli.readAllStandardError().toStdString();
     const std::string file = (root() / "out" / "big").string();
     EXPECT_EQ(err, "pakscope-cli: entry 2 \"big\": cannot write: File too large\n"
-                   "pakscope-cli: writing " + file + " failed: File too large; the partial "
-                   "file was removed and the run stopped (2 of 3 entries handled)\n");
+                   "pakscope-cli: writing " +
+                       file +
+                       " failed: File too large; the partial "
+                       "file was removed and the run stopped (2 of 3 entries handled)\n");
     EXPECT_EQ(cli.readAllStandardOutput().toStdString(), "extracted 1 of 3 entries\n");
     EXPECT_EQ(names(root() / "out"), std::set<std::string>{"first"});
 }

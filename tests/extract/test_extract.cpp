@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <numeric>
 #include <optional>
 #include <sstream>
-#include <numeric>
 #include <thread>
 
 #include <fcntl.h>
@@ -189,10 +189,13 @@ TEST_F(ExtractTest, EntriesComeOutAsGzipDcGivesThemOrStayStoredUnderGz) {
         x[x.size() - fromEnd] ^= 0x55;
         return x;
     };
-    const auto first = [](const Bytes& x, std::size_t n) { return Bytes(x.begin(), x.begin() + std::ptrdiff_t(n)); };
+    const auto first = [](const Bytes& x, std::size_t n) {
+        return Bytes(x.begin(), x.begin() + std::ptrdiff_t(n));
+    };
     Bytes noise(1 << 20);
     std::uint32_t v = 12345;
-    for (auto& byte : noise) byte = std::uint8_t((v = v * 1664525u + 1013904223u) >> 24);
+    for (auto& byte : noise)
+        byte = std::uint8_t((v = v * 1664525u + 1013904223u) >> 24);
     const std::vector<std::pair<std::string, Bytes>> streams = {
         {"one member", a},
         {"empty member", gzipOf({})},
@@ -210,7 +213,8 @@ TEST_F(ExtractTest, EntriesComeOutAsGzipDcGivesThemOrStayStoredUnderGz) {
         {"bad deflate data", {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 0xFF, 0xFF, 0xFF}},
     };
     std::vector<fixtures::Entry> entries;
-    for (std::size_t k = 0; k < streams.size(); ++k) entries.push_back({"s" + std::to_string(k), streams[k].second});
+    for (std::size_t k = 0; k < streams.size(); ++k)
+        entries.push_back({"s" + std::to_string(k), streams[k].second});
     const ExtractResult r = run(writePackage(entries), true);
     ASSERT_EQ(r.entries.size(), streams.size());
     std::set<std::string> expectedNames;
@@ -334,11 +338,10 @@ TEST_F(ExtractTest, AReplacedFileKeepsItsPermissions) {
     ::chmod((out() / "packed").c_str(), 0600);
     ::chmod((out() / "shared").c_str(), 0754);
     const mode_t old = ::umask(022);
-    const ExtractResult r = run(writePackage({{"secret", {1}},
-                                              {"packed", gzipOf(sample(10))},
-                                              {"shared", {2}},
-                                              {"new", {3}}}),
-                                true);
+    const ExtractResult r =
+        run(writePackage(
+                {{"secret", {1}}, {"packed", gzipOf(sample(10))}, {"shared", {2}}, {"new", {3}}}),
+            true);
     ::umask(old);
     EXPECT_TRUE(r.allWrittenAsAsked());
     EXPECT_EQ(outFile("secret"), Bytes{1});
@@ -375,7 +378,8 @@ TEST_F(ExtractTest, CancelDuringAHugeEntryDropsItsPartialFile) {
         for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
             std::error_code ec;
             const std::string target = fs::read_symlink(e.path(), ec).string();
-            if (ec || target.rfind(folder, 0) != 0 || target.find('/', folder.size()) != std::string::npos)
+            if (ec || target.rfind(folder, 0) != 0 ||
+                target.find('/', folder.size()) != std::string::npos)
                 continue;
             const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
             struct stat st {};
@@ -442,7 +446,8 @@ TEST_F(ExtractTest, LaterEntriesOfTheSameNameWinWhateverTheOrderAndWorkers) {
     const std::vector<std::size_t> order = {43, 41, 5, 40, 42, 41, 0};
     const ExtractResult r = run(writePackage(entries), true, order);
     ASSERT_EQ(r.entries.size(), order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(r.entries[k].index, order[k]);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        EXPECT_EQ(r.entries[k].index, order[k]);
     EXPECT_EQ(r.entries[0].replacedBy, std::optional<std::size_t>(42));
     EXPECT_EQ(r.entries[1].replacedBy, std::optional<std::size_t>(40));
     EXPECT_EQ(r.entries[3].replacedBy, std::optional<std::size_t>(41));

@@ -80,7 +80,8 @@ TEST_F(ExtractCliTest, UsageErrorsExitTwo) {
         EXPECT_NE(r.err, "") << args.back();
     }
     EXPECT_TRUE(fs::is_empty(out()));
-    EXPECT_NE(runCli({"--help"}).out.find("extract PACKAGE DIR [--raw] [NO ...]"), std::string::npos);
+    EXPECT_NE(runCli({"--help"}).out.find("extract PACKAGE DIR [--raw] [NO ...]"),
+              std::string::npos);
 }
 
 TEST_F(ExtractCliTest, UnusablePackageOrFolderExitOne) {
@@ -115,7 +116,9 @@ TEST_F(ExtractCliTest, AMissingFolderIsMadeWithItsParents) {
     EXPECT_EQ(r.out, "extracted 1 of 1 entries\n");
     EXPECT_EQ(fixtures::readFile(deep / "b.txt"), Bytes{'b'});
     // A package that cannot be read makes no folder.
-    EXPECT_EQ(runCli({"extract", (dir() / "none.mrp").string(), (dir() / "not-made").string()}).status, 1);
+    EXPECT_EQ(
+        runCli({"extract", (dir() / "none.mrp").string(), (dir() / "not-made").string()}).status,
+        1);
     EXPECT_FALSE(fs::exists(dir() / "not-made"));
 }
 
@@ -129,10 +132,10 @@ TEST_F(ExtractCliTest, NamesCannotForgeLinesAndReplacedFilesAreTold) {
     const CliOutcome r = runCli({"extract", p.string(), target()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "extracted 2 of 4 entries\n");
-    EXPECT_EQ(r.err,
-              "pakscope-cli: entry 1 \"twice\": replaced by entry 4 of the same name\n"
-              "pakscope-cli: entry 3 \"../a\\x09b\\x7F\": skipped: not a plain file name\n");
-    EXPECT_EQ(names(out()), (std::set<std::string>{"twice", "ok\npakscope-cli: entry 9 \"x\": fine"}));
+    EXPECT_EQ(r.err, "pakscope-cli: entry 1 \"twice\": replaced by entry 4 of the same name\n"
+                     "pakscope-cli: entry 3 \"../a\\x09b\\x7F\": skipped: not a plain file name\n");
+    EXPECT_EQ(names(out()),
+              (std::set<std::string>{"twice", "ok\npakscope-cli: entry 9 \"x\": fine"}));
     EXPECT_EQ(fixtures::readFile(out() / "twice"), Bytes{4});
 }
 

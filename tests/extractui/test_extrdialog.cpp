@@ -9,11 +9,11 @@
 #include <QDir>
 #include <QListView>
 #include <QListWidget>
-#include <QTreeView>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 using fixtures::Bytes;
@@ -39,7 +39,8 @@ private slots:
             caption = c;
             box = t;
         });
-        main.LoadPackage(writePackage("p.mrp", {{"pic.bmp", gzipOf(Bytes(64, 7))}, {"raw.txt", {'r'}}, {"../evil", {1}}}));
+        main.LoadPackage(writePackage(
+            "p.mrp", {{"pic.bmp", gzipOf(Bytes(64, 7))}, {"raw.txt", {'r'}}, {"../evil", {1}}}));
 
         main.MI_Extractfiles->trigger();
         QVERIFY(dialog.isVisible());
@@ -53,7 +54,10 @@ private slots:
                  dialog.ChkLstBox->visualItemRect(dialog.ChkLstBox->item(0)).top() + 19);
         QCOMPARE(dialog.DirectoryListBox1->sizeHintForRow(0), 19);
         // The file list fills from the disk later: its rows are asked of its delegate.
-        QCOMPARE(dialog.FileListBox1->itemDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex()).height(), 19);
+        QCOMPARE(dialog.FileListBox1->itemDelegate()
+                     ->sizeHint(QStyleOptionViewItem(), QModelIndex())
+                     .height(),
+                 19);
         const QString shots = qEnvironmentVariable("PAKSCOPE_SCREENSHOT_DIR");
         if (!shots.isEmpty()) dialog.grab().save(shots + "/extr.png");
         QCOMPARE(dialog.ChkLstBox->item(0)->checkState(), Qt::Unchecked);
@@ -71,8 +75,9 @@ private slots:
                           QStringLiteral("/\n\n../evil: 略過: 不是單純的檔名"));
         QCOMPARE(fixtures::readFile(m_out.filePath("pic.bmp").toStdString()), Bytes(64, 7));
         QCOMPARE(fixtures::readFile(m_out.filePath("raw.txt").toStdString()), Bytes{'r'});
-        QCOMPARE(QDir(m_out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList({"pic.bmp", "raw.txt"}));
+        QCOMPARE(
+            QDir(m_out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({"pic.bmp", "raw.txt"}));
 
         // Reopened: rows unchecked again; nothing ticked writes nothing, says so and keeps the
         // dialog up for the ticks.
@@ -100,8 +105,9 @@ private slots:
         TXMRP main;
         TExtr dialog(&main);
         const Bytes member = gzipOf(Bytes(std::size_t(64) << 20, 0));
-        main.LoadPackage(writePackage("bomb.mrp", {{"small", gzipOf(Bytes(10, 3))},
-                                                   {"bomb", fixtures::repeatedMember(member, 64)}}));
+        main.LoadPackage(
+            writePackage("bomb.mrp", {{"small", gzipOf(Bytes(10, 3))},
+                                      {"bomb", fixtures::repeatedMember(member, 64)}}));
         dialog.setPackage(&main.package(), main.currentPackagePath());
         QString box;
         dialog.setMessageHook([&](const QString&, const QString& t) { box = t; });

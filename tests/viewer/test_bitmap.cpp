@@ -36,7 +36,7 @@ ViewBitmap freshTestPicture() {
     return ::testing::AssertionSuccess();
 }
 
-} // namespace
+}  // namespace
 
 TEST(PixelColour, ChannelsFromTheWord) {
     struct Case {
@@ -77,7 +77,7 @@ TEST(DrawPixels, WordsAreLittleEndian) {
         ViewBitmap view = freshTestPicture();
         DrawPixels(view, c.bytes, std::uint32_t(c.bytes.size()), 1);
         EXPECT_EQ(view.pixel(0, 0), c.colour);
-        EXPECT_EQ(view.pixel(0, 1), kRed); // one pixel, one row
+        EXPECT_EQ(view.pixel(0, 1), kRed);  // one pixel, one row
     }
 }
 
@@ -99,7 +99,7 @@ TEST(ViewBitmap, StartsWhiteAndResetPaintsTheTestPicture) {
 }
 
 TEST(DrawPixels, FullPictureThenResetKeepsColumnAndRow255) {
-    const auto data = patternBytes(131072); // 65536 pixels at width 256: the whole picture
+    const auto data = patternBytes(131072);  // 65536 pixels at width 256: the whole picture
     ViewBitmap view = freshTestPicture();
     DrawPixels(view, data, std::uint32_t(data.size()), 256);
     for (int y = 0; y < 256; ++y)
@@ -141,7 +141,7 @@ TEST(DrawPixels, StripLayout) {
     }
     {
         SCOPED_TRACE("width 300: rows run past the edge, the second strip is outside");
-        const auto data = patternBytes(2 * 300 * 257); // one row into the second strip
+        const auto data = patternBytes(2 * 300 * 257);  // one row into the second strip
         ViewBitmap view = freshTestPicture();
         DrawPixels(view, data, std::uint32_t(data.size()), 300);
         EXPECT_EQ(view.pixel(255, 0), patternColour(255));
@@ -166,7 +166,7 @@ TEST(DrawPixels, ShortDataDrawsOneFullRowPaddedWithBlack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto data = patternBytes(c.bytes); // exactly sized: a read past it is caught
+        const auto data = patternBytes(c.bytes);  // exactly sized: a read past it is caught
         ViewBitmap view = freshTestPicture();
         DrawPixels(view, data, std::uint32_t(c.bytes), c.width);
         const int drawn = std::min(c.width, 256);
@@ -182,7 +182,7 @@ TEST(DrawPixels, ShortDataDrawsOneFullRowPaddedWithBlack) {
 TEST(DrawPixels, NeverReadsPastTheSpan) {
     const auto data = patternBytes(4);
     ViewBitmap view = freshTestPicture();
-    DrawPixels(view, data, 1000, 16); // a count larger than the data holds
+    DrawPixels(view, data, 1000, 16);  // a count larger than the data holds
     EXPECT_EQ(view.pixel(1, 0), patternColour(1));
     EXPECT_EQ(view.pixel(2, 0), kBlack);
     EXPECT_EQ(view.pixel(0, 1), kRed);

@@ -22,7 +22,7 @@ Rgb expectedAt(const ViewBitmap& view, int x, int y, int bx, int by) {
     return view.pixel(sx, sy);
 }
 
-} // namespace
+}  // namespace
 
 TEST(Magnifier, NewBitmapIsWhite32By32) {
     const QImage bitmap = NewMagnifierBitmap();
@@ -105,9 +105,9 @@ TEST(Magnifier, StretchReplicatesPixelsWithoutSmoothing) {
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; ++x)
             ASSERT_EQ(imagePixel(big, x, y), imagePixel(b, x / 16, y / 16)) << x << "," << y;
-    EXPECT_EQ(imagePixel(big, 239, 239), kBlack);  // the cross block 224-239
-    EXPECT_EQ(imagePixel(big, 240, 240), kYellow); // the mouse block 240-255
-    EXPECT_EQ(imagePixel(big, 500, 100), kWhite);  // the band along the right edge
+    EXPECT_EQ(imagePixel(big, 239, 239), kBlack);   // the cross block 224-239
+    EXPECT_EQ(imagePixel(big, 240, 240), kYellow);  // the mouse block 240-255
+    EXPECT_EQ(imagePixel(big, 500, 100), kWhite);   // the band along the right edge
 }
 
 TEST(Magnifier, PlacedBesideThePicturePanel) {
@@ -118,12 +118,32 @@ TEST(Magnifier, PlacedBesideThePicturePanel) {
     };
     const QSize frame(528, 556);
     const Case cases[] = {
-        {"room on the right", {0, 0, 1920, 1080}, {30, 2, 892, 780}, {471, 60, 451, 281}, {922, 60}},
-        {"just enough room on the right", {0, 0, 1450, 1080}, {30, 2, 892, 780}, {471, 60, 451, 281}, {922, 60}},
-        {"room on the left only", {0, 0, 1440, 900}, {600, 2, 800, 700}, {950, 60, 450, 281}, {72, 60}},
-        {"no room beside: left of the picture", {0, 0, 1024, 768}, {0, 0, 1024, 740}, {573, 30, 451, 281}, {45, 30}},
+        {"room on the right",
+         {0, 0, 1920, 1080},
+         {30, 2, 892, 780},
+         {471, 60, 451, 281},
+         {922, 60}},
+        {"just enough room on the right",
+         {0, 0, 1450, 1080},
+         {30, 2, 892, 780},
+         {471, 60, 451, 281},
+         {922, 60}},
+        {"room on the left only",
+         {0, 0, 1440, 900},
+         {600, 2, 800, 700},
+         {950, 60, 450, 281},
+         {72, 60}},
+        {"no room beside: left of the picture",
+         {0, 0, 1024, 768},
+         {0, 0, 1024, 740},
+         {573, 30, 451, 281},
+         {45, 30}},
         {"kept on the screen", {0, 0, 800, 600}, {0, 300, 800, 300}, {200, 360, 450, 281}, {0, 44}},
-        {"second screen", {1920, 0, 1280, 1024}, {1950, 2, 700, 700}, {2300, 40, 350, 281}, {2650, 40}},
+        {"second screen",
+         {1920, 0, 1280, 1024},
+         {1950, 2, 700, 700},
+         {2300, 40, 350, 281},
+         {2650, 40}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MagnifierPlace(c.screen, c.mainFrame, c.picture, frame), c.place) << c.what;

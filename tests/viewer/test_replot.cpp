@@ -21,7 +21,7 @@ ViewBitmap drawnFresh(const std::vector<std::uint8_t>& data, std::int32_t width)
     return view;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ReplotState, StartsEmptyAndRedrawsOnlyTheTestPicture) {
     const ReplotState replot;

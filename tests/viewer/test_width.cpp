@@ -13,22 +13,22 @@ TEST(GuessBitmapWidth, FromRootTableOrFallback) {
         bool clearsMarks;
     };
     const Case cases[] = {
-        {520, 10, true},     // 260 pixels: table row 1
-        {864, 36, true},     // 432 pixels: table row 2
-        {521, 16, false},    // 260 pixels, no row for 521 bytes
-        {865, 16, false},    // the table is keyed by bytes, not pixels
-        {128, 8, true},      // 64 pixels: square
-        {129, 8, true},      // odd last byte ignored
-        {131072, 256, true}, // 65536 pixels
-        {262144, 16, false}, // 131072 pixels: no square, no row
-        {0, 0, true},        // no pixel: 0 counts as a square
+        {520, 10, true},      // 260 pixels: table row 1
+        {864, 36, true},      // 432 pixels: table row 2
+        {521, 16, false},     // 260 pixels, no row for 521 bytes
+        {865, 16, false},     // the table is keyed by bytes, not pixels
+        {128, 8, true},       // 64 pixels: square
+        {129, 8, true},       // odd last byte ignored
+        {131072, 256, true},  // 65536 pixels
+        {262144, 16, false},  // 131072 pixels: no square, no row
+        {0, 0, true},         // no pixel: 0 counts as a square
         {1, 0, true},
         {2, 1, true},
-        {1000, 16, false}, // the fall-back leaves the menu marks alone
+        {1000, 16, false},  // the fall-back leaves the menu marks alone
         {28800, 120, true},
         {51200, 160, true},
-        {std::numeric_limits<std::uint32_t>::max(), 16, false}, // 2^31 - 1 pixels
-        {2u * 46340u * 46340u, 46340, true},                    // largest square below 2^31
+        {std::numeric_limits<std::uint32_t>::max(), 16, false},  // 2^31 - 1 pixels
+        {2u * 46340u * 46340u, 46340, true},                     // largest square below 2^31
         {2u * 46340u * 46340u + 2, 16, false},
     };
     for (const Case& c : cases) {

@@ -75,4 +75,4 @@ inline void referenceDrawPixels(ViewBitmap& view, const std::vector<std::uint8_t
     }
 }
 
-} // namespace viewer_test
+}  // namespace viewer_test

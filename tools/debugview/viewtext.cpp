@@ -37,16 +37,16 @@ QString dumpLineText(std::string_view text) {
 }  // namespace
 
 QString ShownText(std::string_view text) {
-    QString shown = IsHexDumpLine(text) ? dumpLineText(text)
-                                        : QString::fromStdString(text::GbkToUtf8(text));
+    QString shown =
+        IsHexDumpLine(text) ? dumpLineText(text) : QString::fromStdString(text::GbkToUtf8(text));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
 }
 
 std::string StdoutLine(std::string_view text) {
-    const std::string utf8 = IsHexDumpLine(text) ? dumpLineText(text).toStdString()
-                                                 : text::GbkToUtf8(text);
+    const std::string utf8 =
+        IsHexDumpLine(text) ? dumpLineText(text).toStdString() : text::GbkToUtf8(text);
     std::string out;
     out.reserve(utf8.size());
     for (const char c : utf8) {

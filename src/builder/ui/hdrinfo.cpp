@@ -21,13 +21,15 @@ int numberBoxWidth(const QLineEdit& box) {
     option.initFrom(&box);
     option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
     const QMargins text = box.textMargins();
-    const QSize content(box.fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 2 * 2 + text.left() +
-                            text.right() + 2,
+    const QSize content(box.fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 2 * 2 +
+                            text.left() + text.right() + 2,
                         box.fontMetrics().height());
     return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, &box).width();
 }
 
-std::optional<std::string> gbk(const QString& text) { return pakscope::text::Utf8ToGbk(text.toStdString()); }
+std::optional<std::string> gbk(const QString& text) {
+    return pakscope::text::Utf8ToGbk(text.toStdString());
+}
 
 // Keeps a box's text within a number of GBK bytes. A text that would not fit (a paste, or a
 // character typed at the limit) keeps what fits of the part before the cursor, cut between
@@ -75,7 +77,13 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     // The first three labels run behind their edit boxes: the name stands left of the box,
     // the limit right of it.
-    struct CaptionLine { QRect place; const char* caption; bool bold; int boxLeft = 0; int boxRight = 0; };
+    struct CaptionLine {
+        QRect place;
+        const char* caption;
+        bool bold;
+        int boxLeft = 0;
+        int boxRight = 0;
+    };
     const CaptionLine labels[6] = {
         {{16, 21, 566, 21}, "内部名称|（最多可输入 11 个英文字母）", false, 104, 233},
         {{16, 69, 566, 21}, "软件名称|（最多可输入 23 个字母或数字）", false, 104, 369},
@@ -110,7 +118,11 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     // The boxes start with the default header texts, kept (as GBK) beside the info block.
     const pakscope::builder::HeaderFields defaults;
-    struct TextBox { QRect place; const std::string& text; std::size_t limit; };
+    struct TextBox {
+        QRect place;
+        const std::string& text;
+        std::size_t limit;
+    };
     const TextBox texts[5] = {
         {{104, 16, 129, 30}, defaults.InternalName, pakscope::builder::kInternalNameLimit},
         {{104, 64, 265, 30}, defaults.SoftwareName, pakscope::builder::kSoftwareNameLimit},
@@ -119,18 +131,22 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
         {{16, 248, 553, 30}, defaults.Description, pakscope::builder::kDescriptionLimit},
     };
     for (int i = 0; i < 5; ++i) {
-        auto* e = new QLineEdit(QString::fromStdString(pakscope::text::GbkToUtf8(texts[i].text)), this);
+        auto* e =
+            new QLineEdit(QString::fromStdString(pakscope::text::GbkToUtf8(texts[i].text)), this);
         e->setGeometry(texts[i].place);
         e->setValidator(new GbkLimit(texts[i].limit, e));
         Edits[std::size_t(i + 1)] = e;
     }
     // The number boxes show the widest 32-bit number whole; the window widens when the row
     // of seven needs it.
-    for (int i = 0; i < 7; ++i) Edits[std::size_t(i + 6)] = new QLineEdit(QStringLiteral("0"), this);
+    for (int i = 0; i < 7; ++i)
+        Edits[std::size_t(i + 6)] = new QLineEdit(QStringLiteral("0"), this);
     const int numberWidth = std::max(73, numberBoxWidth(*Edits[6]));
-    for (int i = 0; i < 7; ++i) Edits[std::size_t(i + 6)]->setGeometry(16 + (numberWidth + 7) * i, 312, numberWidth, 26);
+    for (int i = 0; i < 7; ++i)
+        Edits[std::size_t(i + 6)]->setGeometry(16 + (numberWidth + 7) * i, 312, numberWidth, 26);
     resize(std::max(width(), 16 + 7 * numberWidth + 6 * 7 + 16), height());
-    for (int i = 1; i <= 12; ++i) Edits[std::size_t(i)]->setObjectName(QStringLiteral("Edit%1").arg(i));
+    for (int i = 1; i <= 12; ++i)
+        Edits[std::size_t(i)]->setObjectName(QStringLiteral("Edit%1").arg(i));
 
     Button1 = new QPushButton(QStringLiteral("完成设置"), this);
     Button2 = new QPushButton(QStringLiteral("取消"), this);
@@ -153,13 +169,18 @@ pakscope::builder::HeaderFields THdrInfo::fields() const {
     f.InternalCode = gbkOf(Edits[3]);
     f.PublisherName = gbkOf(Edits[4]);
     f.Description = gbkOf(Edits[5]);
-    for (std::size_t k = 0; k < 5; ++k) f.OtherValues[k] = Edits[6 + k]->text().toStdString();
+    for (std::size_t k = 0; k < 5; ++k)
+        f.OtherValues[k] = Edits[6 + k]->text().toStdString();
     return f;
 }
 
-void THdrInfo::done() { hide(); }
+void THdrInfo::done() {
+    hide();
+}
 
 void THdrInfo::clear_all() {
-    for (int i = 1; i <= 5; ++i) Edits[std::size_t(i)]->clear();
-    for (int i = 6; i <= 12; ++i) Edits[std::size_t(i)]->setText(QStringLiteral("0"));
+    for (int i = 1; i <= 5; ++i)
+        Edits[std::size_t(i)]->clear();
+    for (int i = 6; i <= 12; ++i)
+        Edits[std::size_t(i)]->setText(QStringLiteral("0"));
 }

@@ -16,8 +16,8 @@ class THdrInfo : public QWidget {
 public:
     explicit THdrInfo(QWidget* parent = nullptr);
 
-    std::array<QLabel*, 7> Labels{};        // Label1..Label6 at 1..6
-    std::array<QLineEdit*, 13> Edits{};     // Edit1..Edit12 at 1..12
+    std::array<QLabel*, 7> Labels{};     // Label1..Label6 at 1..6
+    std::array<QLineEdit*, 13> Edits{};  // Edit1..Edit12 at 1..12
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;

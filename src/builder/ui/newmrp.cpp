@@ -31,13 +31,18 @@ namespace {
 
 const QString kSourceCaption = QStringLiteral("打包成新的 MRP 檔案 --> 正在看的來源檔案: ");
 
-QString fromBytes(const std::string& s) { return QString::fromStdString(s); }
-QString pathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString fromBytes(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString pathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 QString itemName(const Composition& c, std::size_t k) {
     if (k >= c.ComposedRecords.size() || k >= c.ComposedOrigins.size()) return {};
     const std::string& name = c.ComposedRecords[k].Name;
-    return c.ComposedOrigins[k] < kPreparedBase ? fromBytes(text::GbkToUtf8(name)) : fromBytes(name);
+    return c.ComposedOrigins[k] < kPreparedBase ? fromBytes(text::GbkToUtf8(name))
+                                                : fromBytes(name);
 }
 
 }  // namespace
@@ -48,7 +53,9 @@ TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
     setWindowTitle(QStringLiteral("打包新mrp文件"));
     setGeometry(67, 109, 708, 479);
     m_message = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
-    m_done = [this](const QString& text) { QMessageBox::information(this, QStringLiteral("完成"), text); };
+    m_done = [this](const QString& text) {
+        QMessageBox::information(this, QStringLiteral("完成"), text);
+    };
 
     auto label = [this](const char* name, const char* caption, QRect place) {
         auto* l = new QLabel(QString::fromUtf8(caption), this);
@@ -64,7 +71,8 @@ TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
         l->setStyleSheet(QStringLiteral("QListWidget::item { height: 19px; }"));
         return l;
     };
-    auto button = [this](const char* name, const char* caption, QRect place, void (TNewMRP::*handler)()) {
+    auto button = [this](const char* name, const char* caption, QRect place,
+                         void (TNewMRP::*handler)()) {
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(place);
@@ -89,7 +97,8 @@ TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
     Button7 = button("Button7", "打开其他mrp文件", {499, 4, 190, 25}, &TNewMRP::OpenOneMRP);
     Button8 = button("Button8", "清空下面列表", {259, 4, 145, 25}, nullptr);
     connect(Button8, &QPushButton::clicked, this, [this] { Clear_All_Contents(); });
-    Button9 = button("Button9", "删除上面选中的文件", {258, 319, 154, 25}, &TNewMRP::remove_selected_item);
+    Button9 = button("Button9", "删除上面选中的文件", {258, 319, 154, 25},
+                     &TNewMRP::remove_selected_item);
     Button10 = button("Button10", "编辑档案", {416, 4, 75, 25}, nullptr);
     Label3 = label("Label3", "", {12, 446, 677, 19});
     Label3->setStyleSheet(QStringLiteral("color: #C00000;"));
@@ -100,14 +109,19 @@ TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
 
 TNewMRP::~TNewMRP() = default;
 
-void TNewMRP::tell(const QString& text) { m_message(text); }
+void TNewMRP::tell(const QString& text) {
+    m_message(text);
+}
 
 // The status line holds what the last action refused or stopped, until the next action.
-void TNewMRP::setStatus(const QString& text) { Label3->setText(text); }
+void TNewMRP::setStatus(const QString& text) {
+    Label3->setText(text);
+}
 
 QPoint TNewMRP::besidePosition(const QRect& anchor, const QSize& size, const QRect& screen) {
     constexpr int kGap = 8;
-    const int top = std::clamp(anchor.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    const int top = std::clamp(anchor.top(), screen.top(),
+                               std::max(screen.top(), screen.bottom() + 1 - size.height()));
     const int right = anchor.right() + 1 + kGap;
     if (right + size.width() <= screen.right() + 1) return {right, top};
     const int left = anchor.left() - kGap - size.width();
@@ -121,7 +135,8 @@ QPoint TNewMRP::besidePosition(const QRect& anchor, const QSize& size, const QRe
 void TNewMRP::placeHeaderEditor() {
     const QScreen* s = screen();
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    m_headerEditor->move(besidePosition(frameGeometry(), m_headerEditor->frameGeometry().size(), area));
+    m_headerEditor->move(
+        besidePosition(frameGeometry(), m_headerEditor->frameGeometry().size(), area));
 }
 
 QString TNewMRP::chooseFile(const QString& filter) {
@@ -135,8 +150,9 @@ bool TNewMRP::askClear() {
     QMessageBox::StandardButton answer = m_nextAnswer;
     m_nextAnswer = QMessageBox::NoButton;
     if (answer == QMessageBox::NoButton)
-        answer = QMessageBox::question(this, QString(), QStringLiteral("確定要清除底下全部的內容 ?"),
-                                       QMessageBox::Yes | QMessageBox::No);
+        answer =
+            QMessageBox::question(this, QString(), QStringLiteral("確定要清除底下全部的內容 ?"),
+                                  QMessageBox::Yes | QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
 
@@ -157,18 +173,26 @@ void TNewMRP::StartComposition() {
 
 void TNewMRP::OpenOneMRP() {
     setStatus({});
-    const QString path = chooseFile(QStringLiteral("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
+    const QString path =
+        chooseFile(QStringLiteral("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
     if (path.isEmpty()) return;
     // A refused file changes nothing; the status line says why.
     const QString name = QFileInfo(path).fileName();
     switch (m_composition.openSource(QFile::encodeName(path).toStdString())) {
-    case AddResult::Added: break;
+    case AddResult::Added:
+        break;
     case AddResult::SourceSlotsFull:
         tell(QStringLiteral("來源檔案最多 %1 個, 無法再開啟其他 MRP 檔案").arg(kMaxSourceSlots));
         return;
-    case AddResult::NotAPackage: setStatus(QStringLiteral("不是 MRP 檔案, 沒有開啟: ") + name); return;
-    case AddResult::NotARegularFile: setStatus(QStringLiteral("不是一般檔案, 沒有開啟: ") + name); return;
-    default: setStatus(QStringLiteral("無法讀取檔案, 沒有開啟: ") + name); return;
+    case AddResult::NotAPackage:
+        setStatus(QStringLiteral("不是 MRP 檔案, 沒有開啟: ") + name);
+        return;
+    case AddResult::NotARegularFile:
+        setStatus(QStringLiteral("不是一般檔案, 沒有開啟: ") + name);
+        return;
+    default:
+        setStatus(QStringLiteral("無法讀取檔案, 沒有開啟: ") + name);
+        return;
     }
     setWindowTitle(kSourceCaption + QFileInfo(path).fileName());
     refillSourceList();
@@ -226,7 +250,8 @@ void TNewMRP::remove_selected_item() {
 
 void TNewMRP::setAllChecks(QListWidget* list, bool checked) {
     setStatus({});
-    for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 bool TNewMRP::Clear_All_Contents() {
@@ -240,20 +265,37 @@ bool TNewMRP::Clear_All_Contents() {
 QString TNewMRP::failureText(const WriteResult& r) const {
     const QString detail = pathText(r.detail);
     switch (r.status) {
-    case WriteResult::Status::BadNumber: return fromBytes(r.message);
+    case WriteResult::Status::BadNumber:
+        return fromBytes(r.message);
     case WriteResult::Status::CannotWrite:
-        return QStringLiteral("寫出檔案時, 發生錯誤: %1\n%2").arg(pathText(m_target.string()), detail);
-    default: break;
+        return QStringLiteral("寫出檔案時, 發生錯誤: %1\n%2")
+            .arg(pathText(m_target.string()), detail);
+    default:
+        break;
     }
     QString reason;
     switch (r.problem) {
-    case ItemProblem::NotRegular: reason = QStringLiteral("不是一般檔案 (管道, 裝置或資料夾): ") + detail; break;
-    case ItemProblem::CannotCompress: reason = QStringLiteral("壓縮檔案時, 發生錯誤: ") + detail; break;
-    case ItemProblem::TooLarge: reason = QStringLiteral("檔案太大, 放不進 MRP 檔案"); break;
-    case ItemProblem::PackageTooLarge: reason = QStringLiteral("新檔案會超過 4 GB"); break;
-    case ItemProblem::ReadsShort: reason = QStringLiteral("來源檔案已改變或已損壞, 資料不足: ") + detail; break;
-    case ItemProblem::Changed: reason = QStringLiteral("檔案在打包時改變了: ") + detail; break;
-    default: reason = QStringLiteral("無法讀取檔案: ") + detail; break;
+    case ItemProblem::NotRegular:
+        reason = QStringLiteral("不是一般檔案 (管道, 裝置或資料夾): ") + detail;
+        break;
+    case ItemProblem::CannotCompress:
+        reason = QStringLiteral("壓縮檔案時, 發生錯誤: ") + detail;
+        break;
+    case ItemProblem::TooLarge:
+        reason = QStringLiteral("檔案太大, 放不進 MRP 檔案");
+        break;
+    case ItemProblem::PackageTooLarge:
+        reason = QStringLiteral("新檔案會超過 4 GB");
+        break;
+    case ItemProblem::ReadsShort:
+        reason = QStringLiteral("來源檔案已改變或已損壞, 資料不足: ") + detail;
+        break;
+    case ItemProblem::Changed:
+        reason = QStringLiteral("檔案在打包時改變了: ") + detail;
+        break;
+    default:
+        reason = QStringLiteral("無法讀取檔案: ") + detail;
+        break;
     }
     return QStringLiteral("打包在第 %1 項 (%2) 停止: %3\n%4 沒有改變")
         .arg(r.failedItem + 1)
@@ -302,13 +344,17 @@ void TNewMRP::go_packing_all() {
             if (m_progressHook) m_progressHook(progress);
             if (progress.wasCanceled()) shared.cancelled = true;
             std::unique_lock lock(shared.lock);
-            if (shared.ended.wait_for(lock, std::chrono::milliseconds(15), [&] { return shared.finished; })) break;
+            if (shared.ended.wait_for(lock, std::chrono::milliseconds(15),
+                                      [&] { return shared.finished; }))
+                break;
         }
     }
     QApplication::restoreOverrideCursor();
     progress.reset();
     if (r.ok()) {
-        m_done(QStringLiteral("已寫出 %1\n共 %2 個項目").arg(pathText(m_target.string())).arg(r.entries));
+        m_done(QStringLiteral("已寫出 %1\n共 %2 個項目")
+                   .arg(pathText(m_target.string()))
+                   .arg(r.entries));
         return;
     }
     if (r.status == WriteResult::Status::Cancelled) {

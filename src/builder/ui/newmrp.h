@@ -23,7 +23,7 @@ class iDebug;
 namespace pakscope::builder {
 class Diagnostics;
 struct WriteResult;
-}
+}  // namespace pakscope::builder
 
 class TNewMRP : public QWidget {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;  // status line: what the last action refused or stopped
+    QLabel* Label3 = nullptr;           // status line: what the last action refused or stopped
     QListWidget* ChkLstBox1 = nullptr;  // the composed list
     QListWidget* ChkLstBox2 = nullptr;  // the source list
     QPushButton* BitBtn1 = nullptr;
@@ -61,7 +61,9 @@ public:
     void setDoneHook(std::function<void(const QString&)> hook) { m_done = std::move(hook); }
     void setDiagnostics(pakscope::builder::Diagnostics* debug) { m_debugOverride = debug; }
     // Called with the packing's progress dialog once a frame while a run goes on.
-    void setProgressHook(std::function<void(QProgressDialog&)> hook) { m_progressHook = std::move(hook); }
+    void setProgressHook(std::function<void(QProgressDialog&)> hook) {
+        m_progressHook = std::move(hook);
+    }
 
 public slots:
     void StartComposition();
@@ -80,7 +82,8 @@ public slots:
 public:
     // Where a window of frame size `size` goes beside the frame `anchor` on `screen`: right of
     // it, else left of it, else on the roomier side as far as the screen allows.
-    [[nodiscard]] static QPoint besidePosition(const QRect& anchor, const QSize& size, const QRect& screen);
+    [[nodiscard]] static QPoint besidePosition(const QRect& anchor, const QSize& size,
+                                               const QRect& screen);
 
 private:
     void placeHeaderEditor();

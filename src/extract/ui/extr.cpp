@@ -45,7 +45,9 @@ public:
 // Each row of the entry list carries the catalogue index of the entry it shows.
 constexpr int kEntryRole = Qt::UserRole + 1;
 
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString errnoText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 // Why an entry was not written as asked, in the window's words.
 QString problemText(const extract::EntryReport& r) {
@@ -54,23 +56,37 @@ QString problemText(const extract::EntryReport& r) {
     const QString tool = QString::fromStdString(r.toolDetail);
     QStringList parts;
     switch (r.problem) {
-    case Problem::None: break;
-    case Problem::NoSuchEntry: parts << QStringLiteral("沒有這個檔案"); break;
-    case Problem::NotPlainName: parts << QStringLiteral("略過: 不是單純的檔名"); break;
-    case Problem::FolderInTheWay: parts << QStringLiteral("已有同名的目錄, 無法寫出"); break;
-    case Problem::CannotCreate: parts << QStringLiteral("無法在目錄中建立檔案: ") + errnoText(r.error); break;
-    case Problem::CannotWrite: parts << QStringLiteral("寫出檔案時, 發生錯誤: ") + errnoText(r.error); break;
+    case Problem::None:
+        break;
+    case Problem::NoSuchEntry:
+        parts << QStringLiteral("沒有這個檔案");
+        break;
+    case Problem::NotPlainName:
+        parts << QStringLiteral("略過: 不是單純的檔名");
+        break;
+    case Problem::FolderInTheWay:
+        parts << QStringLiteral("已有同名的目錄, 無法寫出");
+        break;
+    case Problem::CannotCreate:
+        parts << QStringLiteral("無法在目錄中建立檔案: ") + errnoText(r.error);
+        break;
+    case Problem::CannotWrite:
+        parts << QStringLiteral("寫出檔案時, 發生錯誤: ") + errnoText(r.error);
+        break;
     case Problem::DecompressFailed:
         parts << QStringLiteral("解壓縮失敗 (%1), 原始資料已寫成 %2").arg(tool, gzName);
         break;
     case Problem::RawNotKept:
         parts << QStringLiteral("解壓縮失敗 (%1), 原始資料也無法寫成 %2: %3")
                      .arg(tool, gzName,
-                          r.error == EEXIST ? QStringLiteral("已有同名的檔案") : errnoText(r.error));
+                          r.error == EEXIST ? QStringLiteral("已有同名的檔案")
+                                            : errnoText(r.error));
         break;
     }
     if (r.cutShort)
-        parts << QStringLiteral("檔案不完整: 封包只有 %2 位元組中的 %1 位元組").arg(r.storedBytes).arg(r.length);
+        parts << QStringLiteral("檔案不完整: 封包只有 %2 位元組中的 %1 位元組")
+                     .arg(r.storedBytes)
+                     .arg(r.length);
     if (r.replacedBy) parts << QStringLiteral("被第 %1 個同名的檔案取代").arg(*r.replacedBy + 1);
     return QString::fromStdString(r.name) + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
 }
@@ -78,7 +94,8 @@ QString problemText(const extract::EntryReport& r) {
 QString runErrorText(const extract::ExtractResult& r) {
     const QString path = QFile::decodeName(r.errorPath.c_str());
     switch (r.error) {
-    case extract::RunError::None: return {};
+    case extract::RunError::None:
+        return {};
     case extract::RunError::FolderUnusable:
         return QStringLiteral("無法使用目錄 %1: %2").arg(path, errnoText(r.errorNumber));
     case extract::RunError::PackageUnopenable:
@@ -92,10 +109,12 @@ QString runErrorText(const extract::ExtractResult& r) {
 
 // Files of the run that are in the folder now.
 std::size_t filesWritten(const extract::ExtractResult& r) {
-    return std::size_t(std::count_if(r.entries.begin(), r.entries.end(), [](const extract::EntryReport& e) {
-        return (e.status == extract::EntryStatus::Written || e.status == extract::EntryStatus::WrittenRaw) &&
-               !e.replacedBy;
-    }));
+    return std::size_t(
+        std::count_if(r.entries.begin(), r.entries.end(), [](const extract::EntryReport& e) {
+            return (e.status == extract::EntryStatus::Written ||
+                    e.status == extract::EntryStatus::WrittenRaw) &&
+                   !e.replacedBy;
+        }));
 }
 
 }  // namespace
@@ -110,7 +129,8 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     colour(this, QPalette::WindowText, Qt::white);
     setAutoFillBackground(true);
     QFont f;
-    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("serif")});
+    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                   QStringLiteral("serif")});
     f.setPixelSize(16);
     setFont(f);
     m_message = [this](const QString& caption, const QString& text) {
@@ -128,7 +148,8 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
         l->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
         return l;
     };
-    auto button = [this](const char* name, const char* caption, QRect place, void (TExtr::*handler)()) {
+    auto button = [this](const char* name, const char* caption, QRect place,
+                         void (TExtr::*handler)()) {
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(place);
@@ -154,7 +175,8 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     Button4 = button("Button4", "反选", {320, 112, 81, 25}, &TExtr::Button4Click);
     Button1 = button("Button1", "开始解压", {304, 152, 113, 41}, &TExtr::go_Extracts);
     Button2 = button("Button2", "采用下面的输出目录", {280, 208, 161, 41}, &TExtr::use_marked_dir);
-    Label2 = label("Label2", "请选择底下的目录来存放解压缩后的文件", {8, 264, 414, 21}, QColor(0, 255, 0));
+    Label2 = label("Label2", "请选择底下的目录来存放解压缩后的文件", {8, 264, 414, 21},
+                   QColor(0, 255, 0));
 
     DriveComboBox1 = new QComboBox(this);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
@@ -174,13 +196,15 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
     DirectoryListBox1->setGeometry(8, 312, 257, 169);
     DirectoryListBox1->setModel(m_dirs);
-    for (int c = 1; c < m_dirs->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
+    for (int c = 1; c < m_dirs->columnCount(); ++c)
+        DirectoryListBox1->hideColumn(c);
     DirectoryListBox1->header()->hide();
     DirectoryListBox1->setItemDelegate(new RowHeight19(DirectoryListBox1));
     DirectoryListBox1->setUniformRowHeights(true);
     colour(DirectoryListBox1, QPalette::Base, QColor(64, 0, 0));
     colour(DirectoryListBox1, QPalette::Text, Qt::white);
-    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TExtr::chg_dir);
+    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TExtr::chg_dir);
 
     m_files = new QFileSystemModel(this);
     m_files->setFilter(QDir::Files | QDir::Hidden | QDir::System);
@@ -218,7 +242,8 @@ void TExtr::fillRows() {
     ChkLstBox->clear();
     if (!m_package) return;
     for (std::size_t k = 0; k < m_package->catalogue.count(); ++k) {
-        auto* item = new QListWidgetItem(QString::fromStdString(text::GbkToUtf8(m_package->name(k))), ChkLstBox);
+        auto* item = new QListWidgetItem(
+            QString::fromStdString(text::GbkToUtf8(m_package->name(k))), ChkLstBox);
         item->setData(kEntryRole, qulonglong(k));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -243,14 +268,18 @@ void TExtr::SetTargetFolder(const QString& folder) {
 }
 
 void TExtr::Button3Click() {
-    for (int i = 0; i < ChkLstBox->count(); ++i) ChkLstBox->item(i)->setCheckState(Qt::Checked);
+    for (int i = 0; i < ChkLstBox->count(); ++i)
+        ChkLstBox->item(i)->setCheckState(Qt::Checked);
 }
 
 void TExtr::Button4Click() {
-    for (int i = 0; i < ChkLstBox->count(); ++i) ChkLstBox->item(i)->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < ChkLstBox->count(); ++i)
+        ChkLstBox->item(i)->setCheckState(Qt::Unchecked);
 }
 
-void TExtr::chg_drv() { setCurrentFolder(DriveComboBox1->currentText()); }
+void TExtr::chg_drv() {
+    setCurrentFolder(DriveComboBox1->currentText());
+}
 
 void TExtr::chg_dir() {
     const QString folder = currentFolder();
@@ -258,7 +287,9 @@ void TExtr::chg_dir() {
     FileListBox1->setRootIndex(m_files->index(folder));
 }
 
-void TExtr::use_marked_dir() { SetTargetFolder(currentFolder()); }
+void TExtr::use_marked_dir() {
+    SetTargetFolder(currentFolder());
+}
 
 void TExtr::go_Extracts() {
     std::vector<std::size_t> entries;
@@ -305,7 +336,9 @@ void TExtr::go_Extracts() {
     for (const auto& e : r.entries)
         if (!extract::WrittenAsAsked(e)) problems << problemText(e);
     if (r.cancelled)
-        problems << QStringLiteral("處理 %2 個檔案中的 %1 個之後, 停止").arg(r.entries.size()).arg(r.requested);
+        problems << QStringLiteral("處理 %2 個檔案中的 %1 個之後, 停止")
+                        .arg(r.entries.size())
+                        .arg(r.requested);
     QString text = QStringLiteral("解出檔案\n") + lines.join(QLatin1Char('\n'));
     if (!problems.isEmpty()) text += QStringLiteral("\n\n") + problems.join(QLatin1Char('\n'));
     m_message(QStringLiteral("完成"), text);

@@ -93,18 +93,28 @@ void HexMemo::selectLines(qsizetype first, qsizetype last) {
     viewport()->update();
 }
 
-void HexMemo::selectAll() { selectLines(0, lineCount() - 1); }
+void HexMemo::selectAll() {
+    selectLines(0, lineCount() - 1);
+}
 
 void HexMemo::copy() const {
     const QString text = selectedText();
     if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
-qsizetype HexMemo::firstVisibleLine() const { return verticalScrollBar()->value(); }
+qsizetype HexMemo::firstVisibleLine() const {
+    return verticalScrollBar()->value();
+}
 
-int HexMemo::lineHeight() const { return std::max(1, fontMetrics().height()); }
-int HexMemo::charWidth() const { return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0'))); }
-int HexMemo::pageLines() const { return std::max(1, viewport()->height() / lineHeight()); }
+int HexMemo::lineHeight() const {
+    return std::max(1, fontMetrics().height());
+}
+int HexMemo::charWidth() const {
+    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+}
+int HexMemo::pageLines() const {
+    return std::max(1, viewport()->height() / lineHeight());
+}
 
 void HexMemo::updateScrollBars() {
     const qsizetype lines = lineCount();
@@ -146,7 +156,8 @@ void HexMemo::paintEvent(QPaintEvent*) {
     for (qsizetype i = first; i < last; ++i) {
         const int y = int(i - first) * lh;
         const bool selected = i >= selFirst && i <= selLast;
-        if (selected) p.fillRect(QRect(0, y, viewport()->width(), lh), pal.color(QPalette::Highlight));
+        if (selected)
+            p.fillRect(QRect(0, y, viewport()->width(), lh), pal.color(QPalette::Highlight));
         p.setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const std::size_t n = hd::BuildLineAt(*m_data, m_start, std::size_t(i), line);
         // The address and hex columns are plain ASCII; each shown byte gets its own cell, so
@@ -165,7 +176,8 @@ qsizetype HexMemo::lineAt(int y) const {
 }
 
 void HexMemo::ensureVisible(qsizetype line) {
-    if (line < firstVisibleLine()) verticalScrollBar()->setValue(int(line));
+    if (line < firstVisibleLine())
+        verticalScrollBar()->setValue(int(line));
     else if (line >= firstVisibleLine() + pageLines())
         verticalScrollBar()->setValue(int(line - pageLines() + 1));
 }
@@ -183,7 +195,8 @@ void HexMemo::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton) || m_anchor < 0) return;
     const int y = int(event->position().y());
     if (y < 0) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    if (y > viewport()->height()) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    if (y > viewport()->height())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     m_cursor = lineAt(y);
     viewport()->update();
 }
@@ -194,15 +207,33 @@ void HexMemo::keyPressEvent(QKeyEvent* event) {
     const qsizetype lines = lineCount();
     qsizetype target = m_cursor < 0 ? firstVisibleLine() : m_cursor;
     switch (event->key()) {
-    case Qt::Key_Up: target -= 1; break;
-    case Qt::Key_Down: target += 1; break;
-    case Qt::Key_PageUp: target -= pageLines(); break;
-    case Qt::Key_PageDown: target += pageLines(); break;
-    case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = lines - 1; break;
-    case Qt::Key_Left: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
-    case Qt::Key_Right: horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    case Qt::Key_Up:
+        target -= 1;
+        break;
+    case Qt::Key_Down:
+        target += 1;
+        break;
+    case Qt::Key_PageUp:
+        target -= pageLines();
+        break;
+    case Qt::Key_PageDown:
+        target += pageLines();
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = lines - 1;
+        break;
+    case Qt::Key_Left:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return;
+    case Qt::Key_Right:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
     if (lines == 0) return;
     target = std::clamp<qsizetype>(target, 0, lines - 1);
@@ -217,6 +248,7 @@ void HexMemo::contextMenuEvent(QContextMenuEvent* event) {
     QAction* copyAction = menu.addAction(tr("&Copy"), this, &HexMemo::copy);
     copyAction->setShortcut(QKeySequence::Copy);
     copyAction->setEnabled(m_anchor >= 0);
-    menu.addAction(tr("Select &All"), this, &HexMemo::selectAll)->setShortcut(QKeySequence::SelectAll);
+    menu.addAction(tr("Select &All"), this, &HexMemo::selectAll)
+        ->setShortcut(QKeySequence::SelectAll);
     menu.exec(event->globalPos());
 }

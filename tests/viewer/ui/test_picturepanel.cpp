@@ -17,16 +17,22 @@ class PicturePanelTest : public QObject {
 
     static QList<bool> widthMarks(const PicturePanel& p) {
         QList<bool> marks;
-        for (QAction* item : p.widthItems()) marks << item->isChecked();
+        for (QAction* item : p.widthItems())
+            marks << item->isChecked();
         return marks;
     }
 
 private slots:
     void widthGuessAndControls() {
         PicturePanel w;
-        struct Case { std::uint32_t bytes; int width; QList<bool> marks; };
+        struct Case {
+            std::uint32_t bytes;
+            int width;
+            QList<bool> marks;
+        };
         const QList<bool> none(7, false), start = {false, true, false, false, false, false, false};
-        const Case cases[] = {{1000, 16, start}, {520, 10, none}, {864, 36, none}, {131072, 256, none}, {1, 0, none}};
+        const Case cases[] = {
+            {1000, 16, start}, {520, 10, none}, {864, 36, none}, {131072, 256, none}, {1, 0, none}};
         for (const Case& c : cases) {
             PicturePanel fresh;
             fresh.GuessBitmapWidth(c.bytes);
