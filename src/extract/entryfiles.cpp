@@ -1,0 +1,214 @@
+// One entry's files: on a worker, its stored bytes are read and either copied or decompressed
+// into a hidden file in the target folder; on the calling thread, that file is moved onto the
+// entry's name, or, when decompression failed, the stored bytes are kept under name.gz.
+
+#include "run.h"
+
+#include "text/gbk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+namespace pakscope::extract {
+namespace {
+
+// The decompressor is fed at most this much at a time, so that the byte count moves on
+// steadily even for a stream that inflates a thousandfold.
+constexpr std::size_t kFeed = 64 * 1024;
+
+}  // namespace
+
+// On a worker: the entry's bytes into a hidden file, copied or decompressed.
+Outcome Run::prepare(Job& job, std::size_t index, std::span<std::uint8_t> buffer,
+                     Gunzipper& gunzip) {
+    EntryReport& r = job.report;
+    r.index = index;
+    if (index >= m_catalogue.count()) {
+        fail(job, Problem::NoSuchEntry);
+        return Outcome::Done;
+    }
+    const EntryRecord& e = m_catalogue.entries[index];
+    const std::string_view gbk = m_names.text(e.Name);
+    r.length = e.Length;
+    const auto fileName = EntryFileName(gbk);
+    r.name = fileName ? *fileName : text::GbkToUtf8(gbk);
+    if (!fileName) {
+        r.status = EntryStatus::Skipped;
+        r.problem = Problem::NotPlainName;
+        job.settled = true;
+        return Outcome::Done;
+    }
+    r.file = m_dir / r.name;
+    const std::uint64_t total = available(e);
+    job.output = m_dir.makeTemp();
+    if (!job.output.valid()) {
+        m_storedDone += total;
+        fail(job, Problem::CannotCreate, errno);
+        return Outcome::Done;
+    }
+
+    // The first piece tells whether the entry is gzip data.
+    const std::size_t firstWant = std::size_t(std::min<std::uint64_t>(total, kChunk));
+    const std::size_t firstGot = m_package.read(e.Offset, buffer.first(firstWant));
+    const auto first = std::span<const std::uint8_t>(buffer.first(firstGot));
+    const Outcome outcome = m_decompress && LooksLikeGzip(first)
+                                ? inflate(job, e.Offset, total, buffer, firstGot, gunzip)
+                                : copy(job, job.output, e.Offset, total, buffer, firstGot, true);
+    if (outcome != Outcome::Done) {
+        job.output.discard();
+        job.stored.discard();
+        return outcome;
+    }
+    if (!job.output.close()) return writeFailed(job, errno);
+    r.cutShort = r.storedBytes < r.length;
+    if (!job.keepRaw) r.status = EntryStatus::Written;
+    return Outcome::Done;
+}
+
+Outcome Run::writeFailed(Job& job, int error) {
+    job.report.status = EntryStatus::Failed;
+    job.report.problem = Problem::CannotWrite;
+    job.report.error = error;
+    job.report.decompressed = false;
+    job.output.discard();
+    job.stored.discard();
+    return Outcome::WriteFailed;
+}
+
+// Copies `total` stored bytes from `offset` into `sink`; the first `ready` of them are in
+// the buffer already. `counted`: the bytes count towards the run's progress.
+Outcome Run::copy(Job& job, TempFile& sink, std::uint64_t offset, std::uint64_t total,
+                  std::span<std::uint8_t> buffer, std::size_t ready, bool counted) {
+    std::uint64_t done = 0;
+    std::size_t got = ready;
+    const std::size_t firstWant = std::size_t(std::min<std::uint64_t>(total, kChunk));
+    std::size_t want = firstWant;
+    for (;;) {
+        if (stopped(job.position)) return Outcome::Stopped;
+        if (!sink.write(buffer.first(got))) return writeFailed(job, errno);
+        done += got;
+        if (counted) m_storedDone += got;
+        if (got < want || done >= total) break;  // the file ended early or a read failed
+        want = std::size_t(std::min<std::uint64_t>(total - done, kChunk));
+        got = m_package.read(offset + done, buffer.first(want));
+    }
+    if (counted) {
+        job.report.storedBytes = done;
+        m_storedDone += total - done;
+    }
+    return Outcome::Done;
+}
+
+Outcome Run::inflate(Job& job, std::uint64_t offset, std::uint64_t total,
+                     std::span<std::uint8_t> buffer, std::size_t ready, Gunzipper& gunzip) {
+    EntryReport& r = job.report;
+    // The package is read in pieces into the buffer and handed on in smaller feeds.
+    std::uint64_t read = ready;      // bytes of the entry read into the buffer so far
+    std::size_t bufferFill = ready;  // of which this many are in the buffer now
+    std::size_t bufferPos = 0;
+    bool shortRead = ready < std::min<std::uint64_t>(total, kChunk);
+    std::uint64_t fed = 0;
+    const StreamReader reader = [&](std::span<std::uint8_t> to) -> std::int64_t {
+        if (bufferPos == bufferFill) {
+            if (shortRead || read >= total) return 0;
+            const std::size_t want = std::size_t(std::min<std::uint64_t>(total - read, kChunk));
+            bufferFill = m_package.read(offset + read, buffer.first(want));
+            bufferPos = 0;
+            read += bufferFill;
+            shortRead = bufferFill < want;
+            if (bufferFill == 0) return 0;
+        }
+        const std::size_t n = std::min({to.size(), bufferFill - bufferPos, kFeed});
+        std::copy_n(buffer.begin() + std::ptrdiff_t(bufferPos), n, to.begin());
+        bufferPos += n;
+        fed += n;
+        m_storedDone += n;
+        return std::int64_t(n);
+    };
+    int writeError = 0;
+    const StreamWriter writer = [&](std::span<const std::uint8_t> piece) {
+        if (stopped(job.position)) return false;
+        if (job.output.write(piece)) return true;
+        writeError = errno;
+        return false;
+    };
+    const StreamResult result = gunzip.run(reader, writer);
+    if (writeError != 0) return writeFailed(job, writeError);
+    if (result.status == StreamStatus::Stopped || stopped(job.position)) return Outcome::Stopped;
+    // What the package holds of the entry, whether or not the stream needed all of it.
+    r.storedBytes = shortRead ? read : total;
+    m_storedDone += total - std::min(fed, total);
+    if (result.ok()) {
+        r.decompressed = true;
+        return Outcome::Done;
+    }
+    // Nothing of a failed stream stays: the stored bytes are kept for name.gz instead.
+    job.output.discard();
+    r.decompressed = false;
+    r.toolDetail = DescribeStream(result);
+    job.stored = m_dir.makeTemp();
+    if (!job.stored.valid()) {
+        fail(job, Problem::CannotCreate, errno);
+        return Outcome::Done;
+    }
+    const std::size_t want = std::size_t(std::min<std::uint64_t>(r.storedBytes, kChunk));
+    const std::size_t got = m_package.read(offset, buffer.first(want));
+    const Outcome copied = copy(job, job.stored, offset, r.storedBytes, buffer, got, false);
+    if (copied != Outcome::Done) return copied;
+    if (!job.stored.close()) return writeFailed(job, errno);
+    job.keepRaw = true;
+    r.status = EntryStatus::WrittenRaw;
+    return Outcome::Done;
+}
+
+// On the calling thread: the hidden file onto the entry's name, the report into the result.
+void Run::commit(Job& job) {
+    EntryReport& r = job.report;
+    if (!job.settled) {
+        if (job.keepRaw) keepStored(job);
+        // A folder under the name is found here: a file is never renamed onto one.
+        else if (!job.output.replace(r.file, TempFile::Mode::KeepReplaced))
+            fail(job, errno == EISDIR ? Problem::FolderInTheWay : Problem::CannotWrite,
+                 errno == EISDIR ? 0 : errno);
+    }
+    if (!r.file.empty()) {
+        // A file written earlier in this run under the same name was just replaced.
+        const auto [earlier, first] = m_written.try_emplace(r.file, m_result->entries.size());
+        if (!first) {
+            m_result->entries[earlier->second].replacedBy = r.index;
+            earlier->second = m_result->entries.size();
+        }
+    }
+    m_result->entries.push_back(std::move(r));
+    job.output.discard();
+    job.stored.discard();
+}
+
+// A decompression failed: the stored bytes go under the name + ".gz" if that name is free.
+void Run::keepStored(Job& job) {
+    EntryReport& r = job.report;
+    const std::filesystem::path gzPath = m_dir / (r.name + ".gz");
+    if (job.stored.placeNew(gzPath)) {
+        r.status = EntryStatus::WrittenRaw;
+        r.problem = Problem::DecompressFailed;
+        r.file = gzPath;
+        return;
+    }
+    fail(job, Problem::RawNotKept, errno);
+}
+
+// Nothing of the entry is written: its hidden files go at once.
+void Run::fail(Job& job, Problem problem, int error) {
+    EntryReport& r = job.report;
+    r.status = EntryStatus::Failed;
+    r.decompressed = false;
+    r.problem = problem;
+    r.error = error;
+    r.file.clear();
+    job.output.discard();
+    job.stored.discard();
+    job.settled = true;
+}
+
+}  // namespace pakscope::extract

@@ -1,0 +1,145 @@
+// The pipeline of a run: the workers take entries in the order asked, a few dozen ahead of
+// the oldest one not yet in place; the calling thread waits for each in turn, moves it into
+// place, and meanwhile keeps asking the cancel question and reporting the bytes read.
+
+#include "run.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace pakscope::extract {
+namespace {
+
+// Entries worked on ahead of the oldest one not yet moved into place (each holds a hidden file).
+constexpr std::size_t kAhead = 64;
+// How often the calling thread wakes while it waits for a worker: the cancel question and the
+// byte count are asked this often.
+constexpr auto kTick = std::chrono::milliseconds(20);
+
+}  // namespace
+
+void Run::entries(ExtractResult& result) {
+    m_result = &result;
+    for (const std::size_t index : m_indexes)
+        if (index < m_catalogue.count()) m_storedTotal += available(m_catalogue.entries[index]);
+
+    std::size_t count = m_options.workers;
+    if (count == 0) count = std::max(1u, std::thread::hardware_concurrency());
+    count = std::min(count, std::max<std::size_t>(m_jobs.size(), 1));
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t k = 0; k < count; ++k)
+            workers.emplace_back([this] { work(); });
+        commitAll();
+        stop();  // whatever is still under way is dropped; the workers end within a piece
+    }
+    result.cancelled = m_cancelled;
+    if (m_writeFailed) {
+        result.error = RunError::WriteFailed;
+        result.errorNumber = m_writeError;
+        result.errorPath = m_writeFailedPath;
+    }
+    m_jobs.clear();  // hidden files of entries not reached go with their jobs
+}
+
+void Run::stop() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_workCv.notify_all();
+}
+
+// Asks the cancel question; a yes stops the run for good.
+bool Run::cancelledNow() {
+    if (!m_cancelled && m_options.cancelled && m_options.cancelled()) {
+        m_cancelled = true;
+        stop();
+    }
+    return m_cancelled;
+}
+
+void Run::tick() {
+    if (m_options.working) m_options.working(m_storedDone.load(), m_storedTotal);
+    cancelledNow();
+}
+
+// Moves the finished entries into place in the order asked, waiting for each in turn.
+void Run::commitAll() {
+    for (std::size_t k = 0; k < m_jobs.size(); ++k) {
+        std::unique_lock lock(m_mutex);
+        m_waitingFor = k;
+        // A job not taken when the run stopped is never taken.
+        while (m_jobs[k].state == Job::State::Waiting && !(k >= m_next && stopped(k))) {
+            if (m_doneCv.wait_for(lock, kTick) == std::cv_status::timeout) {
+                lock.unlock();
+                tick();
+                lock.lock();
+            }
+        }
+        if (m_cancelled) return;
+        if (m_writeFailed && k == m_failedJob) {
+            // The entry whose write failed: told in its place; the run ends with it.
+            lock.unlock();
+            m_result->entries.push_back(std::move(m_jobs[k].report));
+            return;
+        }
+        if (m_jobs[k].state != Job::State::Done) return;
+        ++m_committed;
+        // Workers wait for room only when they run kAhead entries ahead.
+        const bool room = m_next >= m_committed - 1 + kAhead;
+        lock.unlock();
+        if (room) m_workCv.notify_all();
+
+        commit(m_jobs[k]);
+        if (m_options.progress &&
+            !m_options.progress(m_result->entries.size(), m_result->requested)) {
+            m_cancelled = true;
+            return;
+        }
+        if (cancelledNow()) return;
+    }
+}
+
+void Run::work() {
+    // Each worker's own buffers, kept from entry to entry (left uninitialised: every byte
+    // is read into before it is used).
+    const std::unique_ptr<std::uint8_t[]> storage(new std::uint8_t[kChunk]);
+    const std::span<std::uint8_t> buffer(storage.get(), kChunk);
+    Gunzipper gunzip;
+    for (;;) {
+        std::size_t k = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_workCv.wait(lock, [this] {
+                return stopped(m_next) || m_next >= m_jobs.size() || m_next < m_committed + kAhead;
+            });
+            if (stopped(m_next) || m_next >= m_jobs.size()) return;
+            k = m_next++;
+        }
+        Job& job = m_jobs[k];
+        job.position = k;
+        const Outcome outcome = prepare(job, m_indexes[k], buffer, gunzip);
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            job.state = outcome == Outcome::Done ? Job::State::Done : Job::State::Dropped;
+            // The calling thread is woken only when it waits for this job.
+            wake = k == m_waitingFor || outcome == Outcome::WriteFailed;
+            // A failed write ends the run at that entry: the entries before it go on.
+            if (outcome == Outcome::WriteFailed && !stopped(k)) {
+                m_writeFailed = true;
+                m_failedJob = k;
+                m_writeFailedPath = job.report.file;
+                m_writeError = job.report.error;
+                job.report.file.clear();
+                m_stopAfter = k;
+            }
+        }
+        if (wake) m_doneCv.notify_all();
+        if (outcome == Outcome::WriteFailed) m_workCv.notify_all();
+    }
+}
+
+}  // namespace pakscope::extract

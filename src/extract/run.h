@@ -1,0 +1,119 @@
+#pragma once
+// One extraction run. Worker threads take the entries in the order asked and write each into
+// its own hidden file in the target folder (entryfiles.cpp); the calling thread moves the
+// finished files into place in that same order (run.cpp), so a later entry of the same name
+// always wins. Only a few dozen entries are under way at a time, each with its hidden file.
+
+#include "extract.h"
+#include "gzipbridge/engine.h"
+#include "package/loader.h"
+#include "targetdir.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace pakscope::extract {
+
+// Stored bytes are copied in pieces of this size, so a large entry never sits whole in memory.
+constexpr std::size_t kChunk = 1 << 20;
+
+// One entry on its way. A worker fills it in; the calling thread moves its file into place.
+struct Job {
+    enum class State { Waiting, Done, Dropped };
+    State state = State::Waiting;  // under the run's mutex
+    std::size_t position = 0;      // in the order asked
+    EntryReport report;
+    bool settled = false;  // the report is final; nothing to move into place
+    bool keepRaw = false;  // decompression failed: `stored` goes under name.gz
+    TempFile output;       // the bytes that go under the entry's name (closed)
+    TempFile stored;       // the stored bytes of a stream that did not decompress (closed)
+};
+
+enum class Outcome { Done, Stopped, WriteFailed };
+
+class Run {
+public:
+    Run(FileSource& package, const TargetDir& dir, const Catalogue& catalogue,
+        const NamePool& names, std::span<const std::size_t> indexes, bool decompress,
+        const ExtractOptions& options)
+        : m_package(package), m_dir(dir), m_catalogue(catalogue), m_names(names),
+          m_indexes(indexes), m_decompress(decompress), m_options(options), m_jobs(indexes.size()) {
+    }
+
+    // Handles every entry asked for and fills in the result's entries, cancel mark and error.
+    void entries(ExtractResult& result);
+
+private:
+    // What the package holds of the entry.
+    std::uint64_t available(const EntryRecord& e) const {
+        const std::uint64_t size = m_package.size();
+        return e.Offset < size ? std::min<std::uint64_t>(e.Length, size - e.Offset) : 0;
+    }
+
+    // Whether the job in that place is to be dropped (or not taken).
+    bool stopped(std::size_t position) const {
+        return m_stop.load(std::memory_order_relaxed) ||
+               position > m_stopAfter.load(std::memory_order_relaxed);
+    }
+
+    void stop();
+
+    // ---- the calling thread (run.cpp) ------------------------------------------------------
+    bool cancelledNow();
+    void tick();
+    void commitAll();
+
+    // ---- the workers (run.cpp) -------------------------------------------------------------
+    void work();
+
+    // ---- one entry's files (entryfiles.cpp) ------------------------------------------------
+    // On a worker: the entry's bytes into its hidden file.
+    Outcome prepare(Job& job, std::size_t index, std::span<std::uint8_t> buffer, Gunzipper& gunzip);
+    Outcome copy(Job& job, TempFile& sink, std::uint64_t offset, std::uint64_t total,
+                 std::span<std::uint8_t> buffer, std::size_t ready, bool counted);
+    Outcome inflate(Job& job, std::uint64_t offset, std::uint64_t total,
+                    std::span<std::uint8_t> buffer, std::size_t ready, Gunzipper& gunzip);
+    static Outcome writeFailed(Job& job, int error);
+    // On the calling thread: the hidden file into place, the report into the result.
+    void commit(Job& job);
+    void keepStored(Job& job);
+    static void fail(Job& job, Problem problem, int error = 0);
+
+    FileSource& m_package;
+    const TargetDir& m_dir;
+    const Catalogue& m_catalogue;
+    const NamePool& m_names;
+    std::span<const std::size_t> m_indexes;
+    bool m_decompress;
+    const ExtractOptions& m_options;
+    std::vector<Job> m_jobs;
+    ExtractResult* m_result = nullptr;
+    std::map<std::filesystem::path, std::size_t> m_written;  // file -> its report's position
+    bool m_cancelled = false;
+    std::uint64_t m_storedTotal = 0;
+    std::atomic<std::uint64_t> m_storedDone{0};
+
+    // Shared with the workers, under m_mutex (m_stop is also read without it between pieces).
+    std::mutex m_mutex;
+    std::condition_variable m_workCv;                // a job may be taken, or the run stops
+    std::condition_variable m_doneCv;                // a job is finished
+    std::atomic<bool> m_stop{false};                 // cancelled, or the run is over
+    std::atomic<std::size_t> m_stopAfter{SIZE_MAX};  // a write failed in this place
+    std::size_t m_next = 0;                          // the next job to take
+    std::size_t m_committed = 0;                     // jobs moved into place
+    std::size_t m_waitingFor = SIZE_MAX;             // the job the calling thread waits for
+    bool m_writeFailed = false;
+    std::size_t m_failedJob = 0;
+    int m_writeError = 0;
+    std::filesystem::path m_writeFailedPath;
+};
+
+}  // namespace pakscope::extract
