@@ -58,6 +58,9 @@ public slots:
     void packageChanged();
 
 private:
+    // Each row of the entry list carries the catalogue index of the entry it shows.
+    static constexpr int kEntryRole = Qt::UserRole + 1;
+
     void fillRows();
 
     const pakscope::LoadedPackage* m_package = nullptr;
