@@ -1,103 +1,20 @@
 #pragma once
-// Laying out a new package's index: loose files are prepared first (files that are not gzip
-// data are compressed, in memory or into a private folder of the run), then every entry's
-// offset and the total size are computed.
+// Laying out a new package's index: loose files are prepared first (prepare.h), then every
+// entry's offset and the total size are computed.
 
 #include "composition.h"
 #include "diagnostics.h"
-#include "files/fd.h"
 #include "package/format.h"
+#include "prepare.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
 namespace pakscope::builder {
 
 inline constexpr std::uint32_t kNewInfoOffset = kStandardInfoOffset;  // 240
-
-// Why an item could not go into the package; `error` texts carry the details.
-enum class ItemProblem {
-    None,
-    CannotOpen,       // missing or unreadable
-    NotRegular,       // a named pipe, device or folder
-    CannotCompress,   // the compressed copy could not be made (no room for it, a read error)
-    TooLarge,         // an item of 4 GiB or more
-    PackageTooLarge,  // the whole package would pass 4 GiB
-    ReadsShort,       // a source entry runs past the end of its package
-    Changed,          // a loose file changed size while packing
-};
-
-// Called between pieces of work with what is done of how much; returning false stops the run.
-using Progress = std::function<bool(std::size_t done, std::size_t total)>;
-
-// A private folder (mode 0700, unpredictable name, in the system's temporary folder) holding the
-// compressed copies of one run; removed with everything in it when the last holder lets go.
-class WorkFolder {
-public:
-    [[nodiscard]] static std::shared_ptr<WorkFolder> make(std::string& error);
-    ~WorkFolder();
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
-
-private:
-    explicit WorkFolder(std::filesystem::path path) : m_path(std::move(path)) {}
-    std::filesystem::path m_path;
-};
-
-// Loose files up to this size are compressed in memory, as long as the copies held in memory
-// stay within kMemoryCopyBudget in all; anything else goes to a file of the private folder.
-inline constexpr std::uint64_t kMemoryCopyLimit = std::uint64_t(1) << 20;
-inline constexpr std::uint64_t kMemoryCopyBudget = std::uint64_t(64) << 20;
-
-// The compressed form of one loose file, made for one run: bytes in memory, or a file of the
-// run's private folder whose name is removed as soon as it is made, so that only the open
-// descriptor keeps it (it goes with the last holder, and with the process if that is killed).
-class PreparedCopy {
-public:
-    explicit PreparedCopy(std::vector<std::uint8_t> bytes)
-        : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
-    PreparedCopy(files::Fd fd, std::uint64_t size) : m_fd(std::move(fd)), m_size(size) {}
-    PreparedCopy(const PreparedCopy&) = delete;
-    PreparedCopy& operator=(const PreparedCopy&) = delete;
-
-    [[nodiscard]] std::uint64_t size() const { return m_size; }
-    [[nodiscard]] bool inMemory() const { return !m_fd.ok(); }
-    // Reads until `out` is full or the copy ends; the count read, -1 on a read error.
-    [[nodiscard]] std::int64_t readAt(std::span<std::uint8_t> out, std::uint64_t offset) const;
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-    files::Fd m_fd;
-    std::uint64_t m_size = 0;
-};
-
-struct PreparedFile {
-    std::int64_t size = -1;  // bytes the entry holds; below 1: failure
-    std::shared_ptr<const PreparedCopy>
-        copy;  // the compressed copy, none for a gzip file kept whole
-    ItemProblem problem = ItemProblem::None;
-    std::string error;  // why the preparation failed
-};
-
-struct Preparation {
-    std::vector<PreparedFile> files;  // in the order of the paths asked for
-    std::shared_ptr<WorkFolder> folder;
-    bool cancelled = false;
-};
-
-// Examines loose files: gzip data is taken whole; anything else is compressed (level 6, no
-// name, no time, so the same file always gives the same bytes) on a pool of worker threads, one
-// per core. A file named more than once, under any path, is read and compressed once and every
-// mention takes those bytes. `progress` is asked on the calling thread, at least once a frame
-// while the workers run; a false answer stops them between pieces and drops what they made.
-[[nodiscard]] Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files,
-                                          const Progress& progress = {});
 
 struct IndexLayout {
     bool ok = false;

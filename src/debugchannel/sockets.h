@@ -1,11 +1,15 @@
 #pragma once
-// Plain Unix-domain socket helpers for the window link: a connect that never waits, and the
-// user on the other end of a connection. Descriptors are owned by files::Fd.
+// Plain Unix-domain socket helpers for the window link: a connect that never waits, the user on
+// the other end of a connection, and waits and sends bounded by a deadline. Descriptors are
+// owned by files::Fd.
 
 #include "files/fd.h"
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include <sys/types.h>
 
@@ -24,5 +28,16 @@ struct Connected {
 
 // The user id of the process on the other end of a connected Unix socket (SO_PEERCRED).
 [[nodiscard]] std::optional<uid_t> PeerUser(int fd);
+
+// Milliseconds left until deadline, rounded up so a wait never ends early; 0 once it passed.
+[[nodiscard]] int MsLeft(std::chrono::steady_clock::time_point deadline);
+
+// Waits for events on fd; false when the deadline passed first.
+[[nodiscard]] bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline);
+
+// Sends all of bytes on a non-blocking socket, waiting for room until the deadline.
+enum class SendResult { Sent, TimedOut, Failed };
+[[nodiscard]] SendResult SendAll(int fd, std::span<const std::uint8_t> bytes,
+                                 std::chrono::steady_clock::time_point deadline);
 
 }  // namespace pakscope::winlink

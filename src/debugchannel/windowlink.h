@@ -9,6 +9,9 @@
 // it. A peer that does not answer within the bound is dropped and passed over by look-ups for
 // a while, so a stuck program costs one bound, not one per line. SetDeadline shortens the
 // bounds so that a group of calls (one debug line) ends by a given time.
+//
+// windowlink.cpp holds the connections and the calls on a found window; windowlink_find.cpp the
+// look-up among the sockets of the folder.
 
 #include "framing.h"
 #include "sockets.h"
@@ -57,7 +60,14 @@ public:
     [[nodiscard]] std::size_t connectionCount() const;
 
 private:
-    struct Link;
+    // One connection to a program that publishes windows; `serial` names it in WindowHandle.
+    struct Link {
+        std::uint32_t serial = 0;
+        UniqueFd fd;
+        dev_t device = 0;
+        ino_t inode = 0;
+        FrameReader reader;
+    };
     struct Quarantined {
         dev_t device;
         ino_t inode;

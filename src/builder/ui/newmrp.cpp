@@ -1,3 +1,6 @@
+// Construction and layout of the builder window, its placement beside the header editor, and
+// the dialogs that tests can answer in advance.
+
 #include "newmrp.h"
 
 #include "hdrinfo.h"
@@ -5,47 +8,18 @@
 #include "builder/diagnostics.h"
 #include "builder/writer.h"
 #include "debugchannel/idebug.h"
-#include "text/gbk.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 using namespace pakscope;
 using namespace pakscope::builder;
-
-namespace {
-
-const QString kSourceCaption = QStringLiteral("打包成新的 MRP 檔案 --> 正在看的來源檔案: ");
-
-QString fromBytes(const std::string& s) {
-    return QString::fromStdString(s);
-}
-QString pathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-QString itemName(const Composition& c, std::size_t k) {
-    if (k >= c.ComposedRecords.size() || k >= c.ComposedOrigins.size()) return {};
-    const std::string& name = c.ComposedRecords[k].Name;
-    return c.ComposedOrigins[k] < kPreparedBase ? fromBytes(text::GbkToUtf8(name))
-                                                : fromBytes(name);
-}
-
-}  // namespace
 
 TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
     : QWidget(parent, Qt::Window), m_headerEditor(headerEditor), m_target(DefaultTargetPath()) {
@@ -154,212 +128,4 @@ bool TNewMRP::askClear() {
             QMessageBox::question(this, QString(), QStringLiteral("確定要清除底下全部的內容 ?"),
                                   QMessageBox::Yes | QMessageBox::No);
     return answer == QMessageBox::Yes;
-}
-
-void TNewMRP::StartComposition() {
-    setStatus({});
-    show();
-    raise();
-    // The header editor stands beside the builder, never over it.
-    m_headerEditor->show();
-    placeHeaderEditor();
-    // The question comes first: on No the whole previous composition stays usable.
-    if (m_composition.ComposedCount() > 0 && !askClear()) return;
-    m_composition.reset();
-    ChkLstBox1->clear();
-    ChkLstBox2->clear();
-    setWindowTitle(QStringLiteral("打包新mrp文件"));
-}
-
-void TNewMRP::OpenOneMRP() {
-    setStatus({});
-    const QString path =
-        chooseFile(QStringLiteral("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
-    if (path.isEmpty()) return;
-    // A refused file changes nothing; the status line says why.
-    const QString name = QFileInfo(path).fileName();
-    switch (m_composition.openSource(QFile::encodeName(path).toStdString())) {
-    case AddResult::Added:
-        break;
-    case AddResult::SourceSlotsFull:
-        tell(QStringLiteral("來源檔案最多 %1 個, 無法再開啟其他 MRP 檔案").arg(kMaxSourceSlots));
-        return;
-    case AddResult::NotAPackage:
-        setStatus(QStringLiteral("不是 MRP 檔案, 沒有開啟: ") + name);
-        return;
-    case AddResult::NotARegularFile:
-        setStatus(QStringLiteral("不是一般檔案, 沒有開啟: ") + name);
-        return;
-    default:
-        setStatus(QStringLiteral("無法讀取檔案, 沒有開啟: ") + name);
-        return;
-    }
-    setWindowTitle(kSourceCaption + QFileInfo(path).fileName());
-    refillSourceList();
-}
-
-void TNewMRP::refillSourceList() {
-    ChkLstBox2->setUpdatesEnabled(false);
-    ChkLstBox2->clear();
-    for (std::size_t k = 0; k < m_composition.SourceRecords.count(); ++k)
-        addRow(ChkLstBox2, m_composition.sourceRowText(k));
-    ChkLstBox2->setUpdatesEnabled(true);
-}
-
-void TNewMRP::addRow(QListWidget* list, const std::string& text) {
-    auto* item = new QListWidgetItem(fromBytes(text), list);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-}
-
-void TNewMRP::Add_to_new_mrp() {
-    setStatus({});
-    std::vector<std::size_t> rows;
-    for (int i = 0; i < ChkLstBox2->count(); ++i)
-        if (ChkLstBox2->item(i)->checkState() == Qt::Checked) rows.push_back(std::size_t(i));
-    const std::size_t before = m_composition.ComposedCount();
-    if (m_composition.addSourceEntries(rows) == AddResult::ItemsFull) {
-        tell(QStringLiteral("新檔案最多只能放 %1 個項目, 這些項目沒有加入").arg(kMaxComposedItems));
-        return;
-    }
-    for (std::size_t k = before; k < m_composition.ComposedCount(); ++k)
-        addRow(ChkLstBox1, m_composition.composedRowText(k));
-}
-
-void TNewMRP::Select_one_file() {
-    setStatus({});
-    const QString path = chooseFile(QStringLiteral("All files (*);;Txt files (*.txt)"));
-    if (path.isEmpty()) return;
-    if (m_composition.addLooseFile(QFile::encodeName(path).toStdString()) == AddResult::ItemsFull) {
-        tell(QStringLiteral("新檔案最多只能放 %1 個項目, 這個檔案沒有加入").arg(kMaxComposedItems));
-        return;
-    }
-    addRow(ChkLstBox1, m_composition.composedRowText(m_composition.ComposedCount() - 1));
-}
-
-void TNewMRP::remove_selected_item() {
-    setStatus({});
-    std::vector<std::size_t> rows;
-    for (int i = ChkLstBox1->count() - 1; i >= 0; --i) {
-        if (ChkLstBox1->item(i)->checkState() != Qt::Checked) continue;
-        rows.push_back(std::size_t(i));
-        delete ChkLstBox1->takeItem(i);
-    }
-    m_composition.removeItems(rows);
-}
-
-void TNewMRP::setAllChecks(QListWidget* list, bool checked) {
-    setStatus({});
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-}
-
-bool TNewMRP::Clear_All_Contents() {
-    setStatus({});
-    if (m_composition.ComposedCount() > 0 && !askClear()) return false;
-    m_composition.clearItems();
-    ChkLstBox1->clear();
-    return true;
-}
-
-QString TNewMRP::failureText(const WriteResult& r) const {
-    const QString detail = pathText(r.detail);
-    switch (r.status) {
-    case WriteResult::Status::BadNumber:
-        return fromBytes(r.message);
-    case WriteResult::Status::CannotWrite:
-        return QStringLiteral("寫出檔案時, 發生錯誤: %1\n%2")
-            .arg(pathText(m_target.string()), detail);
-    default:
-        break;
-    }
-    QString reason;
-    switch (r.problem) {
-    case ItemProblem::NotRegular:
-        reason = QStringLiteral("不是一般檔案 (管道, 裝置或資料夾): ") + detail;
-        break;
-    case ItemProblem::CannotCompress:
-        reason = QStringLiteral("壓縮檔案時, 發生錯誤: ") + detail;
-        break;
-    case ItemProblem::TooLarge:
-        reason = QStringLiteral("檔案太大, 放不進 MRP 檔案");
-        break;
-    case ItemProblem::PackageTooLarge:
-        reason = QStringLiteral("新檔案會超過 4 GB");
-        break;
-    case ItemProblem::ReadsShort:
-        reason = QStringLiteral("來源檔案已改變或已損壞, 資料不足: ") + detail;
-        break;
-    case ItemProblem::Changed:
-        reason = QStringLiteral("檔案在打包時改變了: ") + detail;
-        break;
-    default:
-        reason = QStringLiteral("無法讀取檔案: ") + detail;
-        break;
-    }
-    return QStringLiteral("打包在第 %1 項 (%2) 停止: %3\n%4 沒有改變")
-        .arg(r.failedItem + 1)
-        .arg(itemName(m_composition, r.failedItem), reason, pathText(m_target.string()));
-}
-
-void TNewMRP::go_packing_all() {
-    setStatus({});
-    QProgressDialog progress(QStringLiteral("确定开始打包"), QStringLiteral("取消"), 0, 1, this);
-    // While it shows, the dialog is the only window that takes input, so nothing can change
-    // the composition under the run; before it shows, input waits.
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-
-    // The run goes on a thread of its own, so that neither the compression nor a slow disk
-    // holds this thread up: it only shows the figures and carries Cancel over, once a frame.
-    struct Shared {
-        std::mutex lock;
-        std::condition_variable ended;
-        bool finished = false;
-        std::atomic<std::size_t> done{0};
-        std::atomic<std::size_t> total{1};
-        std::atomic<bool> cancelled{false};
-    } shared;
-    const Progress report = [&shared](std::size_t done, std::size_t total) {
-        shared.total = total;
-        shared.done = done;
-        return !shared.cancelled;
-    };
-    Diagnostics& debug = m_debugOverride ? *m_debugOverride : *m_debug;
-    const HeaderFields fields = m_headerEditor->fields();
-    WriteResult r;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-        std::jthread run([&] {
-            r = WritePackage(m_composition, fields, m_target, debug, report);
-            const std::lock_guard lock(shared.lock);
-            shared.finished = true;
-            shared.ended.notify_all();
-        });
-        for (;;) {
-            progress.setMaximum(int(shared.total));
-            progress.setValue(int(std::min(shared.done.load(), shared.total.load())));
-            QApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
-                                                             : QEventLoop::ExcludeUserInputEvents);
-            if (m_progressHook) m_progressHook(progress);
-            if (progress.wasCanceled()) shared.cancelled = true;
-            std::unique_lock lock(shared.lock);
-            if (shared.ended.wait_for(lock, std::chrono::milliseconds(15),
-                                      [&] { return shared.finished; }))
-                break;
-        }
-    }
-    QApplication::restoreOverrideCursor();
-    progress.reset();
-    if (r.ok()) {
-        m_done(QStringLiteral("已寫出 %1\n共 %2 個項目")
-                   .arg(pathText(m_target.string()))
-                   .arg(r.entries));
-        return;
-    }
-    if (r.status == WriteResult::Status::Cancelled) {
-        setStatus(QStringLiteral("已取消打包, %1 沒有改變").arg(pathText(m_target.string())));
-        return;
-    }
-    tell(failureText(r));
 }

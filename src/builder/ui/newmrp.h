@@ -1,6 +1,8 @@
 #pragma once
 // The builder window: the composed list on the left, one source package's entries on the
-// right, and the commands that fill, edit and pack the composition.
+// right, and the commands that fill, edit and pack the composition. The window is spread over
+// newmrp.cpp (layout, placement, dialogs), newmrp_compose.cpp (the composition handlers) and
+// newmrp_pack.cpp (packing: progress, the run's thread, completion and error boxes).
 
 #include "builder/composition.h"
 
