@@ -184,7 +184,8 @@ UnpackResult Unpack(const fs::path& package, const fs::path& dir, const UnpackOp
             std::vector<std::uint8_t> head(std::size_t(e.nameLength + 8));
             const bool read = in.readAt(head, record) == std::int64_t(head.size());
             if (!read || GetWord(head, 0) != e.nameLength ||
-                !std::equal(e.nameField.begin(), e.nameField.end(), head.begin() + 4) ||
+                !std::equal(e.nameField.begin(), e.nameField.end(), head.begin() + 4,
+                            [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }) ||
                 GetWord(head, head.size() - 4) != e.Length)
                 warnings.push_back(who + ": its data record's name or length disagrees with the "
                                          "index: pack writes them from the index");
