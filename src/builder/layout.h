@@ -5,6 +5,7 @@
 #include "composition.h"
 #include "diagnostics.h"
 #include "package/format.h"
+#include "packageplan.h"
 #include "prepare.h"
 
 #include <cstdint>

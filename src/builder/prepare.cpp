@@ -43,7 +43,7 @@ std::int64_t PreparedCopy::readAt(std::span<std::uint8_t> out, std::uint64_t off
 }
 
 Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files,
-                            const Progress& progress) {
+                            const Progress& progress, bool keepGzip) {
     // Open loose files waiting for a worker, at most: enough to keep every core busy.
     constexpr std::size_t kWindow = 64;
     Preparation out;
@@ -89,7 +89,7 @@ Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files,
             settle();
             continue;
         }
-        if (LooksLikeGzip(std::span(head).first(std::size_t(n)))) {
+        if (keepGzip && LooksLikeGzip(std::span(head).first(std::size_t(n)))) {
             p.size = std::int64_t(file.size());
             settle();
             continue;

@@ -90,7 +90,8 @@ struct Preparation {
 // per core. A file named more than once, under any path, is read and compressed once and every
 // mention takes those bytes. `progress` is asked on the calling thread, at least once a frame
 // while the workers run; a false answer stops them between pieces and drops what they made.
+// With keepGzip false, gzip data is compressed like anything else.
 [[nodiscard]] Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files,
-                                          const Progress& progress = {});
+                                          const Progress& progress = {}, bool keepGzip = true);
 
 }  // namespace pakscope::builder

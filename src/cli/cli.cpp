@@ -24,6 +24,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "dump") return DumpCommand(words, out, err);
     if (command == "extract") return ExtractCommand(words, out, err);
     if (command == "build") return BuildCommand(words, out, err);
+    if (command == "unpack") return UnpackCommand(words, out, err);
+    if (command == "pack") return PackCommand(words, out, err);
     return line.usageError(err, UnknownCommand(command));
 }
 

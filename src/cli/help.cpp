@@ -48,6 +48,18 @@ constexpr CommandWords kCommands[] = {
      "                    field limits)\n"
      "  --values A,B,C,D,E\n"
      "                    the header's five numbers\n"},
+    {Command::Unpack, "unpack", "PACKAGE DIR [--pictures]",
+     "take the package apart into the folder DIR (new or empty): DIR/pakscope.json\n"
+     "(the manifest), one file per entry under DIR/files/ (gzip entries\n"
+     "decompressed) and the stored gzip bytes under DIR/.pakscope/; a warning\n"
+     "names each fact of the package that pack will not reproduce\n",
+     "  --pictures        also write \".bmp\" entries as PNG pictures at the\n"
+     "                    guessed width\n"},
+    {Command::Pack, "pack", "DIR OUT",
+     "build the package OUT from the folder DIR made by unpack: unchanged\n"
+     "entries go back byte for byte, changed files are stored as the manifest\n"
+     "says; OUT is replaced only when the whole package is written\n",
+     ""},
 };
 
 constexpr std::string_view kCommonOptions = "  -h, --help        print this help\n"

@@ -29,6 +29,10 @@ std::string WrongArguments(Command command) {
         return "extract takes PACKAGE, DIR and any NO";
     case Command::Build:
         return "build takes OUT and at least one ITEM";
+    case Command::Unpack:
+        return "unpack takes PACKAGE and DIR";
+    case Command::Pack:
+        return "pack takes DIR and OUT";
     }
     return {};
 }
@@ -186,6 +190,14 @@ std::string BuildFailed(std::string_view message, std::size_t failedItem) {
 std::string Wrote(std::string_view target, std::size_t entries, std::uint64_t bytes) {
     return "wrote " + Shown(target) + ": " + std::to_string(entries) + " entries, " +
            std::to_string(bytes) + " bytes\n";
+}
+
+std::string Warning(std::string_view text) {
+    return "warning: " + std::string(text);
+}
+
+std::string Unpacked(std::string_view dir, std::size_t entries) {
+    return "unpacked " + std::to_string(entries) + " entries into " + Shown(dir) + "\n";
 }
 
 }  // namespace pakscope::cli

@@ -18,7 +18,7 @@ namespace pakscope::cli {
 inline constexpr std::string_view kProgram = "pakscope-cli";
 
 // The commands, as the program's help lists them.
-enum class Command { List, Dump, Extract, Build };
+enum class Command { List, Dump, Extract, Build, Unpack, Pack };
 
 // "pakscope-cli --help": the usage of every command and what each does.
 [[nodiscard]] std::string ProgramHelp();
@@ -71,5 +71,8 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string BuildFailed(std::string_view message, std::size_t failedItem);  // 0: none
 [[nodiscard]] std::string Wrote(std::string_view target, std::size_t entries,
                                 std::uint64_t bytes);  // standard output
+// The round trip.
+[[nodiscard]] std::string Warning(std::string_view text);                       // "warning: TEXT"
+[[nodiscard]] std::string Unpacked(std::string_view dir, std::size_t entries);  // standard output
 
 }  // namespace pakscope::cli

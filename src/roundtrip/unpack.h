@@ -1,0 +1,30 @@
+#pragma once
+// Taking a package apart into a folder: DIR/pakscope.json (manifest.h), one file per entry
+// under DIR/files/ (gzip entries decompressed), and the stored bytes of every gzip entry under
+// DIR/.pakscope/, so that pack gives back the same package where nothing was changed.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pakscope::roundtrip {
+
+struct UnpackOptions {
+    bool pictures = false;  // ".bmp" entries also as PNG at the guessed width
+};
+
+struct UnpackResult {
+    enum class Status { Done, FolderNotEmpty, Failed };
+    Status status = Status::Failed;
+    std::string error;                  // why it failed (English)
+    std::vector<std::string> warnings;  // one line per fact pack will not reproduce
+    std::size_t entries = 0;
+    [[nodiscard]] bool ok() const { return status == Status::Done; }
+};
+
+// DIR must not exist or be empty.
+[[nodiscard]] UnpackResult Unpack(const std::filesystem::path& package,
+                                  const std::filesystem::path& dir,
+                                  const UnpackOptions& options = {});
+
+}  // namespace pakscope::roundtrip

@@ -1,0 +1,34 @@
+#pragma once
+// A ".bmp" entry's raw 16-bit pixels as a whole picture and back, for editing outside the
+// program: pixel k lands in row k div width, column k mod width, coloured as the viewer colours
+// it (PixelColour); padding past the last pixel is black.
+
+#include <QImage>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pakscope::viewer {
+
+// Rows needed for the pixels of byteCount bytes at `width` (at least one).
+[[nodiscard]] std::int64_t PictureRows(std::uint64_t byteCount, std::int32_t width);
+
+// The picture of `data` (byteCount div 2 pixels, a last odd byte left out) at `width`; a null
+// image for a width below 1 or a picture too large for QImage.
+[[nodiscard]] QImage PixelsToImage(std::span<const std::uint8_t> data, std::int32_t width);
+
+// A colour as a 16-bit pixel word: top five bits of blue in bits 15-11, top six of green in
+// 10-5, top five of red in 4-0. PixelColour's colours convert back to their words exactly.
+[[nodiscard]] constexpr std::uint16_t PixelWord(std::uint8_t red, std::uint8_t green,
+                                                std::uint8_t blue) {
+    return std::uint16_t((blue >> 3) << 11 | (green >> 2) << 5 | (red >> 3));
+}
+
+// Writes the picture's pixels back over the pixel words of `data` (as many as it holds; the
+// picture's padding is ignored). False, and nothing changed, when the picture is not
+// width x PictureRows in size.
+[[nodiscard]] bool ImageToPixels(const QImage& image, std::int32_t width,
+                                 std::vector<std::uint8_t>& data);
+
+}  // namespace pakscope::viewer
