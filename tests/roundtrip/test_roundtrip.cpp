@@ -268,6 +268,35 @@ TEST_F(RoundTrip, BadManifestsStopWithOneMessageAndLeaveOutAlone) {
              m["entries"] = list;
          },
          "leads out of the folder"},
+        {"header rule",
+         [](QJsonObject& m, const fs::path&) {
+             QJsonObject h = m["header"].toObject();
+             h["header_size_rule"] = "index-2";
+             m["header"] = h;
+         },
+         "header, field \"header_size_rule\": \"index-2\" is none of index-8, index-4, zero"},
+        {"raw", infoField("raw", "00ff"), "info, field \"raw\": not 224 bytes in hex"},
+        {"name_hex", entryField(8, "name_hex", "zz"), "field \"name_hex\": not hexadecimal"},
+        {"no entries", [](QJsonObject& m, const fs::path&) { m["entries"] = 3; },
+         "the manifest, field \"entries\": not a list"},
+        {"stored bytes changed",
+         [](QJsonObject& m, const fs::path& dir) {
+             const QJsonObject e = m["entries"].toArray()[0].toObject();
+             fixtures::writeFile(dir / e["stored_file"].toString().toStdString(), text("x"));
+         },
+         "entry 1 (\"a.txt\"), field \"stored_file\": its bytes changed since unpacking"},
+        {"picture no picture",
+         [](QJsonObject& m, const fs::path& dir) {
+             const QJsonObject e = m["entries"].toArray()[9].toObject();
+             fixtures::writeFile(dir / e["picture"].toString().toStdString(), text("x"));
+         },
+         "entry 10 (\"pic.bmp\"), field \"picture\": not a picture Qt can read"},
+        {"first fault wins",
+         [&](QJsonObject& m, const fs::path& dir) {
+             entryField(2, "extra", "x")(m, dir);
+             entryField(1, "stored", "zip")(m, dir);
+         },
+         "entry 2 (\"b.dat\"), field \"stored\""},
         {"not JSON", nullptr, "pakscope.json: not JSON"},
     };
     for (const Case& c : cases) {
