@@ -1,0 +1,83 @@
+#pragma once
+// The pieces of Unpack (unpack.h): the index as stored and what the manifest cannot say of it
+// (unpacklayout.cpp), the entries and pictures written as files (unpackfiles.cpp), and the
+// manifest document (unpackmanifest.cpp). Each failure comes back as a text in `error`.
+
+#include "files/regularfile.h"
+#include "package/format.h"
+#include "package/loader.h"
+
+#include <QJsonArray>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pakscope::roundtrip {
+
+// One index entry exactly as stored.
+struct RawEntry {
+    std::uint32_t nameLength = 0;
+    std::string nameField;  // the L bytes of the Name field
+    std::string name;       // up to the first NUL
+    std::uint32_t Offset = 0, Length = 0, Extra = 0;
+};
+
+// The index as stored: NameLength, the whole Name field, Offset, Length, Extra.
+struct RawIndex {
+    std::vector<RawEntry> entries;
+    std::uint64_t bytes = 0;  // what the entries take of the index
+};
+[[nodiscard]] std::optional<RawIndex> ReadRawIndex(const files::RegularFile& in,
+                                                   const LoadedPackage& pkg, std::string& error);
+
+// "entry 7 ("name")": an entry in messages.
+[[nodiscard]] std::string EntryLabel(std::size_t k, const std::string& gbkName);
+
+// The header_size_rule the package follows, and one warning line per fact of its layout that
+// pack will not reproduce. Fails when an entry runs past the end of the package.
+struct LayoutFacts {
+    std::string rule = "index-8";
+    std::vector<std::string> warnings;
+};
+[[nodiscard]] std::optional<LayoutFacts> CheckLayout(const files::RegularFile& in,
+                                                     const PackageHeader& header,
+                                                     const RawIndex& index, std::string& error);
+
+// File names under files/: plain names as they are, anything else (and every repeat) a safe
+// name such as _entry_0007.
+class EntryFileNames {
+public:
+    explicit EntryFileNames(const std::vector<RawEntry>& entries);
+    [[nodiscard]] const std::string& operator[](std::size_t k) const { return m_names[k]; }
+    // The name of entry k's picture: its file name and ".png", or a safe name when that is
+    // taken.
+    [[nodiscard]] std::string pictureName(std::size_t k);
+
+private:
+    [[nodiscard]] std::string safeName(std::size_t k, const std::string& suffix) const;
+    std::set<std::string> m_used;
+    std::vector<std::string> m_names;
+};
+
+// Writes every entry under files/ (gzip entries decompressed, their stored bytes kept under
+// .pakscope/); the manifest's entries list.
+[[nodiscard]] std::optional<QJsonArray>
+WriteEntries(const files::RegularFile& in, const std::vector<RawEntry>& entries,
+             const EntryFileNames& names, const std::filesystem::path& dir, std::string& error);
+
+// Writes every ".bmp" entry also as a PNG at the width the main window would guess, and notes
+// it in its manifest entry; what cannot be shown as a picture is warned, not failed.
+[[nodiscard]] bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
+                                 const std::filesystem::path& dir, QJsonArray& jsonEntries,
+                                 std::vector<std::string>& warnings, std::string& error);
+
+// Writes DIR/pakscope.json.
+[[nodiscard]] bool WriteManifest(const std::filesystem::path& dir, const PackageHeader& header,
+                                 const std::string& rule, const PackageInfoBlock& block,
+                                 const QJsonArray& jsonEntries, std::string& error);
+
+}  // namespace pakscope::roundtrip
