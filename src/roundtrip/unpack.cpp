@@ -14,6 +14,40 @@ UnpackResult failure(std::string error) {
     return r;
 }
 
+// What a run puts on disk, taken away again unless the run completes, so that a failed unpack
+// leaves things as they were: inside DIR (new or empty before) the files folder, the stored
+// bytes folder and the manifest; then the folders made for DIR itself, deepest first, each
+// only while empty.
+class MadeHere {
+public:
+    explicit MadeHere(const fs::path& dir) : m_dir(dir) {
+        std::error_code ec;
+        for (fs::path p = dir; !p.empty() && !fs::exists(fs::symlink_status(p, ec));) {
+            m_folders.push_back(p);
+            fs::path parent = p.parent_path();
+            if (parent == p) break;
+            p = std::move(parent);
+        }
+    }
+    MadeHere(const MadeHere&) = delete;
+    MadeHere& operator=(const MadeHere&) = delete;
+    ~MadeHere() {
+        if (m_kept) return;
+        std::error_code ec;
+        fs::remove_all(m_dir / kFilesFolder, ec);
+        fs::remove_all(m_dir / kStoredFolder, ec);
+        fs::remove(m_dir / kManifestName, ec);
+        for (const fs::path& folder : m_folders)
+            fs::remove(folder, ec);
+    }
+    void keep() { m_kept = true; }
+
+private:
+    fs::path m_dir;
+    std::vector<fs::path> m_folders;  // missing before the run, DIR first
+    bool m_kept = false;
+};
+
 }  // namespace
 
 UnpackResult Unpack(const fs::path& package, const fs::path& dir, const UnpackOptions& options) {
@@ -41,6 +75,7 @@ UnpackResult Unpack(const fs::path& package, const fs::path& dir, const UnpackOp
     const std::vector<RawEntry>& entries = index->entries;
     EntryFileNames names(entries);
 
+    MadeHere made(dir);
     const fs::path filesDir = dir / kFilesFolder;
     fs::create_directories(filesDir, ec);
     if (!ec) fs::create_directories(dir / kStoredFolder, ec);
@@ -56,6 +91,7 @@ UnpackResult Unpack(const fs::path& package, const fs::path& dir, const UnpackOp
         return failure(error);
     if (!WriteManifest(dir, pkg.header, facts->rule, block, *jsonEntries, error))
         return failure(error);
+    made.keep();
 
     UnpackResult result;
     result.status = UnpackResult::Status::Done;

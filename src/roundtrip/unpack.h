@@ -22,7 +22,8 @@ struct UnpackResult {
     [[nodiscard]] bool ok() const { return status == Status::Done; }
 };
 
-// DIR must not exist or be empty.
+// DIR must not exist or be empty. A run that fails takes away what it made: a DIR it created
+// is gone again, an empty one is empty again.
 [[nodiscard]] UnpackResult Unpack(const std::filesystem::path& package,
                                   const std::filesystem::path& dir,
                                   const UnpackOptions& options = {});

@@ -319,6 +319,47 @@ TEST_F(RoundTrip, BadManifestsStopWithOneMessageAndLeaveOutAlone) {
     }
 }
 
+// A failed unpack takes away what it made: a new DIR (and the folders made for it) is gone, an
+// empty one is empty again. One failure comes before anything is written, one after the
+// entries are: the PNG name of a 255-byte ".bmp" name is too long for the file system.
+TEST_F(RoundTrip, AFailedUnpackLeavesThingsAsTheyWere) {
+    Bytes pastEnd = fixtures::makePackage({{"a", text("abc")}, {"b", text("de")}});
+    fixtures::putWord(pastEnd, std::size_t(240 + 4 + 2 + 4), 0x7FFFFFF0u);  // a's Length
+    std::vector<Entry> entries = sampleEntries();
+    entries.push_back({std::string(251, 'p') + ".bmp", picture(), 0});
+    const Bytes longPicture = fixtures::makePackage(entries);
+    const struct {
+        const char* what;
+        const Bytes& package;
+        const char* message;
+    } failures[] = {
+        {"entry past the end", pastEnd, "entry 1 (\"a\") runs past the end of the package"},
+        {"picture name too long", longPicture, ": cannot write "},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        fixtures::writeFile(path("in.mrp"), f.package);
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(existed ? "empty DIR" : "new DIR");
+            const fs::path dir = existed ? path("empty") : path("new") / "dir";
+            if (existed) fs::create_directory(dir);
+            const roundtrip::UnpackResult r = roundtrip::Unpack(path("in.mrp"), dir, {true});
+            EXPECT_EQ(r.status, roundtrip::UnpackResult::Status::Failed);
+            EXPECT_NE(r.error.find(f.message), std::string::npos) << r.error;
+            if (existed) {
+                EXPECT_TRUE(fs::is_directory(dir));
+                EXPECT_TRUE(fs::is_empty(dir));
+                fs::remove_all(dir);
+            }
+            std::vector<std::string> left;
+            for (const auto& e : fs::directory_iterator(path("")))
+                left.push_back(e.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"in.mrp"});
+            fs::remove_all(path("new"));
+        }
+    }
+}
+
 TEST_F(RoundTrip, UnpackWantsANewOrEmptyFolder) {
     fixtures::writeFile(path("in.mrp"), fixtures::makePackage(sampleEntries()));
     fs::create_directory(path("full"));
