@@ -1,5 +1,6 @@
 #include "writer.h"
 
+#include "planfailure.h"
 #include "text/integer.h"
 
 #include <cstdlib>
@@ -41,16 +42,6 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
                          const std::filesystem::path& out, Diagnostics& debug,
                          const Progress& progress) {
     using Status = WriteResult::Status;
-    const auto failed = [](Status status, std::size_t item, std::string message,
-                           ItemProblem problem = ItemProblem::None, std::string detail = {}) {
-        WriteResult r;
-        r.status = status;
-        r.failedItem = item;
-        r.problem = problem;
-        r.message = std::move(message);
-        r.detail = std::move(detail);
-        return r;
-    };
     // The numbers are checked before anything is prepared or written.
     const InfoBlockResult info = FillInfoBlock(fields);
     if (!info.block)

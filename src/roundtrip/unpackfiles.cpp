@@ -80,12 +80,18 @@ StreamResult gunzipRange(const files::RegularFile& in, std::uint64_t offset, std
     return r;
 }
 
+// The longest file name Linux file systems take, in bytes.
+constexpr std::size_t kMostNameBytes = 255;
+
 }  // namespace
 
 EntryFileNames::EntryFileNames(const std::vector<RawEntry>& entries) : m_names(entries.size()) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
+        // A name longer on disk than a file name may be (UTF-8 takes more bytes than GBK)
+        // gets a safe name too; the manifest keeps the real one.
         const auto plain = text::GbkFileName(entries[k].name);
-        std::string name = plain && ConvertsCleanly(entries[k].name) && !m_used.count(*plain)
+        std::string name = plain && ConvertsCleanly(entries[k].name) &&
+                                   plain->size() <= kMostNameBytes && !m_used.count(*plain)
                                ? *plain
                                : safeName(k, "");
         m_used.insert(name);
@@ -104,7 +110,7 @@ std::string EntryFileNames::safeName(std::size_t k, const std::string& suffix) c
 
 std::string EntryFileNames::pictureName(std::size_t k) {
     std::string png = m_names[k] + ".png";
-    if (m_used.count(png)) png = safeName(k, ".png");
+    if (png.size() > kMostNameBytes || m_used.count(png)) png = safeName(k, ".png");
     m_used.insert(png);
     return png;
 }

@@ -15,8 +15,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 
 using fixtures::Bytes;
 using fixtures::Entry;
@@ -119,7 +121,13 @@ TEST_F(RoundTrip, UnchangedPackagesComeBackByteIdentical) {
 }
 
 TEST_F(RoundTrip, EntriesGetSafeDistinctFilesAndKeepTheirNames) {
-    unpack(fixtures::makePackage(sampleEntries()));
+    std::vector<Entry> sample = sampleEntries();
+    std::string chinese;  // 120 characters: 240 bytes in GBK, 360 in UTF-8
+    for (int i = 0; i < 120; ++i)
+        chinese += "\xD6\xD0";  // 中
+    sample.push_back({chinese, text("long in UTF-8"), 0});
+    sample.push_back({std::string(251, 'p') + ".bmp", picture(), 0});
+    unpack(fixtures::makePackage(sample));
     const QJsonArray entries = manifest()["entries"].toArray();
     std::set<QString> files;
     for (const QJsonValue& e : entries)
@@ -131,6 +139,10 @@ TEST_F(RoundTrip, EntriesGetSafeDistinctFilesAndKeepTheirNames) {
     EXPECT_EQ(entries[1].toObject()["extra"].toInteger(), 0xFFFFFFFFll);
     EXPECT_EQ(entries[0].toObject()["stored"].toString(), "gzip");
     EXPECT_EQ(entries[9].toObject()["width"].toInt(), 4);
+    // Names longer on disk than a file name may be get safe files and keep their names.
+    EXPECT_EQ(entries[10].toObject()["file"].toString(), "files/_entry_0011");
+    EXPECT_EQ(entries[11].toObject()["file"].toString().size(), 6 + 251 + 4);
+    EXPECT_EQ(entries[11].toObject()["picture"].toString(), "files/_entry_0012.png");
     EXPECT_EQ(fixtures::readFile(entryFile(0)),
               text("the quick brown fox jumps over the lazy dog, again and again\n"));
 }
@@ -321,20 +333,22 @@ TEST_F(RoundTrip, BadManifestsStopWithOneMessageAndLeaveOutAlone) {
 
 // A failed unpack takes away what it made: a new DIR (and the folders made for it) is gone, an
 // empty one is empty again. One failure comes before anything is written, one after the
-// entries are: the PNG name of a 255-byte ".bmp" name is too long for the file system.
+// entries are: a file-size limit refuses the last, large entry.
 TEST_F(RoundTrip, AFailedUnpackLeavesThingsAsTheyWere) {
     Bytes pastEnd = fixtures::makePackage({{"a", text("abc")}, {"b", text("de")}});
     fixtures::putWord(pastEnd, std::size_t(240 + 4 + 2 + 4), 0x7FFFFFF0u);  // a's Length
     std::vector<Entry> entries = sampleEntries();
-    entries.push_back({std::string(251, 'p') + ".bmp", picture(), 0});
-    const Bytes longPicture = fixtures::makePackage(entries);
+    entries.push_back({"large", Bytes(std::size_t(2) << 20, 'L'), 0});
+    const Bytes large = fixtures::makePackage(entries);
     const struct {
         const char* what;
         const Bytes& package;
         const char* message;
+        rlim_t sizeLimit;
     } failures[] = {
-        {"entry past the end", pastEnd, "entry 1 (\"a\") runs past the end of the package"},
-        {"picture name too long", longPicture, ": cannot write "},
+        {"entry past the end", pastEnd, "entry 1 (\"a\") runs past the end of the package",
+         RLIM_INFINITY},
+        {"file too large", large, "large", rlim_t(1) << 20},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.what);
@@ -343,7 +357,16 @@ TEST_F(RoundTrip, AFailedUnpackLeavesThingsAsTheyWere) {
             SCOPED_TRACE(existed ? "empty DIR" : "new DIR");
             const fs::path dir = existed ? path("empty") : path("new") / "dir";
             if (existed) fs::create_directory(dir);
+            // A write past the limit fails with EFBIG (the signal it would send is ignored).
+            rlimit saved{};
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = saved;
+            limit.rlim_cur = std::min(f.sizeLimit, saved.rlim_max);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
             const roundtrip::UnpackResult r = roundtrip::Unpack(path("in.mrp"), dir, {true});
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, savedSignal);
             EXPECT_EQ(r.status, roundtrip::UnpackResult::Status::Failed);
             EXPECT_NE(r.error.find(f.message), std::string::npos) << r.error;
             if (existed) {
