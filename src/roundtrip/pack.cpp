@@ -119,6 +119,8 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
     const auto extra = IntegerField(o, "extra", place, INT32_MIN, UINT32_MAX, fault, 0);
     if (!extra) return std::nullopt;
     item.Extra = std::uint32_t(*extra);
+    // The size is told for the reader; it is not used, but a wrong one is still a fault.
+    if (!IntegerField(o, "size", place, 0, UINT32_MAX, fault, 0)) return std::nullopt;
     const auto stored = StringField(o, "stored", place, fault);
     if (!stored) return std::nullopt;
     if (*stored != "gzip" && *stored != "plain")

@@ -262,6 +262,7 @@ TEST_F(RoundTrip, BadManifestsStopWithOneMessageAndLeaveOutAlone) {
         {"wrong type", entryField(1, "extra", "7"),
          "entry 2 (\"b.dat\"), field \"extra\": not an integer"},
         {"not an integer", entryField(1, "extra", 1.5), "field \"extra\": not an integer"},
+        {"size of the wrong type", entryField(1, "size", "x"), "field \"size\": not an integer"},
         {"stored", entryField(0, "stored", "zip"), "field \"stored\""},
         {"too long", infoField("internal_name", QString::fromUtf8("十二個字節還多")),
          "field \"internal_name\": too long: 14 GBK bytes, at most 11"},
