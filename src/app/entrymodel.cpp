@@ -11,21 +11,21 @@ constexpr int kStartRows = 2;  // empty rows under the header before the first p
 
 EntryModel::EntryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void EntryModel::setPackage(const LoadedPackage* package) {
+void EntryModel::setPlan(const roundtrip::EditPlan* plan) {
     beginResetModel();
-    m_package = package;
+    m_plan = plan;
     m_names.clear();
-    if (m_package) {
-        m_names.reserve(qsizetype(m_package->catalogue.count()));
-        for (std::size_t k = 0; k < m_package->catalogue.count(); ++k)
-            m_names << QString::fromStdString(text::GbkToUtf8(m_package->name(k)));
+    if (m_plan) {
+        m_names.reserve(qsizetype(m_plan->rows().size()));
+        for (const roundtrip::EditRow& row : m_plan->rows())
+            m_names << QString::fromStdString(text::GbkToUtf8(row.item.Name));
     }
     endResetModel();
 }
 
 int EntryModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return m_package ? int(m_package->catalogue.count()) : kStartRows;
+    return m_plan ? int(m_plan->rows().size()) : kStartRows;
 }
 
 int EntryModel::columnCount(const QModelIndex& parent) const {
@@ -33,23 +33,27 @@ int EntryModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant EntryModel::data(const QModelIndex& index, int role) const {
-    if (!m_package || !index.isValid() || index.row() >= rowCount()) return {};
+    if (!m_plan || !index.isValid() || index.row() >= rowCount()) return {};
     const auto k = std::size_t(index.row());
     if (role == EntryRole) return qulonglong(k);
     if (role == Qt::ToolTipRole && index.column() == 1) return m_names[index.row()];
     if (role != Qt::DisplayRole) return {};
-    const EntryRecord& e = m_package->catalogue.entries[k];
+    const roundtrip::EditRow& row = m_plan->rows()[k];
     switch (index.column()) {
     case 0:
-        return QString::number(k + 1);
+        return QString::number(k + 1) +
+               (row.kept() && !row.renamed ? QString() : QStringLiteral(" *"));
     case 1:
         return m_names[index.row()];
     case 2:
-        return QString::fromStdString(DollarHex(e.Offset));
+        return row.kept() ? QString::fromStdString(DollarHex(std::uint32_t(row.item.source.offset)))
+                          : QStringLiteral("?");
     case 3:
-        return QString::fromStdString(DollarHex(e.Length));
+        if (const std::optional<std::uint64_t> size = row.storedSize())
+            return QString::fromStdString(DollarHex(std::uint32_t(*size)));
+        return QStringLiteral("?");
     case 4:
-        return QString::fromStdString(SignedDecimal(e.Extra));
+        return QString::fromStdString(SignedDecimal(row.item.Extra));
     default:
         return {};
     }

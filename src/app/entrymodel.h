@@ -1,12 +1,18 @@
 #pragma once
-// The entry grid's rows: one row per entry of the loaded catalogue, five columns ("No.",
-// "FileName", "Offset", "Length", "unknown"), numbered from 1. Before the first package the
-// grid shows two empty rows.
+// The entry grid's rows: one row per entry of the edit plan over the open package (its
+// catalogue while nothing is changed), five columns ("No.", "FileName", "Offset", "Length",
+// "unknown"), numbered from 1. Before the first package the grid shows two empty rows.
 //
-// Which entry a row stands for is told by EntryRole, and read with EntryAt: a sort or a
-// filter proxy between the model and the view keeps the mapping right.
+// A row changed since the package was opened (new content, new name, added) has " *" after
+// its number. Its Offset reads "?" while it has new content: the bytes have no place in a
+// package until it is saved; its Length reads "?" when the new content is to be compressed on
+// saving (the stored size is known only then), else the bytes it will take. A row with kept
+// content shows where its stored bytes lie in the open package.
+//
+// Which plan row a grid row stands for is told by EntryRole, and read with EntryAt: a sort or
+// a filter proxy between the model and the view keeps the mapping right.
 
-#include "package/loader.h"
+#include "roundtrip/editplan.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -16,13 +22,13 @@
 class EntryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int EntryRole = Qt::UserRole + 1;  // the catalogue index, a qulonglong
+    static constexpr int EntryRole = Qt::UserRole + 1;  // the plan row, a qulonglong
     static constexpr int kColumns = 5;
 
     explicit EntryModel(QObject* parent = nullptr);
 
-    // Shows the package's catalogue; the package must outlive the model or the next call.
-    void setPackage(const pakscope::LoadedPackage* package);
+    // Shows the plan's rows; the plan must outlive the model or the next call.
+    void setPlan(const pakscope::roundtrip::EditPlan* plan);
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
@@ -31,10 +37,10 @@ public:
                                       int role) const override;
 
 private:
-    const pakscope::LoadedPackage* m_package = nullptr;
-    QStringList m_names;  // the entries' names in UTF-8, converted once per package
+    const pakscope::roundtrip::EditPlan* m_plan = nullptr;
+    QStringList m_names;  // the entries' names in UTF-8, converted once per change
 };
 
-// The catalogue index of the entry a cell of the grid shows, through any proxy; nothing for
-// a cell that shows no entry (an empty row, an invalid index).
+// The plan row (the catalogue index while nothing is changed) a cell of the grid shows, through any
+// proxy; nothing for a cell that shows no entry (an empty row, an invalid index).
 [[nodiscard]] std::optional<std::size_t> EntryAt(const QModelIndex& index);

@@ -1,21 +1,27 @@
 #pragma once
 // The main window: entry grid, picture panel (Panel3), dump view, status bar and menus.
 // The window is spread over xmrp.cpp (layout and look), xmrp_menus.cpp, xmrp_grid.cpp (the
-// grid and its mouse and keys) and xmrp_inspect.cpp (opening a package, showing an entry).
+// grid and its mouse and keys), xmrp_inspect.cpp (opening a package, showing an entry),
+// xmrp_edit.cpp (changing entries: the edit plan) and xmrp_save.cpp (saving the plan, and the
+// question about unsaved changes).
 
 #include "package/loader.h"
+#include "roundtrip/editplan.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class EntryGrid;
 class EntryModel;
 class HexMemo;
 class PicturePanel;
 class QAction;
+class QCloseEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -50,6 +56,8 @@ public:
 
     QMenu* MI_File = nullptr;
     QAction* MI_OpenFile = nullptr;
+    QAction* MI_Save = nullptr;
+    QAction* MI_SaveAs = nullptr;
     QAction* MI_SavetonewMRPfile = nullptr;
     QAction* MI_Extractfiles = nullptr;
     QAction* MI_Exit = nullptr;
@@ -64,14 +72,35 @@ public:
     QAction* MI_Bitmapwidth64dots = nullptr;
     QAction* MI_Bitmapwidth128dots = nullptr;
     QAction* MI_Bitmapwidth256dots = nullptr;
+    // The Edit menu; the grid's context menu holds the same items.
+    QMenu* MI_Edit = nullptr;
+    QAction* MI_ReplaceWithFile = nullptr;
+    QAction* MI_SaveEntryAs = nullptr;
+    QAction* MI_Rename = nullptr;
+    QAction* MI_Delete = nullptr;
+    QAction* MI_AddFiles = nullptr;
+    QAction* MI_ReplacePicture = nullptr;
+    QMenu* GridMenu = nullptr;
 
     // State the inspector keeps for the program's life.
     [[nodiscard]] const pakscope::LoadedPackage& package() const { return m_package; }
     [[nodiscard]] const QString& currentPackagePath() const { return CurrentPackagePath; }
     [[nodiscard]] const std::string& exeDirectory() const { return ExeDirectory; }
+    // The changes held over the open package, not yet written.
+    [[nodiscard]] const pakscope::roundtrip::EditPlan& editPlan() const { return m_plan; }
 
-    // Hook for tests: the next answer of the open dialog.
+    // Hooks for tests: the next answer of the open dialog, of the dialogs that pick files for
+    // the edit items (Add files takes them all, the others the first), of the save dialogs,
+    // of the rename box and of the unsaved-changes question; and where problems are told
+    // instead of a message box.
     void setNextOpenFileName(const QString& path) { m_nextOpenFileName = path; }
+    void setNextFileNames(const QStringList& paths) { m_nextFileNames = paths; }
+    void setNextSaveFileName(const QString& path) { m_nextSaveFileName = path; }
+    void setNextRenameText(const QString& text) { m_nextRenameText = text; }
+    void setNextQuestionAnswer(QMessageBox::StandardButton answer) { m_nextAnswer = answer; }
+    void setProblemHook(std::function<void(const QString&)> hook) {
+        m_problemHook = std::move(hook);
+    }
 
     // Called after each package that loads; the extraction dialog follows it.
     std::function<void()> onPackageLoaded;
@@ -88,6 +117,17 @@ public slots:
     void MI_HexDumpClick();
     void MI_AutodoGUnZipClick();
     void Button1Click();
+    void MI_ReplaceWithFileClick();
+    void MI_SaveEntryAsClick();
+    void MI_RenameClick();
+    void MI_DeleteClick();
+    void MI_AddFilesClick();
+    void MI_ReplacePictureClick();
+    bool MI_SaveClick();
+    bool MI_SaveAsClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -104,6 +144,18 @@ private:
     void clearNote();
     void showWalkEnd();
     void clearShownEntry();
+    void buildEditMenu();
+    void updateEditItems();
+    void updateTitle();
+    void planChanged(std::optional<std::size_t> showRow);
+    void tellProblem(const QString& text);
+    [[nodiscard]] std::optional<std::size_t> currentRow() const;
+    [[nodiscard]] std::vector<std::size_t> selectedRows() const;
+    [[nodiscard]] QStringList pickFiles(const QString& filter, bool many);
+    [[nodiscard]] QString pickSaveName(const QString& suggested);
+    [[nodiscard]] bool savePlan(const QString& path);
+    // True when the window may go on to drop the plan: nothing unsaved, saved, or discarded.
+    [[nodiscard]] bool settleUnsavedChanges();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Inspector state.
@@ -113,9 +165,16 @@ private:
     EntryModel* m_entries = nullptr;  // StrGrid1's rows
     int m_mouseX = 0;
     int m_mouseY = 0;
-    std::optional<std::size_t> m_shownEntry;  // entry whose bytes are on screen, for Button1
+    pakscope::roundtrip::EditPlan m_plan;     // what Save writes; StrGrid1's rows
+    std::optional<std::size_t> m_shownEntry;  // plan row whose bytes are on screen
+    bool m_shownDecompressed = false;         // the bytes on screen are the decompressed stream
     bool m_fittingColumns = false;            // the window, not the user, is sizing grid columns
     bool m_userSizedColumns = false;          // the user dragged a column: leave the widths alone
 
     QString m_nextOpenFileName;
+    QStringList m_nextFileNames;
+    QString m_nextSaveFileName;
+    std::optional<QString> m_nextRenameText;
+    std::optional<QMessageBox::StandardButton> m_nextAnswer;
+    std::function<void(const QString&)> m_problemHook;
 };

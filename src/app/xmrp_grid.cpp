@@ -6,6 +6,7 @@
 #include "entrymodel.h"
 
 #include <QHeaderView>
+#include <QMenu>
 
 namespace {
 constexpr int kGridWidths[EntryModel::kColumns] = {24, 128, 80, 80, 64};
@@ -34,6 +35,15 @@ void TXMRP::buildGrid() {
     connect(StrGrid1, &EntryGrid::mouseMoved, this, &TXMRP::recordMS_XY);
     connect(StrGrid1, &EntryGrid::clickedAt, this, [this](int, int) { checkThisFile(); });
     connect(StrGrid1, &EntryGrid::keyboardMoved, this, &TXMRP::inspectCell);
+    // The context menu acts on the row under the pointer (or on the selection it lies in).
+    StrGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StrGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex cell = StrGrid1->indexAt(at);
+        if (cell.isValid() && !StrGrid1->selectionModel()->isSelected(cell))
+            StrGrid1->setCurrentIndex(cell);
+        updateEditItems();
+        GridMenu->popup(StrGrid1->viewport()->mapToGlobal(at));
+    });
 }
 
 void TXMRP::fitGridColumns() {

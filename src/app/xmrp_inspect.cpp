@@ -34,6 +34,7 @@ std::filesystem::path localPath(const QString& path) {
 
 void TXMRP::MI_OpenFileClick() {
     clearNote();
+    if (!settleUnsavedChanges()) return;
     QString path = m_nextOpenFileName;
     m_nextOpenFileName.clear();
     if (path.isEmpty()) {
@@ -57,22 +58,23 @@ void TXMRP::LoadPackage(const QString& path) {
     }
 
     CurrentPackagePath = path;
-    setWindowTitle(ApplicationTitle() + QStringLiteral(" --> 解析檔案: ") +
-                   QFileInfo(path).fileName());
     StatusPanels[0]->setText(qs(FileSizeText(loaded.header)));
     StatusPanels[1]->setText(qs(HeaderSizeText(loaded.header)));
     StatusPanels[5]->setText(qs(InfoOffsetText(loaded.header)));
 
     // The grid shows exactly this package's rows.
     m_package = std::move(loaded);
+    m_plan = roundtrip::EditPlan::Of(localPath(path), m_package);
+    updateTitle();
     StrGrid1->setUpdatesEnabled(false);
-    m_entries->setPackage(&m_package);
+    m_entries->setPlan(&m_plan);
     fitGridColumns();
     StrGrid1->setUpdatesEnabled(true);
     StatusPanels[2]->setText(qs(ContentText(m_package.catalogue.count())));
 
     showWalkEnd();
     clearShownEntry();
+    updateEditItems();
     if (onPackageLoaded) onPackageLoaded();
 }
 
@@ -104,13 +106,17 @@ void TXMRP::clearShownEntry() {
 }
 
 void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
-    if (entry >= m_package.catalogue.count()) return;
+    if (entry >= m_plan.rows().size()) return;
     clearNote();
-    const EntryRecord& e = m_package.catalogue.entries[entry];
-    const std::string_view name = m_package.name(entry);
+    const roundtrip::EditRow& row = m_plan.rows()[entry];
+    const std::string_view name = row.item.Name;
     m_shownEntry = entry;
+    m_shownDecompressed = false;
+    updateEditItems();
 
+    // An entry with new content says so, and whether it is compressed when saved.
     QString label = QStringLiteral("檔名: ") + shownName(name);
+    if (!row.kept()) label += QStringLiteral(" [已修改]");
     Label1->setText(label);
     Panel3->ResetViewBitmap();
     Memo1->clear();
@@ -123,8 +129,12 @@ void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
     // Gzip data is decompressed when asked; anything else, and data that fails to decompress,
     // is shown as stored (the label says which). The view keeps at most kInspectCap bytes.
     const bool decompress = MI_AutodoGUnZip->isChecked() || forceDecompress;
+    roundtrip::ContentView content = roundtrip::OpenContent(row.item.source);
+    if (!content.source)
+        content.source = std::make_unique<MemorySource>(std::span<const std::uint8_t>());
     const entry::EntryView view =
-        entry::ShowEntry(localPath(CurrentPackagePath), e, name, decompress);
+        entry::ShowEntry(*content.source, content.offset, content.length, name, decompress);
+    m_shownDecompressed = view.decompressed;
     const std::shared_ptr<const std::vector<std::uint8_t>> data = view.bytes;
     if (view.gzip) {
         label += QStringLiteral(" (GZip 壓縮檔)");
@@ -135,6 +145,7 @@ void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
     else if (view.decompressed && !data->empty())
         label += QStringLiteral(", 解壓縮後長度: ") + QString::number(data->size());
     if (view.failed) label += QStringLiteral(", 解壓縮失敗");
+    if (!row.kept() && !row.storedSize()) label += QStringLiteral(", 儲存時壓縮");
     if (!view.decompressed && view.cut)
         label += QStringLiteral(", 只顯示前 ") + QString::number(data->size()) +
                  QStringLiteral(" 位元組");

@@ -28,6 +28,10 @@ void TXMRP::buildMenus() {
     MI_File->setObjectName(QStringLiteral("MI_File"));
     MI_OpenFile = addItem(MI_File, "MI_OpenFile", QStringLiteral("打开MRP 文件"),
                           QKeySequence(Qt::CTRL | Qt::Key_O));
+    // Save, Save as...: the open package with its changes (Ctrl+S belongs to the builder).
+    MI_Save = addItem(MI_File, "MI_Save", QStringLiteral("保存"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    MI_SaveAs = addItem(MI_File, "MI_SaveAs", QStringLiteral("另存为..."), QKeySequence());
     MI_SavetonewMRPfile = addItem(MI_File, "MI_SavetonewMRPfile", QStringLiteral("打包新mrp文件"),
                                   QKeySequence(Qt::CTRL | Qt::Key_S));
     MI_Extractfiles = addItem(MI_File, "MI_Extractfiles", QStringLiteral("解压mrp文件"),
@@ -42,6 +46,10 @@ void TXMRP::buildMenus() {
         if (onExtractFiles) onExtractFiles();
     });
     connect(MI_Exit, &QAction::triggered, this, &TXMRP::close);
+    connect(MI_Save, &QAction::triggered, this, [this] { (void)MI_SaveClick(); });
+    connect(MI_SaveAs, &QAction::triggered, this, [this] { (void)MI_SaveAsClick(); });
+
+    buildEditMenu();
 
     MI_AutoWork = MainMenu1->addMenu(QStringLiteral("&Automatic works"));
     MI_AutoWork->setObjectName(QStringLiteral("MI_AutoWork"));
@@ -63,4 +71,39 @@ void TXMRP::buildMenus() {
     MI_Bitmapwidth256dots = Panel3->MI_Bitmapwidth256dots;
     for (QAction* item : Panel3->widthItems())
         MI_AutoWork->addAction(item);
+}
+
+void TXMRP::buildEditMenu() {
+    MI_Edit = MainMenu1->addMenu(QStringLiteral("编辑"));  // Edit
+    MI_Edit->setObjectName(QStringLiteral("MI_Edit"));
+    // Replace with file...
+    MI_ReplaceWithFile = addItem(MI_Edit, "MI_ReplaceWithFile", QStringLiteral("用文件替换..."),
+                                 QKeySequence(Qt::CTRL | Qt::Key_R));
+    // Replace picture from PNG...
+    MI_ReplacePicture =
+        addItem(MI_Edit, "MI_ReplacePicture", QStringLiteral("从PNG替换图片..."), QKeySequence());
+    // Save entry as...
+    MI_SaveEntryAs =
+        addItem(MI_Edit, "MI_SaveEntryAs", QStringLiteral("条目另存为..."), QKeySequence());
+    // Rename...
+    MI_Rename =
+        addItem(MI_Edit, "MI_Rename", QStringLiteral("重命名..."), QKeySequence(Qt::Key_F2));
+    // Delete
+    MI_Delete = addItem(MI_Edit, "MI_Delete", QStringLiteral("删除"), QKeySequence::Delete);
+    MI_Edit->addSeparator();
+    // Add files...
+    MI_AddFiles = addItem(MI_Edit, "MI_AddFiles", QStringLiteral("添加文件..."), QKeySequence());
+    connect(MI_ReplaceWithFile, &QAction::triggered, this, &TXMRP::MI_ReplaceWithFileClick);
+    connect(MI_ReplacePicture, &QAction::triggered, this, &TXMRP::MI_ReplacePictureClick);
+    connect(MI_SaveEntryAs, &QAction::triggered, this, &TXMRP::MI_SaveEntryAsClick);
+    connect(MI_Rename, &QAction::triggered, this, &TXMRP::MI_RenameClick);
+    connect(MI_Delete, &QAction::triggered, this, &TXMRP::MI_DeleteClick);
+    connect(MI_AddFiles, &QAction::triggered, this, &TXMRP::MI_AddFilesClick);
+
+    // The grid's context menu: the same items, for the row under the pointer.
+    GridMenu = new QMenu(this);
+    GridMenu->setObjectName(QStringLiteral("GridMenu"));
+    GridMenu->addActions(MI_Edit->actions());
+    connect(MI_Edit, &QMenu::aboutToShow, this, &TXMRP::updateEditItems);
+    updateEditItems();
 }

@@ -21,26 +21,31 @@ bool IsPicture(std::string_view gbkName) {
 
 Streamed StreamEntry(const std::filesystem::path& package, const EntryRecord& e, bool decompress,
                      const StreamWriter& out) {
-    Streamed s;
     const auto file = FileSource::open(package);
     if (!file) {
+        Streamed s;
         s.readable = false;
         return s;
     }
-    s.stored =
-        e.Offset < file->size() ? std::min<std::uint64_t>(e.Length, file->size() - e.Offset) : 0;
+    return StreamEntry(*file, e.Offset, e.Length, decompress, out);
+}
+
+Streamed StreamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t length,
+                     bool decompress, const StreamWriter& out) {
+    Streamed s;
+    s.stored = offset < source.size() ? std::min<std::uint64_t>(length, source.size() - offset) : 0;
     std::uint64_t pos = 0;
     bool readFailed = false;
     const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
         const std::size_t want =
             std::size_t(std::min<std::uint64_t>(buffer.size(), s.stored - pos));
-        const std::size_t got = file->read(e.Offset + pos, buffer.first(want));
+        const std::size_t got = source.read(offset + pos, buffer.first(want));
         pos += got;
         if (got < want) readFailed = true;  // a read error, or the file shrank
         return readFailed ? -1 : std::int64_t(got);
     };
     std::array<std::uint8_t, 2> head{};
-    s.gzip = s.stored >= 2 && file->read(e.Offset, head) == 2 && LooksLikeGzip(head);
+    s.gzip = s.stored >= 2 && source.read(offset, head) == 2 && LooksLikeGzip(head);
     if (decompress && s.gzip) {
         s.decompressed = true;
         s.result = GunzipStream(reader, [&](std::span<const std::uint8_t> piece) {
@@ -61,16 +66,19 @@ Streamed StreamEntry(const std::filesystem::path& package, const EntryRecord& e,
     return s;
 }
 
-EntryView ShowEntry(const std::filesystem::path& package, const EntryRecord& e,
-                    std::string_view gbkName, bool decompress, std::uint64_t cap) {
+namespace {
+
+// The view of what `stream(decompress, writer)` hands out; see ShowEntry.
+EntryView showStream(std::uint64_t length, std::string_view gbkName, bool decompress,
+                     std::uint64_t cap,
+                     const std::function<Streamed(bool, const StreamWriter&)>& stream) {
     EntryView view;
     view.bytes = std::make_shared<std::vector<std::uint8_t>>();
     view.picture = IsPicture(gbkName);
     std::vector<std::uint8_t>& out = *view.bytes;
     // One reservation up front: the buffer never moves while it fills, so the peak stays at
     // what the entry really shows (reserved pages untouched cost nothing).
-    out.reserve(std::size_t(
-        std::min<std::uint64_t>(cap, std::uint64_t(e.Length) * kMostInflation + kStreamPiece)));
+    out.reserve(std::size_t(std::min<std::uint64_t>(cap, length * kMostInflation + kStreamPiece)));
     const StreamWriter keep = [&](std::span<const std::uint8_t> piece) {
         const std::uint64_t room = cap - out.size();
         if (piece.size() > room) {
@@ -81,7 +89,7 @@ EntryView ShowEntry(const std::filesystem::path& package, const EntryRecord& e,
         out.insert(out.end(), piece.begin(), piece.end());
         return true;
     };
-    const Streamed s = StreamEntry(package, e, decompress, keep);
+    const Streamed s = stream(decompress, keep);
     view.gzip = s.gzip;
     view.decompressed = s.decompressed;
     if (!s.decompressed || s.result.ok() || view.cut) return view;
@@ -91,8 +99,24 @@ EntryView ShowEntry(const std::filesystem::path& package, const EntryRecord& e,
     view.cut = false;
     out.clear();
     out.shrink_to_fit();
-    (void)StreamEntry(package, e, false, keep);
+    (void)stream(false, keep);
     return view;
+}
+
+}  // namespace
+
+EntryView ShowEntry(const std::filesystem::path& package, const EntryRecord& e,
+                    std::string_view gbkName, bool decompress, std::uint64_t cap) {
+    return showStream(
+        e.Length, gbkName, decompress, cap,
+        [&](bool gunzip, const StreamWriter& out) { return StreamEntry(package, e, gunzip, out); });
+}
+
+EntryView ShowEntry(ByteSource& source, std::uint64_t offset, std::uint64_t length,
+                    std::string_view gbkName, bool decompress, std::uint64_t cap) {
+    return showStream(length, gbkName, decompress, cap, [&](bool gunzip, const StreamWriter& out) {
+        return StreamEntry(source, offset, length, gunzip, out);
+    });
 }
 
 }  // namespace pakscope::entry

@@ -6,6 +6,7 @@
 
 #include "gzipbridge/engine.h"
 #include "package/catalogue.h"
+#include "package/loader.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +38,11 @@ struct Streamed {
 [[nodiscard]] Streamed StreamEntry(const std::filesystem::path& package, const EntryRecord& e,
                                    bool decompress, const StreamWriter& out);
 
+// The same over `length` bytes of any source from `offset`: an entry's new content before it
+// is saved into a package.
+[[nodiscard]] Streamed StreamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t length,
+                                   bool decompress, const StreamWriter& out);
+
 struct EntryView {
     std::shared_ptr<std::vector<std::uint8_t>> bytes;  // never null
     bool gzip = false;                                 // the stored bytes start with 1F 8B
@@ -49,6 +55,9 @@ struct EntryView {
 // The first `cap` bytes of what the entry shows. A stream that fails to decompress shows
 // the stored bytes instead, with `failed` set.
 [[nodiscard]] EntryView ShowEntry(const std::filesystem::path& package, const EntryRecord& e,
+                                  std::string_view gbkName, bool decompress,
+                                  std::uint64_t cap = kInspectCap);
+[[nodiscard]] EntryView ShowEntry(ByteSource& source, std::uint64_t offset, std::uint64_t length,
                                   std::string_view gbkName, bool decompress,
                                   std::uint64_t cap = kInspectCap);
 

@@ -1,0 +1,206 @@
+// Changing the open package's entries: replace, save, rename, delete, add, and a picture
+// from a PNG. Every change goes into the edit plan; nothing is written until Save.
+
+#include "xmrp.h"
+
+#include "entrygrid.h"
+#include "entrymodel.h"
+#include "viewer/ui/picturepanel.h"
+
+#include "entry/showentry.h"
+#include "text/filename.h"
+#include "text/gbk.h"
+#include "viewer/picture.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSaveFile>
+
+#include <algorithm>
+
+using namespace pakscope;
+
+namespace {
+
+std::filesystem::path localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString shownName(std::string_view gbk) {
+    return QString::fromStdString(text::GbkToUtf8(gbk));
+}
+
+}  // namespace
+
+std::optional<std::size_t> TXMRP::currentRow() const {
+    const std::optional<std::size_t> row = EntryAt(StrGrid1->currentIndex());
+    return row && *row < m_plan.rows().size() ? row : std::nullopt;
+}
+
+std::vector<std::size_t> TXMRP::selectedRows() const {
+    std::vector<std::size_t> rows;
+    if (const QItemSelectionModel* selection = StrGrid1->selectionModel())
+        for (const QModelIndex& cell : selection->selectedIndexes())
+            if (const std::optional<std::size_t> row = EntryAt(cell)) rows.push_back(*row);
+    if (rows.empty())
+        if (const std::optional<std::size_t> row = currentRow()) rows.push_back(*row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void TXMRP::updateEditItems() {
+    const bool open = !CurrentPackagePath.isEmpty();
+    for (QAction* item : {MI_ReplaceWithFile, MI_SaveEntryAs, MI_Rename, MI_Delete, MI_AddFiles,
+                          MI_Save, MI_SaveAs})
+        item->setEnabled(open);
+    const std::optional<std::size_t> row = currentRow();
+    MI_ReplacePicture->setEnabled(row && entry::IsPicture(m_plan.rows()[*row].item.Name));
+}
+
+QStringList TXMRP::pickFiles(const QString& filter, bool many) {
+    QStringList files;
+    files.swap(m_nextFileNames);
+    if (!files.isEmpty()) return many ? files : files.mid(0, 1);
+    const QString folder = QFileInfo(CurrentPackagePath).absolutePath();
+    if (many) return QFileDialog::getOpenFileNames(this, QString(), folder, filter);
+    const QString file = QFileDialog::getOpenFileName(this, QString(), folder, filter);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+QString TXMRP::pickSaveName(const QString& suggested) {
+    QString path;
+    path.swap(m_nextSaveFileName);
+    if (!path.isEmpty()) return path;
+    return QFileDialog::getSaveFileName(this, QString(), suggested);
+}
+
+void TXMRP::planChanged(std::optional<std::size_t> showRow) {
+    m_entries->setPlan(&m_plan);
+    fitGridColumns();
+    updateTitle();
+    StatusPanels[2]->setText(
+        QStringLiteral("content: %1 files").arg(qulonglong(m_plan.rows().size())));
+    clearShownEntry();
+    if (showRow && *showRow < m_plan.rows().size()) {
+        // The changed row becomes the current one and shows its new bytes.
+        const QAbstractItemModel* rows = StrGrid1->model();
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            if (EntryAt(rows->index(r, 1)) != showRow) continue;
+            StrGrid1->setCurrentIndex(rows->index(r, 1));
+            break;
+        }
+        inspectEntry(*showRow);
+    }
+    updateEditItems();
+}
+
+void TXMRP::MI_ReplaceWithFileClick() {
+    clearNote();
+    const std::optional<std::size_t> row = currentRow();
+    if (!row) return setNote(QStringLiteral("請先選擇檔案"));
+    const QStringList files = pickFiles(QStringLiteral("All files (*)"), false);
+    if (files.isEmpty()) return setNote(QStringLiteral("已取消"));
+    const auto file = FileSource::open(localPath(files.first()));
+    if (!file) return tellProblem(QStringLiteral("無法開啟檔案: ") + files.first());
+    const QString name = shownName(m_plan.rows()[*row].item.Name);
+    (void)m_plan.replace(*row, builder::ItemSource::file(localPath(files.first())), file->size());
+    planChanged(row);
+    setNote(QStringLiteral("已替換: ") + name);
+}
+
+void TXMRP::MI_SaveEntryAsClick() {
+    clearNote();
+    const std::optional<std::size_t> row = currentRow();
+    if (!row) return setNote(QStringLiteral("請先選擇檔案"));
+    // The bytes as shown: decompressed when the window shows them so.
+    const bool decompress =
+        m_shownEntry == row ? m_shownDecompressed : MI_AutodoGUnZip->isChecked();
+    const roundtrip::EditRow& entry = m_plan.rows()[*row];
+    const std::optional<std::string> plain = text::GbkFileName(entry.item.Name);
+    const QString folder = QFileInfo(CurrentPackagePath).absolutePath();
+    const QString path =
+        pickSaveName(folder + QLatin1Char('/') +
+                     (plain ? QString::fromStdString(*plain) : QStringLiteral("entry")));
+    if (path.isEmpty()) return setNote(QStringLiteral("已取消"));
+
+    roundtrip::ContentView content = roundtrip::OpenContent(entry.item.source);
+    QSaveFile out(path);
+    if (!content.source || !out.open(QIODevice::WriteOnly))
+        return tellProblem(QStringLiteral("寫出檔案時, 發生錯誤: ") + path);
+    const entry::Streamed s =
+        entry::StreamEntry(*content.source, content.offset, content.length, decompress,
+                           [&](std::span<const std::uint8_t> piece) {
+                               return out.write(reinterpret_cast<const char*>(piece.data()),
+                                                qint64(piece.size())) == qint64(piece.size());
+                           });
+    const bool whole = s.readable && (!s.decompressed || s.result.ok()) &&
+                       (s.decompressed || s.bytes == content.length);
+    if (!whole || !out.commit()) {
+        out.cancelWriting();
+        return tellProblem(QStringLiteral("寫出檔案時, 發生錯誤: ") + path);
+    }
+    setNote(QStringLiteral("已另存: %1 (%2 位元組)")
+                .arg(QFileInfo(path).fileName())
+                .arg(qulonglong(s.bytes)));
+}
+
+void TXMRP::MI_RenameClick() {
+    clearNote();
+    const std::optional<std::size_t> row = currentRow();
+    if (!row) return setNote(QStringLiteral("請先選擇檔案"));
+    const QString old = shownName(m_plan.rows()[*row].item.Name);
+    QString typed;
+    if (m_nextRenameText) {
+        typed = *m_nextRenameText;
+        m_nextRenameText.reset();
+    } else {
+        bool ok = false;
+        typed = QInputDialog::getText(this, ApplicationTitle(), QStringLiteral("新檔名:"),
+                                      QLineEdit::Normal, old, &ok);
+        if (!ok) return setNote(QStringLiteral("已取消"));
+    }
+    const std::optional<std::string> gbk = text::Utf8ToGbk(typed.toStdString());
+    if (typed.isEmpty()) return tellProblem(QStringLiteral("檔名不可空白"));
+    if (!gbk) return tellProblem(QStringLiteral("檔名含有 GBK 無法表示的字元: ") + typed);
+    if (gbk->size() > kMaxNameBytes)
+        return tellProblem(QStringLiteral("檔名太長: 最多 %1 位元組").arg(kMaxNameBytes));
+    (void)m_plan.rename(*row, *gbk);
+    planChanged(row);
+    setNote(QStringLiteral("已改名: ") + old + QStringLiteral(" -> ") + typed);
+}
+
+void TXMRP::MI_DeleteClick() {
+    clearNote();
+    const std::vector<std::size_t> rows = selectedRows();
+    if (rows.empty()) return setNote(QStringLiteral("請先選擇檔案"));
+    const std::size_t removed = m_plan.remove(rows);
+    planChanged(std::nullopt);
+    setNote(QStringLiteral("已刪除 %1 個檔案").arg(qulonglong(removed)));
+}
+
+void TXMRP::MI_AddFilesClick() {
+    clearNote();
+    if (CurrentPackagePath.isEmpty()) return;
+    const QStringList files = pickFiles(QStringLiteral("All files (*)"), true);
+    if (files.isEmpty()) return setNote(QStringLiteral("已取消"));
+    std::size_t added = 0;
+    QStringList refused;
+    for (const QString& path : files) {
+        const auto file = FileSource::open(localPath(path));
+        const std::optional<std::string> gbk =
+            text::Utf8ToGbk(QFileInfo(path).fileName().toStdString());
+        if (!file || !gbk || gbk->empty() || gbk->size() > kMaxNameBytes) {
+            refused << QFileInfo(path).fileName();
+            continue;
+        }
+        m_plan.add(localPath(path), *gbk, file->size());
+        ++added;
+    }
+    if (added > 0) planChanged(m_plan.rows().size() - 1);
+    setNote(QStringLiteral("已加入 %1 個檔案").arg(qulonglong(added)));
+    if (!refused.isEmpty())
+        tellProblem(QStringLiteral("無法加入: ") + refused.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,60 @@
+// Replacing a ".bmp" entry's pixels from a PNG drawn at the width the picture panel shows.
+
+#include "xmrp.h"
+
+#include "viewer/ui/picturepanel.h"
+
+#include "entry/showentry.h"
+#include "text/gbk.h"
+#include "viewer/picture.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+using namespace pakscope;
+
+void TXMRP::MI_ReplacePictureClick() {
+    clearNote();
+    const std::optional<std::size_t> row = currentRow();
+    if (!row) return setNote(QStringLiteral("請先選擇檔案"));
+    const QString name = QString::fromStdString(text::GbkToUtf8(m_plan.rows()[*row].item.Name));
+    if (!entry::IsPicture(m_plan.rows()[*row].item.Name))
+        return setNote(QStringLiteral("不是圖片: ") + name);
+    // The width is the one the panel shows this picture at.
+    if (m_shownEntry != row) inspectEntry(*row);
+    const std::int32_t width = Panel3->bitmapWidth();
+
+    const QStringList files = pickFiles(QStringLiteral("PNG files (*.png);;All files (*)"), false);
+    if (files.isEmpty()) return setNote(QStringLiteral("已取消"));
+    const QImage image(files.first());
+    if (image.isNull())
+        return tellProblem(QStringLiteral("無法讀取圖片: ") + QFileInfo(files.first()).fileName());
+
+    // The pixels the entry holds now (decompressed), overwritten by the picture's.
+    std::vector<std::uint8_t> pixels;
+    bool fits = true;
+    roundtrip::ContentView content = roundtrip::OpenContent(m_plan.rows()[*row].item.source);
+    entry::Streamed s;
+    s.readable = false;
+    if (content.source)
+        s = entry::StreamEntry(*content.source, content.offset, content.length, true,
+                               [&](std::span<const std::uint8_t> piece) {
+                                   fits = pixels.size() + piece.size() <= entry::kInspectCap;
+                                   if (fits)
+                                       pixels.insert(pixels.end(), piece.begin(), piece.end());
+                                   return fits;
+                               });
+    if (!s.readable || !fits || (s.decompressed && !s.result.ok()))
+        return tellProblem(QStringLiteral("無法讀取圖片資料: ") + name);
+    const std::int64_t rows = viewer::PictureRows(pixels.size(), width);
+    if (!viewer::ImageToPixels(image, width, pixels))
+        return tellProblem(QStringLiteral("圖片大小不符: 需要 %1 x %2, PNG 為 %3 x %4")
+                               .arg(width)
+                               .arg(rows)
+                               .arg(image.width())
+                               .arg(image.height()));
+    const std::uint64_t size = pixels.size();
+    (void)m_plan.replace(*row, builder::ItemSource::memory(std::move(pixels)), size);
+    planChanged(row);
+    setNote(QStringLiteral("已替換圖片: ") + name);
+}

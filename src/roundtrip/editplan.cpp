@@ -1,0 +1,162 @@
+#include "editplan.h"
+
+#include "gzipbridge/engine.h"
+
+#include <algorithm>
+#include <array>
+
+namespace pakscope::roundtrip {
+namespace {
+
+// A prepared copy (bytes in memory or a private file) as a byte source.
+class CopySource final : public ByteSource {
+public:
+    explicit CopySource(std::shared_ptr<const builder::PreparedCopy> copy)
+        : m_copy(std::move(copy)) {}
+    std::uint64_t size() const override { return m_copy->size(); }
+    std::size_t read(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        const std::int64_t n = m_copy->readAt(out, offset);
+        return n > 0 ? std::size_t(n) : 0;
+    }
+
+private:
+    std::shared_ptr<const builder::PreparedCopy> m_copy;
+};
+
+bool startsWithGzip(const builder::ItemSource& content) {
+    ContentView view = OpenContent(content);
+    std::array<std::uint8_t, 2> head{};
+    return view.source && view.length >= 2 && view.source->read(view.offset, head) == 2 &&
+           LooksLikeGzip(head);
+}
+
+}  // namespace
+
+builder::HeaderSizeRule DetectHeaderSizeRule(const PackageHeader& header,
+                                             std::uint64_t indexBytes) {
+    using Rule = builder::HeaderSizeRule;
+    if (header.HeaderSize == std::uint32_t(header.InfoOffset + indexBytes - 8))
+        return Rule::IndexMinus8;
+    if (header.HeaderSize == std::uint32_t(header.InfoOffset + indexBytes - 4))
+        return Rule::IndexMinus4;
+    if (header.HeaderSize == 0) return Rule::Zero;
+    return Rule::IndexMinus8;
+}
+
+std::optional<std::uint64_t> IndexBytesOf(const std::filesystem::path& package,
+                                          const PackageHeader& header, std::size_t count) {
+    const auto file = FileSource::open(package);
+    if (!file) return std::nullopt;
+    std::uint64_t at = header.InfoOffset;
+    std::array<std::uint8_t, 4> word{};
+    for (std::size_t k = 0; k < count; ++k) {
+        if (file->read(at, word) != word.size()) return std::nullopt;
+        at += IndexEntryBytes(GetWord(word, 0));
+        if (at > file->size()) return std::nullopt;
+    }
+    return at - header.InfoOffset;
+}
+
+std::optional<std::uint64_t> EditRow::storedSize() const {
+    if (kept()) return item.source.length;
+    if (item.stored == builder::Storage::AsIs) return contentSize;
+    return std::nullopt;
+}
+
+EditPlan EditPlan::Of(const std::filesystem::path& package, const LoadedPackage& loaded) {
+    EditPlan plan;
+    for (std::size_t k = 0; k < loaded.catalogue.count(); ++k) {
+        const EntryRecord& e = loaded.catalogue.entries[k];
+        EditRow row;
+        row.item.Name = std::string(loaded.name(k));
+        row.item.Extra = e.Extra;
+        row.item.source = builder::ItemSource::range(package, e.Offset, e.Length);
+        row.item.stored = builder::Storage::AsIs;
+        plan.m_rows.push_back(std::move(row));
+    }
+    if (const auto file = FileSource::open(package)) (void)file->read(kHeaderBytes, plan.m_info);
+    const std::optional<std::uint64_t> indexBytes =
+        IndexBytesOf(package, loaded.header, loaded.catalogue.count());
+    if (indexBytes) plan.m_rule = DetectHeaderSizeRule(loaded.header, *indexBytes);
+    return plan;
+}
+
+bool EditPlan::replace(std::size_t row, builder::ItemSource content, std::uint64_t size) {
+    if (row >= m_rows.size()) return false;
+    EditRow& r = m_rows[row];
+    // A kept entry is stored as it was: its gzip data is compressed again from the new content.
+    if (r.kept())
+        r.item.stored =
+            startsWithGzip(r.item.source) ? builder::Storage::Gzip : builder::Storage::AsIs;
+    r.item.source = std::move(content);
+    r.replaced = !r.added;
+    r.contentSize = size;
+    m_modified = true;
+    return true;
+}
+
+bool EditPlan::rename(std::size_t row, std::string gbkName) {
+    if (row >= m_rows.size()) return false;
+    if (m_rows[row].item.Name == gbkName) return true;
+    m_rows[row].item.Name = std::move(gbkName);
+    m_rows[row].renamed = true;
+    m_modified = true;
+    return true;
+}
+
+std::size_t EditPlan::remove(std::vector<std::size_t> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::size_t removed = 0;
+    for (auto k = rows.rbegin(); k != rows.rend(); ++k) {
+        if (*k >= m_rows.size()) continue;
+        m_rows.erase(m_rows.begin() + std::ptrdiff_t(*k));
+        ++removed;
+    }
+    if (removed > 0) m_modified = true;
+    return removed;
+}
+
+void EditPlan::add(const std::filesystem::path& file, std::string gbkName, std::uint64_t size) {
+    EditRow row;
+    row.item.Name = std::move(gbkName);
+    row.item.source = builder::ItemSource::file(file);
+    row.item.stored = builder::Storage::GzipUnlessGzip;
+    row.added = true;
+    row.contentSize = size;
+    m_rows.push_back(std::move(row));
+    m_modified = true;
+}
+
+builder::PackagePlan EditPlan::plan() const {
+    builder::PackagePlan out;
+    out.InfoBlock = m_info;
+    out.headerSize = m_rule;
+    for (const EditRow& row : m_rows)
+        out.items.push_back(row.item);
+    return out;
+}
+
+ContentView OpenContent(const builder::ItemSource& content) {
+    ContentView view;
+    switch (content.kind) {
+    case builder::ItemSource::Kind::PackageRange:
+        view.source = FileSource::open(content.path);
+        view.offset = content.offset;
+        view.length = content.length;
+        break;
+    case builder::ItemSource::Kind::File:
+        view.source = FileSource::open(content.path);
+        if (view.source) view.length = view.source->size();
+        break;
+    case builder::ItemSource::Kind::Bytes:
+        if (content.bytes) {
+            view.source = std::make_unique<CopySource>(content.bytes);
+            view.length = content.bytes->size();
+        }
+        break;
+    }
+    return view;
+}
+
+}  // namespace pakscope::roundtrip

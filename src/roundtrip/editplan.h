@@ -1,0 +1,80 @@
+#pragma once
+// Changes to an open package, held as a plan until they are saved: one row per entry of the
+// package to be written, in its order. A row whose content is kept takes its stored bytes from
+// the open package as they are; a replaced row keeps the way its entry was stored (gzip data
+// stays gzip, anything else stays plain); an added file is compressed unless it is gzip data
+// already. The info block and the HeaderSize convention of the open package go with the plan,
+// so saving an unchanged plan gives the package back byte for byte.
+
+#include "builder/packageplan.h"
+#include "package/loader.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pakscope::roundtrip {
+
+// The convention the header's HeaderSize follows for an index of `indexBytes` bytes at
+// InfoOffset (240 + I - 8, 240 + I - 4 or 0); a HeaderSize that follows none takes the rule of
+// new packages.
+[[nodiscard]] builder::HeaderSizeRule DetectHeaderSizeRule(const PackageHeader& header,
+                                                           std::uint64_t indexBytes);
+
+// The bytes the first `count` index entries take, walked from InfoOffset as stored (a name
+// field of any length); nullopt when the file does not hold them.
+[[nodiscard]] std::optional<std::uint64_t>
+IndexBytesOf(const std::filesystem::path& package, const PackageHeader& header, std::size_t count);
+
+struct EditRow {
+    builder::PlanItem item;
+    bool renamed = false;
+    bool replaced = false;
+    bool added = false;
+    std::uint64_t contentSize = 0;  // replaced or added: the new content's bytes
+
+    // Its content is the open package's stored bytes, untouched.
+    [[nodiscard]] bool kept() const { return !replaced && !added; }
+    // Bytes the entry will take in the package, when known before saving.
+    [[nodiscard]] std::optional<std::uint64_t> storedSize() const;
+};
+
+class EditPlan {
+public:
+    EditPlan() = default;
+    // The package as it is on disk: every entry kept.
+    [[nodiscard]] static EditPlan Of(const std::filesystem::path& package,
+                                     const LoadedPackage& loaded);
+
+    [[nodiscard]] const std::vector<EditRow>& rows() const { return m_rows; }
+    [[nodiscard]] bool modified() const { return m_modified; }
+
+    // New content for a row: from a file, or bytes in memory. False for a row out of range.
+    bool replace(std::size_t row, builder::ItemSource content, std::uint64_t size);
+    bool rename(std::size_t row, std::string gbkName);
+    // Removes the rows given (any order, repeats ignored); the count removed.
+    std::size_t remove(std::vector<std::size_t> rows);
+    void add(const std::filesystem::path& file, std::string gbkName, std::uint64_t size);
+
+    // What WritePlan writes.
+    [[nodiscard]] builder::PackagePlan plan() const;
+
+private:
+    std::vector<EditRow> m_rows;
+    PackageInfoBlock m_info{};
+    builder::HeaderSizeRule m_rule = builder::HeaderSizeRule::IndexMinus8;
+    bool m_modified = false;
+};
+
+// Random access to a row's content: the stored bytes for a kept row, the new content otherwise.
+struct ContentView {
+    std::unique_ptr<ByteSource> source;  // null when the content cannot be read
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+[[nodiscard]] ContentView OpenContent(const builder::ItemSource& content);
+
+}  // namespace pakscope::roundtrip

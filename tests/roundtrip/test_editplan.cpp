@@ -1,0 +1,150 @@
+// The main window's edit plan: an unchanged plan writes the package back byte for byte under
+// every HeaderSize convention, and each change touches only its own entry.
+#include "fixtures.h"
+#include "gzipbridge/engine.h"
+#include "roundtrip/editplan.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+using fixtures::Bytes;
+using fixtures::Entry;
+using fixtures::HeaderConvention;
+namespace fs = std::filesystem;
+using namespace pakscope;
+
+namespace {
+
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+struct Written {
+    bool ok = false;
+    Bytes bytes;
+};
+
+class EditPlanTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    fs::path at(const std::string& name) const { return fs::path(dir.path().toStdString()) / name; }
+
+    fs::path package(const std::string& name, const std::vector<Entry>& entries,
+                     HeaderConvention convention = HeaderConvention::MinusEight) {
+        fixtures::writeFile(at(name), fixtures::makePackage(entries, convention));
+        return at(name);
+    }
+    static roundtrip::EditPlan open(const fs::path& path) {
+        return roundtrip::EditPlan::Of(path, LoadPackageFile(path));
+    }
+    Written write(const roundtrip::EditPlan& plan, const std::string& name) {
+        builder::NoDiagnostics quiet;
+        const builder::WriteResult r = builder::WritePlan(plan.plan(), at(name), quiet);
+        return {r.ok(), fixtures::readFile(at(name))};
+    }
+};
+
+const std::vector<Entry> kEntries = {
+    {"plain.txt", text("hello"), 7},
+    {"packed.bin", GzipBytes(text("packed content")), 0xFFFFFFFF},
+    {"empty", {}, 0},
+    {"\xC4\x5C.txt", text("gbk name with a 0x5C trail byte"), 2},
+};
+
+}  // namespace
+
+TEST_F(EditPlanTest, AnUnchangedPlanWritesThePackageBackUnderEveryConvention) {
+    for (const HeaderConvention convention :
+         {HeaderConvention::MinusEight, HeaderConvention::MinusFour, HeaderConvention::Zero}) {
+        SCOPED_TRACE(int(convention));
+        const fs::path in = package("in.mrp", kEntries, convention);
+        Bytes original = fixtures::readFile(in);
+        // Info block bytes of its own go along too.
+        for (std::size_t k = 16; k < 240; ++k)
+            original[k] = std::uint8_t(k * 7);
+        fixtures::writeFile(in, original);
+        const roundtrip::EditPlan plan = open(in);
+        EXPECT_FALSE(plan.modified());
+        const Written out = write(plan, "out.mrp");
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.bytes, original);
+    }
+}
+
+TEST_F(EditPlanTest, HeaderSizeConventionIsDetectedFromTheIndexAsStored) {
+    PackageHeader h;
+    h.InfoOffset = 240;
+    const struct {
+        std::uint32_t headerSize;
+        builder::HeaderSizeRule rule;
+    } cases[] = {{240 + 100 - 8, builder::HeaderSizeRule::IndexMinus8},
+                 {240 + 100 - 4, builder::HeaderSizeRule::IndexMinus4},
+                 {0, builder::HeaderSizeRule::Zero},
+                 {12345, builder::HeaderSizeRule::IndexMinus8}};
+    for (const auto& c : cases) {
+        h.HeaderSize = c.headerSize;
+        EXPECT_EQ(roundtrip::DetectHeaderSizeRule(h, 100), c.rule) << c.headerSize;
+    }
+    const fs::path in = package("in.mrp", kEntries, HeaderConvention::MinusFour);
+    const LoadedPackage loaded = LoadPackageFile(in);
+    std::uint64_t expected = 0;
+    for (const Entry& e : kEntries)
+        expected += e.name.size() + 1 + 16;
+    EXPECT_EQ(roundtrip::IndexBytesOf(in, loaded.header, kEntries.size()), expected);
+    EXPECT_EQ(roundtrip::IndexBytesOf(in, loaded.header, 5000), std::nullopt);
+}
+
+TEST_F(EditPlanTest, ChangesKeepHowEachEntryWasStored) {
+    const fs::path in = package("in.mrp", kEntries);
+    fixtures::writeFile(at("new.txt"), text("new text"));
+    fixtures::writeFile(at("added.txt"), text("added loose file"));
+    const Bytes gz = GzipBytes(text("already gzip"));
+    fixtures::writeFile(at("added.gz"), gz);
+
+    roundtrip::EditPlan plan = open(in);
+    // A plain entry stays plain, a gzip entry is compressed again from the new content.
+    ASSERT_TRUE(plan.replace(0, builder::ItemSource::file(at("new.txt")), 8));
+    ASSERT_TRUE(plan.replace(1, builder::ItemSource::memory(text("new packed")), 10));
+    ASSERT_TRUE(plan.rename(2, "renamed"));
+    EXPECT_EQ(plan.remove({3, 3, 99}), 1u);
+    plan.add(at("added.txt"), "added.txt", 16);
+    plan.add(at("added.gz"), "added.gz", gz.size());
+    EXPECT_FALSE(plan.replace(9, builder::ItemSource::memory({}), 0));
+    EXPECT_TRUE(plan.modified());
+
+    const auto& rows = plan.rows();
+    EXPECT_EQ(rows[0].item.stored, builder::Storage::AsIs);
+    EXPECT_EQ(rows[0].storedSize(), std::optional<std::uint64_t>(8));
+    EXPECT_EQ(rows[1].item.stored, builder::Storage::Gzip);
+    EXPECT_EQ(rows[1].storedSize(), std::nullopt);
+    EXPECT_TRUE(rows[2].kept() && rows[2].renamed);
+    EXPECT_EQ(rows[3].item.stored, builder::Storage::GzipUnlessGzip);
+
+    const Written out = write(plan, "out.mrp");
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.bytes,
+              fixtures::makePackage({{"plain.txt", text("new text"), 7},
+                                     {"packed.bin", GzipBytes(text("new packed")), 0xFFFFFFFF},
+                                     {"renamed", {}, 0},
+                                     {"added.txt", GzipBytes(text("added loose file"))},
+                                     {"added.gz", gz}}));
+}
+
+TEST_F(EditPlanTest, ContentOfEveryKindOfSourceReads) {
+    const fs::path in = package("in.mrp", kEntries);
+    fixtures::writeFile(at("f.bin"), text("file"));
+    const roundtrip::EditPlan plan = open(in);
+    const auto read = [](const builder::ItemSource& source) {
+        roundtrip::ContentView view = roundtrip::OpenContent(source);
+        Bytes out(std::size_t(view.length));
+        if (!view.source || view.source->read(view.offset, out) != out.size()) return Bytes{9};
+        return out;
+    };
+    EXPECT_EQ(read(plan.rows()[0].item.source), text("hello"));
+    EXPECT_EQ(read(builder::ItemSource::file(at("f.bin"))), text("file"));
+    EXPECT_EQ(read(builder::ItemSource::memory(text("mem"))), text("mem"));
+    EXPECT_EQ(roundtrip::OpenContent(builder::ItemSource::file(at("missing"))).source, nullptr);
+}
