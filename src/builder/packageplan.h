@@ -16,8 +16,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pakscope::builder {
@@ -29,6 +31,12 @@ enum class HeaderSizeRule {
     Zero,         // 0
 };
 [[nodiscard]] std::uint32_t HeaderSizeFor(HeaderSizeRule rule, std::uint64_t indexLength);
+// The rule a package's header follows for an index of indexLength bytes; nullopt for none.
+[[nodiscard]] std::optional<HeaderSizeRule> MatchHeaderSizeRule(const PackageHeader& header,
+                                                                std::uint64_t indexLength);
+// The rule's name in a manifest ("index-8", "index-4", "zero"), and back.
+[[nodiscard]] const char* HeaderSizeRuleName(HeaderSizeRule rule);
+[[nodiscard]] std::optional<HeaderSizeRule> HeaderSizeRuleNamed(std::string_view name);
 
 // Where an item's bytes come from.
 struct ItemSource {

@@ -34,13 +34,8 @@ bool startsWithGzip(const builder::ItemSource& content) {
 
 builder::HeaderSizeRule DetectHeaderSizeRule(const PackageHeader& header,
                                              std::uint64_t indexBytes) {
-    using Rule = builder::HeaderSizeRule;
-    if (header.HeaderSize == std::uint32_t(header.InfoOffset + indexBytes - 8))
-        return Rule::IndexMinus8;
-    if (header.HeaderSize == std::uint32_t(header.InfoOffset + indexBytes - 4))
-        return Rule::IndexMinus4;
-    if (header.HeaderSize == 0) return Rule::Zero;
-    return Rule::IndexMinus8;
+    return builder::MatchHeaderSizeRule(header, indexBytes)
+        .value_or(builder::HeaderSizeRule::IndexMinus8);
 }
 
 std::optional<std::uint64_t> IndexBytesOf(const std::filesystem::path& package,
@@ -84,10 +79,11 @@ EditPlan EditPlan::Of(const std::filesystem::path& package, const LoadedPackage&
 bool EditPlan::replace(std::size_t row, builder::ItemSource content, std::uint64_t size) {
     if (row >= m_rows.size()) return false;
     EditRow& r = m_rows[row];
-    // A kept entry is stored as it was: its gzip data is compressed again from the new content.
+    // A kept entry is stored as it was: a gzip entry takes the new content compressed, or
+    // whole when the new file is gzip data already (as the builder takes a loose file).
     if (r.kept())
-        r.item.stored =
-            startsWithGzip(r.item.source) ? builder::Storage::Gzip : builder::Storage::AsIs;
+        r.item.stored = startsWithGzip(r.item.source) ? builder::Storage::GzipUnlessGzip
+                                                      : builder::Storage::AsIs;
     r.item.source = std::move(content);
     r.replaced = !r.added;
     r.contentSize = size;

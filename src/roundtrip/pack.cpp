@@ -183,9 +183,7 @@ std::optional<builder::HeaderSizeRule> readHeaderSizeRule(const QJsonObject& roo
     if (header.contains("header_size_rule"))
         rule = StringField(header, "header_size_rule", "header", fault);
     if (!rule) return std::nullopt;
-    if (*rule == "index-8") return builder::HeaderSizeRule::IndexMinus8;
-    if (*rule == "index-4") return builder::HeaderSizeRule::IndexMinus4;
-    if (*rule == "zero") return builder::HeaderSizeRule::Zero;
+    if (const auto named = builder::HeaderSizeRuleNamed(*rule)) return named;
     return Fail(fault, Where("header", "header_size_rule") + "\"" + *rule +
                            "\" is none of index-8, index-4, zero");
 }

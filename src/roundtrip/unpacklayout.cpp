@@ -1,6 +1,7 @@
 // The index exactly as stored, and what of the package's layout the manifest cannot say.
 #include "unpackparts.h"
 
+#include "builder/packageplan.h"
 #include "text/gbk.h"
 
 #include <algorithm>
@@ -52,12 +53,8 @@ std::optional<LayoutFacts> CheckLayout(const files::RegularFile& in, const Packa
                                       std::to_string(header.InfoOffset - kStandardInfoOffset) +
                                       " bytes between"
                                 : ""));
-    if (header.HeaderSize == std::uint32_t(header.InfoOffset + indexBytes - 8))
-        facts.rule = "index-8";
-    else if (header.HeaderSize == std::uint32_t(header.InfoOffset + indexBytes - 4))
-        facts.rule = "index-4";
-    else if (header.HeaderSize == 0)
-        facts.rule = "zero";
+    if (const auto rule = builder::MatchHeaderSizeRule(header, indexBytes))
+        facts.rule = builder::HeaderSizeRuleName(*rule);
     else
         warnings.push_back("HeaderSize " + std::to_string(header.HeaderSize) +
                            " follows no convention: pack writes 240 + I - 8");

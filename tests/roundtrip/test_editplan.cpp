@@ -105,7 +105,8 @@ TEST_F(EditPlanTest, ChangesKeepHowEachEntryWasStored) {
     fixtures::writeFile(at("added.gz"), gz);
 
     roundtrip::EditPlan plan = open(in);
-    // A plain entry stays plain, a gzip entry is compressed again from the new content.
+    // A plain entry stays plain, a gzip entry is compressed again from the new content (or
+    // takes it whole when it is gzip data already, as an added file does).
     ASSERT_TRUE(plan.replace(0, builder::ItemSource::file(at("new.txt")), 8));
     ASSERT_TRUE(plan.replace(1, builder::ItemSource::memory(text("new packed")), 10));
     ASSERT_TRUE(plan.rename(2, "renamed"));
@@ -118,7 +119,7 @@ TEST_F(EditPlanTest, ChangesKeepHowEachEntryWasStored) {
     const auto& rows = plan.rows();
     EXPECT_EQ(rows[0].item.stored, builder::Storage::AsIs);
     EXPECT_EQ(rows[0].storedSize(), std::optional<std::uint64_t>(8));
-    EXPECT_EQ(rows[1].item.stored, builder::Storage::Gzip);
+    EXPECT_EQ(rows[1].item.stored, builder::Storage::GzipUnlessGzip);
     EXPECT_EQ(rows[1].storedSize(), std::nullopt);
     EXPECT_TRUE(rows[2].kept() && rows[2].renamed);
     EXPECT_EQ(rows[3].item.stored, builder::Storage::GzipUnlessGzip);
