@@ -2,6 +2,7 @@
 // test picture, as a click on a ".bmp" entry or a width change does.
 #include "viewer/bitmap.h"
 #include "viewer/replot.h"
+#include "viewer/widthfinder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,27 @@ void BM_Replot(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Replot)->ArgsProduct({{1 << 20}, {16, 256}})->Unit(benchmark::kMicrosecond);
+
+// The width finder on 256 KiB of pixels (a smooth picture 320 wide), over all 1024 widths:
+// a click on a ".bmp" entry may run it.
+void BM_FindWidths(benchmark::State& state) {
+    const std::size_t width = 320;
+    std::vector<std::uint8_t> bytes(std::size_t(state.range(0)));
+    for (std::size_t k = 0; k < bytes.size() / 2; ++k) {
+        const std::size_t x = k % width;
+        const std::size_t y = k / width;
+        const auto v =
+            std::uint16_t((x / 10) << 11 | ((y / 4) & 0x3F) << 5 | ((x + y) / 20 & 0x1F));
+        bytes[2 * k] = std::uint8_t(v);
+        bytes[2 * k + 1] = std::uint8_t(v >> 8);
+    }
+    for (auto _ : state) {
+        const WidthRanking r = FindWidths(bytes);
+        benchmark::DoNotOptimize(r.candidates.data());
+    }
+    state.SetLabel(std::to_string(bytes.size() / 1024) + " KiB");
+}
+BENCHMARK(BM_FindWidths)->Arg(256 << 10)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
