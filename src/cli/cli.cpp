@@ -26,6 +26,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "build") return BuildCommand(words, out, err);
     if (command == "unpack") return UnpackCommand(words, out, err);
     if (command == "pack") return PackCommand(words, out, err);
+    if (command == "widths") return WidthsCommand(words, out, err);
+    if (command == "picture") return PictureCommand(words, out, err);
     return line.usageError(err, UnknownCommand(command));
 }
 

@@ -19,6 +19,8 @@ int ExtractCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int BuildCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int UnpackCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int PackCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int WidthsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int PictureCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // The package for list, dump and extract; nullopt after saying why it cannot be read. An
 // index cut at a capacity is told as a warning.

@@ -60,6 +60,19 @@ constexpr CommandWords kCommands[] = {
      "entries go back byte for byte, changed files are stored as the manifest\n"
      "says; OUT is replaced only when the whole package is written\n",
      ""},
+    {Command::Widths, "widths", "PACKAGE NO [--top N] [--raw]",
+     "rank the widths of entry NO as a raw 16-bit picture, best first, one\n"
+     "line each: width, height, score (tab-separated); gzip entries are\n"
+     "decompressed first unless --raw is given\n",
+     "  --top N           print the best N widths (5 when not given)\n"
+     "  --raw             use the stored bytes, also of gzip entries\n"},
+    {Command::Picture, "picture", "PACKAGE NO -o OUT.png [--width W|auto] [--raw]",
+     "write entry NO as a PNG picture, whole, W pixels wide (the last row\n"
+     "padded black); gzip entries are decompressed first unless --raw is given\n",
+     "  -o OUT.png        the picture to write (replaced only when whole)\n"
+     "  --width W|auto    pixels per row, 1 to 65535; auto: the width finder's\n"
+     "                    first choice; when not given, the guess from the size\n"
+     "  --raw             use the stored bytes, also of gzip entries\n"},
 };
 
 constexpr std::string_view kCommonOptions = "  -h, --help        print this help\n"

@@ -33,6 +33,10 @@ std::string WrongArguments(Command command) {
         return "unpack takes PACKAGE and DIR";
     case Command::Pack:
         return "pack takes DIR and OUT";
+    case Command::Widths:
+        return "widths takes PACKAGE and NO";
+    case Command::Picture:
+        return "picture takes PACKAGE and NO";
     }
     return {};
 }
@@ -198,6 +202,38 @@ std::string Warning(std::string_view text) {
 
 std::string Unpacked(std::string_view dir, std::size_t entries) {
     return "unpacked " + std::to_string(entries) + " entries into " + Shown(dir) + "\n";
+}
+
+std::string NotACount(std::string_view option, std::string_view word) {
+    return std::string(option) + " takes a count from 1, not '" + Shown(word) + "'";
+}
+std::string BadWidth(std::string_view word) {
+    return "not a width (1 to 65535, or auto): '" + Shown(word) + "'";
+}
+std::string PictureTooLarge(std::string_view path, std::size_t number) {
+    return Shown(path) + ": entry " + std::to_string(number) + " is too large to draw";
+}
+std::string NoPixels(std::string_view path, std::size_t number, std::size_t bytes) {
+    return Shown(path) + ": entry " + std::to_string(number) + " holds no pixel (" +
+           std::to_string(bytes) + (bytes == 1 ? " byte)" : " bytes)");
+}
+std::string StoredBytesDrawn(std::string_view path, std::size_t number) {
+    return Shown(path) + ": entry " + std::to_string(number) +
+           " does not decompress; its stored bytes are used";
+}
+std::string NoConfidentWidth() {
+    return "no width stands out: the entry may not be a picture";
+}
+std::string PictureTooBig(std::int32_t width, std::int64_t height) {
+    return "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels is too large to write";
+}
+std::string CannotWritePicture(std::string_view path, std::string_view reason) {
+    return "cannot write " + Shown(path) + ": " + Shown(reason);
+}
+std::string PictureWritten(std::string_view path, std::int32_t width, std::int64_t height) {
+    return "wrote " + Shown(path) + " (" + std::to_string(width) + " x " + std::to_string(height) +
+           ")";
 }
 
 }  // namespace pakscope::cli

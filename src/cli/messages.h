@@ -18,7 +18,7 @@ namespace pakscope::cli {
 inline constexpr std::string_view kProgram = "pakscope-cli";
 
 // The commands, as the program's help lists them.
-enum class Command { List, Dump, Extract, Build, Unpack, Pack };
+enum class Command { List, Dump, Extract, Build, Unpack, Pack, Widths, Picture };
 
 // "pakscope-cli --help": the usage of every command and what each does.
 [[nodiscard]] std::string ProgramHelp();
@@ -43,6 +43,8 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string ItemNumberNotFromOne(std::string_view item);
 [[nodiscard]] std::string NotGbkText(std::string_view option);
 [[nodiscard]] std::string NotFiveValues();
+[[nodiscard]] std::string NotACount(std::string_view option, std::string_view word);
+[[nodiscard]] std::string BadWidth(std::string_view word);  // not 1..65535 or auto
 
 // Opening a package (`path` as given on the command line).
 [[nodiscard]] std::string NotARegularFile(std::string_view path);
@@ -72,7 +74,16 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string Wrote(std::string_view target, std::size_t entries,
                                 std::uint64_t bytes);  // standard output
 // The round trip.
-[[nodiscard]] std::string Warning(std::string_view text);                       // "warning: TEXT"
+[[nodiscard]] std::string Warning(std::string_view text);  // "warning: TEXT"
+// Pictures.
+[[nodiscard]] std::string PictureTooLarge(std::string_view path, std::size_t number);
+[[nodiscard]] std::string NoPixels(std::string_view path, std::size_t number, std::size_t bytes);
+[[nodiscard]] std::string StoredBytesDrawn(std::string_view path, std::size_t number);
+[[nodiscard]] std::string NoConfidentWidth();
+[[nodiscard]] std::string PictureTooBig(std::int32_t width, std::int64_t height);
+[[nodiscard]] std::string CannotWritePicture(std::string_view path, std::string_view reason);
+[[nodiscard]] std::string PictureWritten(std::string_view path, std::int32_t width,
+                                         std::int64_t height);                  // standard output
 [[nodiscard]] std::string Unpacked(std::string_view dir, std::size_t entries);  // standard output
 
 }  // namespace pakscope::cli
