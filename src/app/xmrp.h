@@ -72,6 +72,8 @@ public:
     QAction* MI_Bitmapwidth64dots = nullptr;
     QAction* MI_Bitmapwidth128dots = nullptr;
     QAction* MI_Bitmapwidth256dots = nullptr;
+    QAction* MI_FindWidth = nullptr;       // the picture panel's "Find width"
+    QAction* MI_SavePicturePng = nullptr;  // "Save picture as PNG..."
     // The Edit menu; the grid's context menu holds the same items.
     QMenu* MI_Edit = nullptr;
     QAction* MI_ReplaceWithFile = nullptr;
@@ -123,6 +125,7 @@ public slots:
     void MI_DeleteClick();
     void MI_AddFilesClick();
     void MI_ReplacePictureClick();
+    void MI_SavePicturePngClick();
     bool MI_SaveClick();
     bool MI_SaveAsClick();
 

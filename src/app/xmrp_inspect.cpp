@@ -154,7 +154,7 @@ void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
     if (data->empty()) return;
 
     Memo1->hide();
-    if (view.picture) Panel3->showPicture(*data);
+    if (view.picture) Panel3->showPicture(data);
     HexDumpToMemo(Memo1, data);
     Memo1->show();
 }

@@ -71,6 +71,11 @@ void TXMRP::buildMenus() {
     MI_Bitmapwidth256dots = Panel3->MI_Bitmapwidth256dots;
     for (QAction* item : Panel3->widthItems())
         MI_AutoWork->addAction(item);
+    MI_FindWidth = Panel3->MI_FindWidth;
+    MI_AutoWork->addAction(MI_FindWidth);
+    MI_SavePicturePng = addItem(MI_AutoWork, "MI_SavePicturePng",
+                                QStringLiteral("Save picture as PNG..."), QKeySequence());
+    connect(MI_SavePicturePng, &QAction::triggered, this, &TXMRP::MI_SavePicturePngClick);
 }
 
 void TXMRP::buildEditMenu() {

@@ -1,4 +1,5 @@
-// Replacing a ".bmp" entry's pixels from a PNG drawn at the width the picture panel shows.
+// Replacing a ".bmp" entry's pixels from a PNG drawn at the width the picture panel shows,
+// and saving the shown picture as a PNG.
 
 #include "xmrp.h"
 
@@ -57,4 +58,17 @@ void TXMRP::MI_ReplacePictureClick() {
     (void)m_plan.replace(*row, builder::ItemSource::memory(std::move(pixels)), size);
     planChanged(row);
     setNote(QStringLiteral("已替換圖片: ") + name);
+}
+
+void TXMRP::MI_SavePicturePngClick() {
+    clearNote();
+    if (Panel3->pictureBytes().size() < 2) return setNote(QStringLiteral("沒有圖片"));
+    // The whole picture kept by the panel (the last picture entry drawn), at its width.
+    const QString path =
+        pickSaveName(QFileInfo(CurrentPackagePath).absolutePath() + QStringLiteral("/picture.png"));
+    if (path.isEmpty()) return setNote(QStringLiteral("已取消"));
+    QString error;
+    if (!Panel3->savePicturePng(path, error))
+        return tellProblem(QStringLiteral("寫出檔案時, 發生錯誤: ") + error);
+    setNote(QStringLiteral("完成"));
 }

@@ -16,6 +16,9 @@ namespace {
 constexpr std::size_t kBlocks = 16;
 constexpr std::size_t kBlockLength = 256;
 
+// Pixels looked at, from the start: enough rows of any width, and bounded memory.
+constexpr std::size_t kMostAnalysed = std::size_t(1) << 21;
+
 // Two scores this close are a tie, settled by divisors and then by the smaller width.
 constexpr double kTie = 0.01;
 
@@ -52,7 +55,8 @@ std::int64_t widthError(const std::array<std::vector<std::int16_t>, 3>& channels
 
 WidthRanking FindWidths(std::span<const std::uint8_t> data) {
     WidthRanking ranking;
-    const std::size_t pixels = data.size() / 2;
+    const std::size_t allPixels = data.size() / 2;
+    const std::size_t pixels = std::min(allPixels, kMostAnalysed);
     const std::size_t maxWidth = std::min<std::size_t>(kMaxFoundWidth, pixels / 2);
     if (pixels < 4 || maxWidth < 1) return ranking;
 
@@ -110,7 +114,7 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
         // from a smooth row, so width 1 counts as typical.
         const double score = typical > 0 && w > 1 ? 1.0 - double(errors[w]) / typical : 0.0;
         ranking.candidates.push_back(
-            {std::int32_t(w), PictureRows(std::uint64_t(pixels) * 2, std::int32_t(w)), score});
+            {std::int32_t(w), PictureRows(std::uint64_t(allPixels) * 2, std::int32_t(w)), score});
     }
     std::stable_sort(
         ranking.candidates.begin(), ranking.candidates.end(),
@@ -122,7 +126,7 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
         std::find_if(ranking.candidates.begin(), ranking.candidates.end(),
                      [&](const WidthCandidate& c) { return c.score < best - kTie; });
     std::sort(ranking.candidates.begin(), tiedEnd,
-              [pixels](const WidthCandidate& a, const WidthCandidate& b) {
+              [pixels = allPixels](const WidthCandidate& a, const WidthCandidate& b) {
                   const bool da = pixels % std::size_t(a.width) == 0;
                   const bool db = pixels % std::size_t(b.width) == 0;
                   if (da != db) return da;

@@ -38,8 +38,8 @@ inline constexpr double kConfidentScore = 0.1;
 
 // Ranks the widths for byteCount div 2 little-endian pixels of `data` (an odd last byte
 // left out). Fewer than four pixels give no candidate. Near-equal scores favour exact
-// divisors of the pixel count, then the smaller width. Large data is sampled, so the work
-// is bounded whatever the size.
+// divisors of the pixel count, then the smaller width. Large data is sampled (its first
+// 4 MiB, and the busiest runs of those), so time and memory are bounded whatever the size.
 [[nodiscard]] WidthRanking FindWidths(std::span<const std::uint8_t> data);
 
 }  // namespace pakscope::viewer

@@ -147,11 +147,11 @@ private slots:
         QStringList items;
         for (QAction* a : w.MI_AutoWork->actions())
             items << a->objectName();
-        QCOMPARE(items,
-                 QStringList({"MI_HexDump", "MI_AutodoGUnZip", "MI_Sep1", "MI_Bitmapwidth8dots",
-                              "MI_Bitmapwidth16dots", "MI_Bitmapwidth24dots",
-                              "MI_Bitmapwidth32dots", "MI_Bitmapwidth64dots",
-                              "MI_Bitmapwidth128dots", "MI_Bitmapwidth256dots"}));
+        QCOMPARE(items, QStringList(
+                            {"MI_HexDump", "MI_AutodoGUnZip", "MI_Sep1", "MI_Bitmapwidth8dots",
+                             "MI_Bitmapwidth16dots", "MI_Bitmapwidth24dots", "MI_Bitmapwidth32dots",
+                             "MI_Bitmapwidth64dots", "MI_Bitmapwidth128dots",
+                             "MI_Bitmapwidth256dots", "MI_FindWidth", "MI_SavePicturePng"}));
         QCOMPARE(w.MI_Bitmapwidth8dots, w.Panel3->MI_Bitmapwidth8dots);
         QCOMPARE(w.Panel3->bitmapWidth(), 16);
         expectTestPicture(w);
@@ -580,6 +580,35 @@ private slots:
         w.Panel3->set_width_64();
         QCOMPARE(w.Panel3->viewBitmap().pixel(63, 3), rgb(248, 0, 0));
         QCOMPARE(w.Panel3->viewBitmap().pixel(0, 4), rgb(255, 0, 0));
+    }
+
+    void findWidthAndSavePictureFromTheMenu() {
+        TXMRP w;
+        Bytes pic;  // 128 x 160, blocks of colour: the size guess says 16
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const auto v =
+                    std::uint16_t(((x / 16) * 4) << 11 | ((y / 20) * 8) << 5 | (x * y / 64) % 32);
+                pic.push_back(std::uint8_t(v));
+                pic.push_back(std::uint8_t(v >> 8));
+            }
+        w.LoadPackage(writePackage("p.mrp", {{"p.bmp", pic}}));
+        clickRow(w, 0);
+        QCOMPARE(w.Panel3->bitmapWidth(), 16);
+        QVERIFY(w.MI_AutoWork->actions().contains(w.MI_FindWidth));
+        QVERIFY(w.MI_AutoWork->actions().contains(w.MI_SavePicturePng));
+        w.MI_FindWidth->trigger();
+        QMenu* menu = w.Panel3->widthCandidates();
+        QVERIFY(menu);
+        menu->actions().first()->trigger();
+        QCOMPARE(w.Panel3->bitmapWidth(), 128);
+
+        const QString png = m_tmp.filePath(QStringLiteral("saved.png"));
+        w.setNextSaveFileName(png);
+        w.MI_SavePicturePng->trigger();
+        const QImage image(png);
+        QCOMPARE(image.size(), QSize(128, 160));
+        QCOMPARE(image.pixelColor(17, 21), QColor(40, 32, 32));  // as PixelColour has it
     }
 
     void dumpViewSelectsAndCopiesLines() {

@@ -20,6 +20,21 @@ QIcon DrawStepIcon(StepIcon which) {
         g.drawLine(QPointF(14, 14), QPointF(21, 21));
         return QIcon(glass);
     }
+    if (which == StepIcon::FindWidth) {
+        // A width between two bars, measured for you.
+        QPixmap rule(24, 24);
+        rule.fill(Qt::transparent);
+        QPainter g(&rule);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(QColor(0, 40, 140), 2));
+        g.drawLine(QPointF(2, 5), QPointF(2, 19));
+        g.drawLine(QPointF(22, 5), QPointF(22, 19));
+        g.drawLine(QPointF(4, 12), QPointF(20, 12));
+        g.setBrush(QColor(0, 40, 140));
+        g.drawPolygon(QPolygonF({QPointF(4, 12), QPointF(9, 8), QPointF(9, 16)}));
+        g.drawPolygon(QPolygonF({QPointF(20, 12), QPointF(15, 8), QPointF(15, 16)}));
+        return QIcon(rule);
+    }
     const bool plus = which == StepIcon::Plus4 || which == StepIcon::Plus16;
     const bool big = which == StepIcon::Minus16 || which == StepIcon::Plus16;
     // An arrow pointing the way the width moves, with the step written beside it.

@@ -41,7 +41,8 @@ template <class W> W* named(W* w, const char* name) {
 
 }  // namespace
 
-PicturePanel::PicturePanel(QWidget* parent) : QWidget(parent) {
+PicturePanel::PicturePanel(QWidget* parent)
+    : QWidget(parent), m_picture(std::make_shared<const std::vector<std::uint8_t>>()) {
     setObjectName(QStringLiteral("Panel3"));
     setMinimumWidth(200);
     m_errorBox = [this](const QString& text) {
@@ -109,6 +110,13 @@ void PicturePanel::buildControls() {
          &PicturePanel::MagnifyImage,
          "magnifier"},
     };
+    SpdBtnFind = named(new QToolButton(this), "SpdBtnFind");
+    SpdBtnFind->setGeometry(150, 69, 28, 29);
+    SpdBtnFind->setIcon(DrawStepIcon(StepIcon::FindWidth));
+    SpdBtnFind->setIconSize(QSize(22, 25));
+    SpdBtnFind->setAutoRaise(true);
+    SpdBtnFind->setToolTip(QStringLiteral("Find width"));
+    connect(SpdBtnFind, &QToolButton::clicked, this, &PicturePanel::FindWidth);
     for (const Step& s : steps) {
         auto* b = named(new QToolButton(this), s.name);
         b->setGeometry(s.place);
@@ -154,6 +162,10 @@ void PicturePanel::buildWidthItems() {
         *w.action = a;
     }
     MI_Bitmapwidth16dots->setChecked(true);
+    MI_FindWidth = new QAction(QStringLiteral("Find width"), this);
+    MI_FindWidth->setObjectName(QStringLiteral("MI_FindWidth"));
+    MI_FindWidth->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8));
+    connect(MI_FindWidth, &QAction::triggered, this, &PicturePanel::FindWidth);
 }
 
 void PicturePanel::applyLook() {
@@ -181,14 +193,21 @@ std::array<QAction*, 7> PicturePanel::widthItems() const {
 }
 
 void PicturePanel::showPicture(std::span<const std::uint8_t> data) {
+    showPicture(std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end()));
+}
+
+void PicturePanel::showPicture(std::shared_ptr<const std::vector<std::uint8_t>> shared) {
+    const std::span<const std::uint8_t> data = *shared;
     const auto byteCount = std::uint32_t(std::min<std::size_t>(data.size(), UINT32_MAX));
     GuessBitmapWidth(byteCount);
     DrawPixels(data, byteCount, BitmapWidth);
     m_replot.keep(data);
+    m_picture = std::move(shared);
 }
 
 void PicturePanel::forgetPicture() {
     m_replot.clear();
+    m_picture = std::make_shared<const std::vector<std::uint8_t>>();
     ResetViewBitmap();
 }
 

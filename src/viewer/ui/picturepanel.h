@@ -12,13 +12,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
+#include <vector>
 
 class ImageBox;
 class MagnifierWindow;
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QToolButton;
 
@@ -41,6 +44,7 @@ public:
     QToolButton* SpdBtn3 = nullptr;
     QToolButton* SpdBtn4 = nullptr;
     QToolButton* SpdBtn5 = nullptr;
+    QToolButton* SpdBtnFind = nullptr;  // "Find width", beside the magnifier button
 
     // The width menu items "Bitmap width: &8 dots" to "Bitmap width: 256 d&ots", in menu
     // order, with their shortcuts Ctrl+F1 to Ctrl+F7; only the 16-dot item is marked at start.
@@ -52,6 +56,8 @@ public:
     QAction* MI_Bitmapwidth128dots = nullptr;
     QAction* MI_Bitmapwidth256dots = nullptr;
     [[nodiscard]] std::array<QAction*, 7> widthItems() const;
+    // "Find width" (Ctrl+F8): the width finder's best five as thumbnails in a popup menu.
+    QAction* MI_FindWidth = nullptr;
 
     [[nodiscard]] const pakscope::viewer::ViewBitmap& viewBitmap() const { return ViewBitmap; }
     [[nodiscard]] std::int32_t bitmapWidth() const { return BitmapWidth; }
@@ -61,8 +67,18 @@ public:
     // Draws a picture entry: the width guessed from its size, its pixels drawn, a copy kept
     // for redrawing at other widths.
     void showPicture(std::span<const std::uint8_t> data);
+    // The same, keeping a share of the bytes rather than a copy of them.
+    void showPicture(std::shared_ptr<const std::vector<std::uint8_t>> data);
     // Forgets the kept picture (its package is closed) and shows the test picture.
     void forgetPicture();
+
+    // The last drawn picture entry, whole (empty before the first or after forgetPicture).
+    [[nodiscard]] std::span<const std::uint8_t> pictureBytes() const { return *m_picture; }
+    // The whole kept picture at the current width as a PNG, written whole or not at all.
+    // False with the reason when there is no picture or it cannot be written.
+    [[nodiscard]] bool savePicturePng(const QString& path, QString& error) const;
+    // The popup of FindWidth while it is open (object name "WidthCandidates"), else null.
+    [[nodiscard]] QMenu* widthCandidates() const { return m_widthMenu; }
 
     // Where the error box of a width that is no integer goes.
     void setErrorBoxHook(std::function<void(const QString&)> hook) { m_errorBox = std::move(hook); }
@@ -91,6 +107,11 @@ public slots:
                     std::int32_t width);
     void Replot();
 
+    // Opens the candidates popup under SpdBtnFind; a choice goes to ChooseFoundWidth.
+    void FindWidth();
+    // Sets the width as the step buttons do: edit box, no menu mark, Replot.
+    void ChooseFoundWidth(std::int32_t width);
+
     void MagnifyImage();
     void SaveMsXY(int x, int y);
     void UpdateMagnifier();
@@ -106,6 +127,8 @@ private:
     pakscope::viewer::ViewBitmap ViewBitmap;
     std::int32_t BitmapWidth = 16;
     pakscope::viewer::ReplotState m_replot;
+    std::shared_ptr<const std::vector<std::uint8_t>> m_picture;  // never null
+    QMenu* m_widthMenu = nullptr;
 
     MagnifierWindow* MagnifierForm = nullptr;
     bool MagnifierActive = false;

@@ -5,10 +5,15 @@
 #include "viewer/ui/magnifier.h"
 #include "viewer/ui/picturepanel.h"
 
+#include "viewer/picture.h"
+#include "viewer/replot.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -22,7 +27,96 @@ class PicturePanelTest : public QObject {
         return marks;
     }
 
+    // A picture of w x h, smooth both ways with a checker on red, as 16-bit pixels.
+    static std::vector<std::uint8_t> madePicture(int w, int h) {
+        std::vector<std::uint8_t> bytes;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto v = std::uint16_t((x * 31 / (w - 1)) << 11 | (y * 63 / (h - 1)) << 5 |
+                                             ((x / 8 + y / 8) % 2 ? 31 : 0));
+                bytes.push_back(std::uint8_t(v));
+                bytes.push_back(std::uint8_t(v >> 8));
+            }
+        return bytes;
+    }
+
 private slots:
+    void findWidthOffersThumbnailsAndSetsTheChosenWidth() {
+        PicturePanel w;
+        const auto bytes = madePicture(176, 220);
+        w.set_width_32();
+        w.showPicture(bytes);
+        QCOMPARE(w.bitmapWidth(), 16);  // the size says nothing
+        QVERIFY(w.MI_Bitmapwidth32dots->isChecked());
+
+        // The menu item and the button open the same popup.
+        for (const bool byButton : {false, true}) {
+            if (byButton)
+                QTest::mouseClick(w.SpdBtnFind, Qt::LeftButton);
+            else
+                w.MI_FindWidth->trigger();
+            QMenu* menu = w.widthCandidates();
+            QVERIFY(menu);
+            const QList<QAction*> items = menu->actions();
+            QCOMPARE(items.size(), 5);
+            QVERIFY(items[0]->text().startsWith(QStringLiteral("176 x 220  (")));
+            for (QAction* a : items) {
+                QVERIFY(a->isEnabled());
+                QVERIFY(!a->icon().isNull());
+            }
+            menu->close();
+        }
+        w.FindWidth();
+        w.widthCandidates()->actions().first()->trigger();
+        QCOMPARE(w.bitmapWidth(), 176);
+        QCOMPARE(w.Edit1->text(), QStringLiteral("176"));
+        QCOMPARE(widthMarks(w), QList<bool>(7, false));
+        // Redrawn at that width: the picture's own rows, the test picture below them.
+        for (const QPoint p : {QPoint(0, 0), QPoint(175, 0), QPoint(100, 219), QPoint(40, 200)}) {
+            const std::size_t k = std::size_t(p.y() * 176 + p.x());
+            QCOMPARE(
+                w.viewBitmap().pixel(p.x(), p.y()),
+                pakscope::viewer::PixelColour(std::uint16_t(bytes[2 * k] | bytes[2 * k + 1] << 8)));
+        }
+        QCOMPARE(w.viewBitmap().pixel(200, 10), (pakscope::viewer::Rgb{0, 128, 0}));
+
+        // The whole picture as a PNG at the chosen width.
+        QTemporaryDir tmp;
+        QString error;
+        QVERIFY(w.savePicturePng(tmp.filePath(QStringLiteral("p.png")), error));
+        const QImage png(tmp.filePath(QStringLiteral("p.png")));
+        QCOMPARE(png.size(), QSize(176, 220));
+        QCOMPARE(png.convertToFormat(QImage::Format_RGB888),
+                 pakscope::viewer::PixelsToImage(bytes, 176));
+    }
+
+    void findWidthWithoutAClearAnswer() {
+        PicturePanel w;
+        w.FindWidth();  // nothing kept
+        QCOMPARE(w.widthCandidates()->actions().size(), 1);
+        QVERIFY(!w.widthCandidates()->actions().first()->isEnabled());
+        QString error;
+        QVERIFY(!w.savePicturePng(QStringLiteral("/nonexistent/x.png"), error));
+
+        std::vector<std::uint8_t> noise(20000);
+        std::uint32_t state = 1;
+        for (auto& b : noise) {
+            state = state * 1664525u + 1013904223u;
+            b = std::uint8_t(state >> 24);
+        }
+        w.showPicture(noise);
+        w.FindWidth();
+        const QList<QAction*> items = w.widthCandidates()->actions();
+        QCOMPARE(items.size(), 6);  // the note, then five widths all the same
+        QVERIFY(!items[0]->isEnabled());
+        QVERIFY(items[1]->isEnabled());
+        w.UserRePlot();
+        w.Edit1->setText(QStringLiteral("0"));
+        w.UserRePlot();
+        QVERIFY(!w.savePicturePng(QStringLiteral("/tmp/never.png"), error));
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/never.png")));
+    }
+
     void widthGuessAndControls() {
         PicturePanel w;
         struct Case {
