@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -72,8 +73,9 @@ public:
     QAction* MI_Bitmapwidth64dots = nullptr;
     QAction* MI_Bitmapwidth128dots = nullptr;
     QAction* MI_Bitmapwidth256dots = nullptr;
-    QAction* MI_FindWidth = nullptr;       // the picture panel's "Find width"
-    QAction* MI_SavePicturePng = nullptr;  // "Save picture as PNG..."
+    QAction* MI_FindWidth = nullptr;         // the picture panel's "Find width"
+    QAction* MI_ShowWholePicture = nullptr;  // the picture panel's "Show whole picture"
+    QAction* MI_SavePicturePng = nullptr;    // "Save picture as PNG..."
     // The Edit menu; the grid's context menu holds the same items.
     QMenu* MI_Edit = nullptr;
     QAction* MI_ReplaceWithFile = nullptr;
@@ -126,6 +128,8 @@ public slots:
     void MI_AddFilesClick();
     void MI_ReplacePictureClick();
     void MI_SavePicturePngClick();
+    // A pixel clicked in the picture window: its line in the dump, when the dump shows it.
+    void showPixelInDump(quint64 offset);
     bool MI_SaveClick();
     bool MI_SaveAsClick();
 
@@ -170,9 +174,10 @@ private:
     int m_mouseY = 0;
     pakscope::roundtrip::EditPlan m_plan;     // what Save writes; StrGrid1's rows
     std::optional<std::size_t> m_shownEntry;  // plan row whose bytes are on screen
-    bool m_shownDecompressed = false;         // the bytes on screen are the decompressed stream
-    bool m_fittingColumns = false;            // the window, not the user, is sizing grid columns
-    bool m_userSizedColumns = false;          // the user dragged a column: leave the widths alone
+    std::shared_ptr<const std::vector<std::uint8_t>> m_dumped;  // the bytes in the dump view
+    bool m_shownDecompressed = false;  // the bytes on screen are the decompressed stream
+    bool m_fittingColumns = false;     // the window, not the user, is sizing grid columns
+    bool m_userSizedColumns = false;   // the user dragged a column: leave the widths alone
 
     QString m_nextOpenFileName;
     QStringList m_nextFileNames;

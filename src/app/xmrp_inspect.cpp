@@ -98,6 +98,7 @@ void TXMRP::clearShownEntry() {
     // Nothing of the previous package's entry stays: label, dump, picture and the kept copy
     // for redrawing all go, and the test picture returns.
     m_shownEntry.reset();
+    m_dumped.reset();
     Label1->setText(QStringLiteral("檔名:"));
     Label1->adjustSize();
     Memo1->clear();
@@ -111,6 +112,7 @@ void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
     const roundtrip::EditRow& row = m_plan.rows()[entry];
     const std::string_view name = row.item.Name;
     m_shownEntry = entry;
+    m_dumped.reset();
     m_shownDecompressed = false;
     updateEditItems();
 
@@ -156,6 +158,7 @@ void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
     Memo1->hide();
     if (view.picture) Panel3->showPicture(data);
     HexDumpToMemo(Memo1, data);
+    m_dumped = data;
     Memo1->show();
 }
 

@@ -73,6 +73,9 @@ void TXMRP::buildMenus() {
         MI_AutoWork->addAction(item);
     MI_FindWidth = Panel3->MI_FindWidth;
     MI_AutoWork->addAction(MI_FindWidth);
+    MI_ShowWholePicture = Panel3->MI_ShowWholePicture;
+    MI_AutoWork->addAction(MI_ShowWholePicture);
+    connect(Panel3, &PicturePanel::pixelPicked, this, &TXMRP::showPixelInDump);
     MI_SavePicturePng = addItem(MI_AutoWork, "MI_SavePicturePng",
                                 QStringLiteral("Save picture as PNG..."), QKeySequence());
     connect(MI_SavePicturePng, &QAction::triggered, this, &TXMRP::MI_SavePicturePngClick);

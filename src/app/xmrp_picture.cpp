@@ -3,6 +3,7 @@
 
 #include "xmrp.h"
 
+#include "hexdump/ui/hexmemo.h"
 #include "viewer/ui/picturepanel.h"
 
 #include "entry/showentry.h"
@@ -71,4 +72,10 @@ void TXMRP::MI_SavePicturePngClick() {
     if (!Panel3->savePicturePng(path, error))
         return tellProblem(QStringLiteral("寫出檔案時, 發生錯誤: ") + error);
     setNote(QStringLiteral("完成"));
+}
+
+void TXMRP::showPixelInDump(quint64 offset) {
+    if (!m_dumped || Panel3->pictureBytes().data() != m_dumped->data()) return;
+    const auto line = qsizetype(offset / 16);
+    Memo1->selectLines(line, line);
 }

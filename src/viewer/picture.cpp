@@ -49,4 +49,12 @@ bool ImageToPixels(const QImage& image, std::int32_t width, std::vector<std::uin
     return true;
 }
 
+std::optional<PixelInfo> PixelAt(std::span<const std::uint8_t> data, std::int32_t width,
+                                 std::int64_t x, std::int64_t y) {
+    if (width < 1 || x < 0 || y < 0 || x >= width) return std::nullopt;
+    const std::uint64_t k = std::uint64_t(y) * std::uint64_t(width) + std::uint64_t(x);
+    if (k >= data.size() / 2) return std::nullopt;
+    return PixelInfo{2 * k, std::uint16_t(data[2 * k] | data[2 * k + 1] << 8)};
+}
+
 }  // namespace pakscope::viewer

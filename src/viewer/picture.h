@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -30,5 +31,14 @@ namespace pakscope::viewer {
 // width x PictureRows in size.
 [[nodiscard]] bool ImageToPixels(const QImage& image, std::int32_t width,
                                  std::vector<std::uint8_t>& data);
+
+// What the picture at `width` shows at column x, row y: the pixel's byte offset in the data,
+// its word and its colour. nullopt outside the picture or in the padding after the last pixel.
+struct PixelInfo {
+    std::uint64_t offset = 0;
+    std::uint16_t word = 0;
+};
+[[nodiscard]] std::optional<PixelInfo> PixelAt(std::span<const std::uint8_t> data,
+                                               std::int32_t width, std::int64_t x, std::int64_t y);
 
 }  // namespace pakscope::viewer

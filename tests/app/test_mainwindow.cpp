@@ -11,6 +11,7 @@
 #include "viewer/ui/imagebox.h"
 #include "viewer/ui/magnifier.h"
 #include "viewer/ui/picturepanel.h"
+#include "viewer/ui/picturewindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,11 +148,12 @@ private slots:
         QStringList items;
         for (QAction* a : w.MI_AutoWork->actions())
             items << a->objectName();
-        QCOMPARE(items, QStringList(
-                            {"MI_HexDump", "MI_AutodoGUnZip", "MI_Sep1", "MI_Bitmapwidth8dots",
-                             "MI_Bitmapwidth16dots", "MI_Bitmapwidth24dots", "MI_Bitmapwidth32dots",
-                             "MI_Bitmapwidth64dots", "MI_Bitmapwidth128dots",
-                             "MI_Bitmapwidth256dots", "MI_FindWidth", "MI_SavePicturePng"}));
+        QCOMPARE(
+            items,
+            QStringList({"MI_HexDump", "MI_AutodoGUnZip", "MI_Sep1", "MI_Bitmapwidth8dots",
+                         "MI_Bitmapwidth16dots", "MI_Bitmapwidth24dots", "MI_Bitmapwidth32dots",
+                         "MI_Bitmapwidth64dots", "MI_Bitmapwidth128dots", "MI_Bitmapwidth256dots",
+                         "MI_FindWidth", "MI_ShowWholePicture", "MI_SavePicturePng"}));
         QCOMPARE(w.MI_Bitmapwidth8dots, w.Panel3->MI_Bitmapwidth8dots);
         QCOMPARE(w.Panel3->bitmapWidth(), 16);
         expectTestPicture(w);
@@ -609,6 +611,13 @@ private slots:
         const QImage image(png);
         QCOMPARE(image.size(), QSize(128, 160));
         QCOMPARE(image.pixelColor(17, 21), QColor(40, 32, 32));  // as PixelColour has it
+
+        // A pixel picked in the picture window selects its line of the dump.
+        w.MI_ShowWholePicture->trigger();
+        QVERIFY(w.Panel3->pictureWindow());
+        QCOMPARE(w.Panel3->pictureWindow()->picture().size(), QSize(128, 160));
+        emit w.Panel3->pixelPicked(2 * 200);
+        QVERIFY(w.Memo1->selectedText().startsWith(w.Memo1->lineText(25)));
     }
 
     void dumpViewSelectsAndCopiesLines() {

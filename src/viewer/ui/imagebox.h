@@ -1,6 +1,6 @@
 #pragma once
 // The picture box: shows a pixmap unscaled from its top-left corner and reports mouse moves
-// in its own pixel coordinates.
+// in its own pixel coordinates and double clicks.
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,11 +15,16 @@ public:
 
 signals:
     void mouseMoved(int x, int y);
+    void doubleClicked();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override {
         const QPoint p = event->position().toPoint();
         emit mouseMoved(p.x(), p.y());
         QLabel::mouseMoveEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        emit doubleClicked();
+        QLabel::mouseDoubleClickEvent(event);
     }
 };

@@ -4,6 +4,7 @@
 #include "imagebox.h"
 #include "magnifier.h"
 #include "markeditem.h"
+#include "picturewindow.h"
 
 #include "text/integer.h"
 #include "viewer/magnifier.h"
@@ -61,6 +62,7 @@ void PicturePanel::buildControls() {
     Image1 = named(new ImageBox(this), "Image1");
     Image1->setGeometry(181, 7, 256, 256);
     connect(Image1, &ImageBox::mouseMoved, this, &PicturePanel::SaveMsXY);
+    connect(Image1, &ImageBox::doubleClicked, this, &PicturePanel::ShowWholePicture);
     Label2 = named(new QLabel(QStringLiteral("设置宽度:"), this), "Label2");
     Label2->move(12, 10);
     Edit1 = named(new QLineEdit(QStringLiteral("16"), this), "Edit1");
@@ -166,6 +168,10 @@ void PicturePanel::buildWidthItems() {
     MI_FindWidth->setObjectName(QStringLiteral("MI_FindWidth"));
     MI_FindWidth->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8));
     connect(MI_FindWidth, &QAction::triggered, this, &PicturePanel::FindWidth);
+    MI_ShowWholePicture = new QAction(QStringLiteral("Show whole picture"), this);
+    MI_ShowWholePicture->setObjectName(QStringLiteral("MI_ShowWholePicture"));
+    MI_ShowWholePicture->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    connect(MI_ShowWholePicture, &QAction::triggered, this, &PicturePanel::ShowWholePicture);
 }
 
 void PicturePanel::applyLook() {
@@ -203,12 +209,14 @@ void PicturePanel::showPicture(std::shared_ptr<const std::vector<std::uint8_t>> 
     DrawPixels(data, byteCount, BitmapWidth);
     m_replot.keep(data);
     m_picture = std::move(shared);
+    emit pictureChanged();
 }
 
 void PicturePanel::forgetPicture() {
     m_replot.clear();
     m_picture = std::make_shared<const std::vector<std::uint8_t>>();
     ResetViewBitmap();
+    emit pictureChanged();
 }
 
 void PicturePanel::showViewBitmap() {
@@ -229,6 +237,17 @@ void PicturePanel::DrawPixels(std::span<const std::uint8_t> data, std::uint32_t 
 void PicturePanel::Replot() {
     m_replot.Replot(ViewBitmap, BitmapWidth);
     showViewBitmap();
+    emit pictureChanged();
+}
+
+void PicturePanel::ShowWholePicture() {
+    emit controlUsed();
+    if (!m_pictureWindow) {
+        m_pictureWindow = new PictureWindow(this, window());
+        connect(m_pictureWindow, &PictureWindow::pixelPicked, this, &PicturePanel::pixelPicked);
+    }
+    m_pictureWindow->show();
+    m_pictureWindow->raise();
 }
 
 void PicturePanel::UncheckWidthItems() {

@@ -18,6 +18,7 @@
 
 class ImageBox;
 class MagnifierWindow;
+class PictureWindow;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -58,11 +59,14 @@ public:
     [[nodiscard]] std::array<QAction*, 7> widthItems() const;
     // "Find width" (Ctrl+F8): the width finder's best five as thumbnails in a popup menu.
     QAction* MI_FindWidth = nullptr;
+    // "Show whole picture" (Ctrl+F9, or a double click on the image box): the picture window.
+    QAction* MI_ShowWholePicture = nullptr;
 
     [[nodiscard]] const pakscope::viewer::ViewBitmap& viewBitmap() const { return ViewBitmap; }
     [[nodiscard]] std::int32_t bitmapWidth() const { return BitmapWidth; }
     [[nodiscard]] const pakscope::viewer::ReplotState& replot() const { return m_replot; }
     [[nodiscard]] MagnifierWindow* magnifierForm() const { return MagnifierForm; }
+    [[nodiscard]] PictureWindow* pictureWindow() const { return m_pictureWindow; }
 
     // Draws a picture entry: the width guessed from its size, its pixels drawn, a copy kept
     // for redrawing at other widths.
@@ -86,6 +90,10 @@ public:
 signals:
     // A width control or the magnifier button was used (the main window clears its note).
     void controlUsed();
+    // The kept picture or the width changed (the picture window follows).
+    void pictureChanged();
+    // A click in the picture window: the byte offset of that pixel in the picture entry.
+    void pixelPicked(quint64 offset);
 
 public slots:
     void set_width_8() { setWidthItem(8, MI_Bitmapwidth8dots); }
@@ -112,6 +120,8 @@ public slots:
     // Sets the width as the step buttons do: edit box, no menu mark, Replot.
     void ChooseFoundWidth(std::int32_t width);
 
+    void ShowWholePicture();
+
     void MagnifyImage();
     void SaveMsXY(int x, int y);
     void UpdateMagnifier();
@@ -129,6 +139,7 @@ private:
     pakscope::viewer::ReplotState m_replot;
     std::shared_ptr<const std::vector<std::uint8_t>> m_picture;  // never null
     QMenu* m_widthMenu = nullptr;
+    PictureWindow* m_pictureWindow = nullptr;
 
     MagnifierWindow* MagnifierForm = nullptr;
     bool MagnifierActive = false;

@@ -1,0 +1,194 @@
+#include "picturewindow.h"
+
+#include "picturepanel.h"
+
+#include "viewer/bitmap.h"
+#include "viewer/picture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+using namespace pakscope;
+
+PictureWindow::PictureWindow(PicturePanel* panel, QWidget* owner)
+    : QMainWindow(owner, Qt::Window), m_panel(panel) {
+    setObjectName(QStringLiteral("PictureWindow"));
+    setWindowTitle(QStringLiteral("整張圖片"));  // whole picture
+    resize(640, 520);
+
+    m_canvas = new PictureCanvas(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_canvas);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    setCentralWidget(m_scroll);
+
+    m_pixelLabel = new QLabel(this);
+    m_pixelLabel->setObjectName(QStringLiteral("PixelLabel"));
+    m_sizeLabel = new QLabel(this);
+    statusBar()->addWidget(m_pixelLabel, 1);
+    statusBar()->addPermanentWidget(m_sizeLabel);
+
+    QMenu* picture = menuBar()->addMenu(QStringLiteral("圖片"));  // picture
+    auto add = [&](const char* name, const QString& caption, const QKeySequence& key) {
+        QAction* a = picture->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        return a;
+    };
+    MI_SavePng = add("MI_SavePng", QStringLiteral("Save picture as PNG..."),
+                     QKeySequence(Qt::CTRL | Qt::Key_S));
+    MI_Copy =
+        add("MI_Copy", QStringLiteral("複製圖片"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    picture->addSeparator();
+    MI_ZoomIn = add("MI_ZoomIn", QStringLiteral("放大"), QKeySequence(Qt::Key_Plus));
+    MI_ZoomOut = add("MI_ZoomOut", QStringLiteral("縮小"), QKeySequence(Qt::Key_Minus));
+    MI_Fit = add("MI_Fit", QStringLiteral("適合視窗"), QKeySequence(Qt::Key_F));
+    MI_Grid = add("MI_Grid", QStringLiteral("格線"), QKeySequence(Qt::Key_G));
+    MI_Grid->setCheckable(true);
+    MI_Grid->setChecked(true);
+    connect(MI_SavePng, &QAction::triggered, this, &PictureWindow::savePng);
+    connect(MI_Copy, &QAction::triggered, this, &PictureWindow::copyPicture);
+    connect(MI_ZoomIn, &QAction::triggered, this, &PictureWindow::zoomIn);
+    connect(MI_ZoomOut, &QAction::triggered, this, &PictureWindow::zoomOut);
+    connect(MI_Fit, &QAction::triggered, this, &PictureWindow::fitToWindow);
+    connect(MI_Grid, &QAction::toggled, this, [this] { setZoom(m_zoom); });
+    // "=" is the unshifted "+" on most keyboards.
+    auto* equal = new QAction(this);
+    equal->setShortcut(QKeySequence(Qt::Key_Equal));
+    connect(equal, &QAction::triggered, this, &PictureWindow::zoomIn);
+    addAction(equal);
+
+    connect(m_canvas, &PictureCanvas::pixelHovered, this, &PictureWindow::showPixel);
+    connect(m_canvas, &PictureCanvas::pixelClicked, this, [this](std::int64_t x, std::int64_t y) {
+        if (const auto p = viewer::PixelAt(m_panel->pictureBytes(), m_panel->bitmapWidth(), x, y))
+            emit pixelPicked(p->offset);
+    });
+    connect(m_canvas, &PictureCanvas::wheelTurned, this,
+            [this](int steps) { setZoom(m_zoom + steps); });
+    connect(m_panel, &PicturePanel::pictureChanged, this, &PictureWindow::refresh);
+    refresh();
+}
+
+void PictureWindow::refresh() {
+    const std::int32_t width = m_panel->bitmapWidth();
+    const auto bytes = m_panel->pictureBytes();
+    m_image = bytes.size() >= 2 ? viewer::PixelsToImage(bytes, width) : QImage();
+    if (m_image.isNull())
+        m_sizeLabel->setText(bytes.size() < 2 ? QStringLiteral("沒有圖片")
+                                              : QStringLiteral("寬度 %1: 無法顯示").arg(width));
+    else
+        m_sizeLabel->setText(
+            QStringLiteral("%1 x %2, %3x").arg(m_image.width()).arg(m_image.height()).arg(m_zoom));
+    m_pixelLabel->clear();
+    setZoom(m_zoom);
+}
+
+void PictureWindow::setZoom(int zoom) {
+    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    m_canvas->setPicture(m_image, m_zoom, MI_Grid->isChecked());
+    if (!m_image.isNull())
+        m_sizeLabel->setText(
+            QStringLiteral("%1 x %2, %3x").arg(m_image.width()).arg(m_image.height()).arg(m_zoom));
+}
+
+void PictureWindow::fitToWindow() {
+    if (m_image.isNull()) return;
+    const QSize room = m_scroll->viewport()->size();
+    setZoom(std::min(room.width() / m_image.width(), room.height() / m_image.height()));
+}
+
+QString PictureWindow::pixelText() const {
+    return m_pixelLabel->text();
+}
+
+void PictureWindow::showPixel(std::int64_t x, std::int64_t y) {
+    const auto p = viewer::PixelAt(m_panel->pictureBytes(), m_panel->bitmapWidth(), x, y);
+    if (!p) {
+        m_pixelLabel->clear();
+        return;
+    }
+    const viewer::Rgb c = viewer::PixelColour(p->word);
+    m_pixelLabel->setText(QStringLiteral("x %1, y %2, 位移 $%3, 0x%4, R %5 G %6 B %7")
+                              .arg(x)
+                              .arg(y)
+                              .arg(QString::number(p->offset, 16).toUpper().rightJustified(6, u'0'))
+                              .arg(QString::number(p->word, 16).toUpper().rightJustified(4, u'0'))
+                              .arg(c.red)
+                              .arg(c.green)
+                              .arg(c.blue));
+}
+
+void PictureWindow::copyPicture() const {
+    if (!m_image.isNull()) QApplication::clipboard()->setImage(m_image);
+}
+
+void PictureWindow::savePng() {
+    QString path;
+    path.swap(m_nextSaveFileName);
+    if (path.isEmpty())
+        path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("picture.png"),
+                                            QStringLiteral("PNG files (*.png)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (m_panel->savePicturePng(path, error))
+        statusBar()->showMessage(QStringLiteral("完成"), 5000);
+    else
+        statusBar()->showMessage(QStringLiteral("寫出檔案時, 發生錯誤: ") + error);
+}
+
+PictureCanvas::PictureCanvas(PictureWindow* window) : QWidget(window) {
+    setMouseTracking(true);
+}
+
+void PictureCanvas::setPicture(const QImage& image, int zoom, bool grid) {
+    m_image = image;
+    m_zoom = zoom;
+    m_grid = grid;
+    resize(image.isNull() ? QSize(1, 1) : image.size() * zoom);
+    QWidget::update();
+}
+
+void PictureCanvas::paintEvent(QPaintEvent* event) {
+    if (m_image.isNull()) return;
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    // Only the picture pixels in the dirty rectangle are scaled, whatever the zoom.
+    const QRect source(dirty.left() / m_zoom, dirty.top() / m_zoom, dirty.width() / m_zoom + 2,
+                       dirty.height() / m_zoom + 2);
+    const QRect shown = source.intersected(m_image.rect());
+    p.drawImage(QRect(shown.topLeft() * m_zoom, shown.size() * m_zoom), m_image, shown);
+    if (m_grid && m_zoom >= PictureWindow::kGridZoom) {
+        p.setPen(QColor(128, 128, 128, 160));
+        for (int x = shown.left(); x <= shown.right() + 1; ++x)
+            p.drawLine(x * m_zoom, shown.top() * m_zoom, x * m_zoom, (shown.bottom() + 1) * m_zoom);
+        for (int y = shown.top(); y <= shown.bottom() + 1; ++y)
+            p.drawLine(shown.left() * m_zoom, y * m_zoom, (shown.right() + 1) * m_zoom, y * m_zoom);
+    }
+}
+
+void PictureCanvas::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit pixelHovered(p.x() / m_zoom, p.y() / m_zoom);
+}
+
+void PictureCanvas::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) emit pixelClicked(p.x() / m_zoom, p.y() / m_zoom);
+}
+
+void PictureCanvas::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0) emit wheelTurned(steps);
+    event->accept();
+}
