@@ -77,10 +77,16 @@ PictureWindow::PictureWindow(PicturePanel* panel, QWidget* owner)
     connect(m_canvas, &PictureCanvas::wheelTurned, this,
             [this](int steps) { setZoom(m_zoom + steps); });
     connect(m_panel, &PicturePanel::pictureChanged, this, &PictureWindow::refresh);
-    refresh();
+    m_stale = true;
 }
 
 void PictureWindow::refresh() {
+    // A hidden window draws nothing: it reads the picture again when it shows.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const std::int32_t width = m_panel->bitmapWidth();
     const auto bytes = m_panel->pictureBytes();
     m_image = bytes.size() >= 2 ? viewer::PixelsToImage(bytes, width) : QImage();
@@ -106,6 +112,11 @@ void PictureWindow::fitToWindow() {
     if (m_image.isNull()) return;
     const QSize room = m_scroll->viewport()->size();
     setZoom(std::min(room.width() / m_image.width(), room.height() / m_image.height()));
+}
+
+void PictureWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_stale) refresh();
 }
 
 QString PictureWindow::pixelText() const {

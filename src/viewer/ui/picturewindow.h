@@ -49,6 +49,9 @@ public:
     // The next answer of the save dialog, for tests.
     void setNextSaveFileName(const QString& path) { m_nextSaveFileName = path; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 signals:
     // A click on the picture: the byte offset of that pixel in the entry.
     void pixelPicked(quint64 offset);
@@ -62,6 +65,7 @@ private:
     QImage m_image;
     int m_zoom = 1;
     QString m_nextSaveFileName;
+    bool m_stale = true;  // the panel changed while the window was hidden
 };
 
 // The zoomed picture, with the grid when asked and the zoom allows.

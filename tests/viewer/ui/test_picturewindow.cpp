@@ -59,8 +59,12 @@ private slots:
         panel.forgetPicture();
         QVERIFY(w->picture().isNull());
 
-        panel.MI_ShowWholePicture->trigger();  // the same window again
+        // Hidden, it catches up when shown again, the same window.
+        w->hide();
+        panel.showPicture(pixels(8, 8));
+        panel.MI_ShowWholePicture->trigger();
         QCOMPARE(panel.pictureWindow(), w);
+        QCOMPARE(w->picture().size(), QSize(8, 8));
     }
 
     void zoomsByKeysWheelAndFit() {
