@@ -25,13 +25,17 @@ constexpr double kTie = 0.01;
 // Median edge predictor: the median of the left neighbour a, the upper b and a + b - c with
 // the upper-left c: min(a, b) or max(a, b) at an edge, a + b - c on a smooth surface.
 // Written without branches so the loop over a run vectorises.
-inline int predictionError(int x, int a, int b, int c) {
-    const int p = std::max(std::min(a, b), std::min(std::max(a, b), a + b - c));
-    return std::abs(x - p);
+inline std::int16_t predictionError(std::int16_t x, std::int16_t a, std::int16_t b,
+                                    std::int16_t c) {
+    // Channel values are 0..255, so every step stays within 16 bits.
+    const auto smooth = std::int16_t(a + b - c);
+    const std::int16_t p = std::max(std::min(a, b), std::min(std::max(a, b), smooth));
+    const auto d = std::int16_t(x - p);
+    return d < 0 ? std::int16_t(-d) : d;
 }
 
-// Sum of the prediction errors over kBlockLength positions from `begin`; the fixed count
-// lets the compiler vectorise the loop.
+// Sum of the prediction errors over kBlockLength positions from `begin`; the fixed count and
+// the 16-bit lanes let the compiler vectorise the loop.
 inline int runError(const std::int16_t* v, std::size_t begin, std::size_t width) {
     const std::int16_t* x = v + begin;
     const std::int16_t* up = v + begin - width;
