@@ -39,7 +39,6 @@ void PicturePanel::FindWidth() {
     m_widthMenu = new QMenu(this);
     m_widthMenu->setObjectName(QStringLiteral("WidthCandidates"));
     m_widthMenu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_widthMenu, &QObject::destroyed, this, [this] { m_widthMenu = nullptr; });
 
     const viewer::WidthRanking ranking = viewer::FindWidths(*m_picture);
     if (ranking.candidates.empty()) {

@@ -7,6 +7,8 @@
 #include "viewer/bitmap.h"
 #include "viewer/replot.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -22,7 +24,6 @@ class PictureWindow;
 class QAction;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QToolButton;
 
@@ -138,7 +139,7 @@ private:
     std::int32_t BitmapWidth = 16;
     pakscope::viewer::ReplotState m_replot;
     std::shared_ptr<const std::vector<std::uint8_t>> m_picture;  // never null
-    QMenu* m_widthMenu = nullptr;
+    QPointer<QMenu> m_widthMenu;                                 // cleared by Qt when the menu goes
     PictureWindow* m_pictureWindow = nullptr;
 
     MagnifierWindow* MagnifierForm = nullptr;
