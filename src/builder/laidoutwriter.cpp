@@ -109,12 +109,7 @@ std::optional<WriteResult> copyItem(const PlanItem& item, std::size_t k, std::ui
     case ItemSource::Kind::File: {
         // A file taken whole: it must still be the size it was examined at.
         const RegularFile in(src.path);
-        if (!in.ok())
-            return failed(Status::ItemFailed, k, DescribeRefusal(in, src.path),
-                          in.problem() == RegularFile::Problem::NotRegular
-                              ? ItemProblem::NotRegular
-                              : ItemProblem::CannotOpen,
-                          label);
+        if (!in.ok()) return refusedFile(k, in, src.path, label);
         copied =
             in.size() == size ? copyPieces(in, 0, size, file, buffer, keepGoing) : Copied::Short;
         if (copied == Copied::Short)

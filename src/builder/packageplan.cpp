@@ -108,12 +108,7 @@ WriteResult WritePlan(const PackagePlan& plan, const std::filesystem::path& out,
             size = src.bytes ? src.bytes->size() : 0;
         } else {
             const RegularFile in(src.path);
-            if (!in.ok())
-                return failed(Status::ItemFailed, k, DescribeRefusal(in, src.path),
-                              in.problem() == RegularFile::Problem::NotRegular
-                                  ? ItemProblem::NotRegular
-                                  : ItemProblem::CannotOpen,
-                              labelOf(items[k]));
+            if (!in.ok()) return refusedFile(k, in, src.path, labelOf(items[k]));
             size = in.size();
         }
         entries[k] = IndexItem{items[k].Name, size, items[k].Extra};

@@ -3,6 +3,7 @@
 // name an item goes by in messages.
 
 #include "packageplan.h"
+#include "regularfile.h"
 
 #include <string>
 
@@ -17,6 +18,15 @@ inline WriteResult failed(WriteResult::Status status, std::size_t item, std::str
     r.message = std::move(message);
     r.detail = std::move(detail);
     return r;
+}
+
+// A loose file refused when it is opened: not a regular file, or not to be opened at all.
+inline WriteResult refusedFile(std::size_t item, const RegularFile& in,
+                               const std::filesystem::path& path, std::string label) {
+    return failed(WriteResult::Status::ItemFailed, item, DescribeRefusal(in, path),
+                  in.problem() == RegularFile::Problem::NotRegular ? ItemProblem::NotRegular
+                                                                   : ItemProblem::CannotOpen,
+                  std::move(label));
 }
 
 inline const std::string& labelOf(const PlanItem& item) {
