@@ -1,6 +1,7 @@
 #pragma once
 // Lays out small packages byte by byte for tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,15 @@
 #include <vector>
 
 namespace fixtures {
+
+// The names in a folder, sorted: what a test compares to say what a run left there.
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -16,16 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CliTest : public ::testing::Test {
+class CliTest : public CliFolderTest {
 protected:
-    QTemporaryDir m_tmp;
-    std::string path(const std::string& name) const {
-        return m_tmp.path().toStdString() + "/" + name;
-    }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        fixtures::writeFile(path(name), bytes);
-        return path(name);
-    }
     static Bytes gzipOf(const Bytes& plain) { return GzipBytes(plain); }
 };
 

@@ -28,12 +28,7 @@ int ListCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
         out << k + 1 << '\t' << Shown(text::GbkToUtf8(pkg->name(k))) << '\t' << DollarHex(e.Offset)
             << '\t' << DollarHex(e.Length) << '\t' << SignedDecimal(e.Extra) << '\n';
     }
-    out.flush();
-    if (!out) {
-        Tell(err, CannotWriteListing());
-        return kExitFailed;
-    }
-    return kExitOk;
+    return FinishListing(out, err);
 }
 
 }  // namespace pakscope::cli

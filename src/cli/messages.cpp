@@ -2,6 +2,8 @@
 #include "messages.h"
 
 #include "cli.h"
+
+#include "cli.h"
 #include "shown.h"
 
 #include <cerrno>
@@ -234,6 +236,13 @@ std::string CannotWritePicture(std::string_view path, std::string_view reason) {
 std::string PictureWritten(std::string_view path, std::int32_t width, std::int64_t height) {
     return "wrote " + Shown(path) + " (" + std::to_string(width) + " x " + std::to_string(height) +
            ")";
+}
+
+int FinishListing(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) return kExitOk;
+    Tell(err, CannotWriteListing());
+    return kExitFailed;
 }
 
 }  // namespace pakscope::cli

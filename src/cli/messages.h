@@ -30,6 +30,10 @@ enum class Command { List, Dump, Extract, Build, Unpack, Pack, Widths, Picture }
 // Writes "pakscope-cli: TEXT" as one line of standard error.
 void Tell(std::ostream& err, std::string_view text);
 
+// Flushes a listing written to `out`: kExitOk, or kExitFailed with the message when the
+// output could not be written.
+[[nodiscard]] int FinishListing(std::ostream& out, std::ostream& err);
+
 // Usage errors: the problem (when there is one), then the usage; returns kExitUsage.
 int ProgramUsageError(std::ostream& err, std::string_view problem);
 int CommandUsageError(std::ostream& err, Command command, std::string_view problem);

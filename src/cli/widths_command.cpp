@@ -41,12 +41,7 @@ int WidthsCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
         std::snprintf(score, sizeof score, "%.3f", c.score);
         out << c.width << '\t' << c.height << '\t' << score << '\n';
     }
-    out.flush();
-    if (!out) {
-        Tell(err, CannotWriteListing());
-        return kExitFailed;
-    }
-    return kExitOk;
+    return FinishListing(out, err);
 }
 
 }  // namespace pakscope::cli

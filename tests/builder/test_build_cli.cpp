@@ -25,13 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> names(const fs::path& folder) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder))
-        out.push_back(e.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using fixtures::FolderNames;
 
 fixtures::Bytes storedBytes(const fs::path& pkg, std::size_t k) {
     const pakscope::LoadedPackage p = pakscope::LoadPackageFile(pkg);
@@ -145,7 +139,7 @@ TEST(BuildCli, LooseFilesKeepTheirOwnBytes) {
     const CliOutcome r = runCli({"build", (dir / "o.mrp").string(), (dir / "f").string(),
                                  (dir / "f.x").string(), (dir / "f").string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(names(dir), (std::vector<std::string>{"f", "f.x", "o.mrp"}));
+    EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"f", "f.x", "o.mrp"}));
     EXPECT_EQ(fixtures::readFile(dir / "f.x"), Bytes(3000, 'x'));
     const pakscope::LoadedPackage back = pakscope::LoadPackageFile(dir / "o.mrp");
     ASSERT_EQ(back.catalogue.count(), 3u);
@@ -212,8 +206,8 @@ TEST(BuildCli, TerminatedBuildLeavesNothingBehind) {
     EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(cli.exitCode(), SIGTERM);
     EXPECT_EQ(fixtures::readFile(dir / "o.mrp"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(names(dir), (std::vector<std::string>{"notes.txt", "o.mrp", "src.mrp"}));
-    EXPECT_EQ(names(work.path().toStdString()), std::vector<std::string>{});
+    EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"notes.txt", "o.mrp", "src.mrp"}));
+    EXPECT_EQ(FolderNames(work.path().toStdString()), std::vector<std::string>{});
 }
 
 TEST(BuildCli, LooseFilesInAReadOnlyFolderPackAndDecompressToThemselves) {
@@ -253,7 +247,7 @@ TEST(BuildCli, LooseFilesInAReadOnlyFolderPackAndDecompressToThemselves) {
         "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00";
     fixtures::writeFile(ro / "kept.gz", Bytes(kept.begin(), kept.end()));
     ::chmod(ro.c_str(), 0555);
-    const std::vector<std::string> before = names(ro);
+    const std::vector<std::string> before = FolderNames(ro);
 
     // The folder really refuses new files to the programs started here.
     const Outcome probe = runWithoutOverride(
@@ -266,8 +260,8 @@ TEST(BuildCli, LooseFilesInAReadOnlyFolderPackAndDecompressToThemselves) {
     qunsetenv("TMPDIR");
     ::chmod(ro.c_str(), 0755);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(names(ro), before);
-    EXPECT_EQ(names(work.path().toStdString()), std::vector<std::string>{});
+    EXPECT_EQ(FolderNames(ro), before);
+    EXPECT_EQ(FolderNames(work.path().toStdString()), std::vector<std::string>{});
     const pakscope::LoadedPackage back = pakscope::LoadPackageFile(dir / "o.mrp");
     ASSERT_EQ(back.catalogue.count(), loose.size());
     for (std::size_t k = 0; k + 1 < loose.size(); ++k) {

@@ -38,13 +38,7 @@ public:
     }
 };
 
-std::vector<std::string> names(const fs::path& folder) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder))
-        out.push_back(e.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using fixtures::FolderNames;
 
 // A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
 std::uint64_t residentBytes(const std::string& key) {
@@ -163,7 +157,7 @@ TEST_F(BuilderTest, LooseFilesArePreparedAsGzipCopiesOrKeptWhole) {
     const fs::path plainB = write("two.bin", {7});
     const Bytes gz = GzipBytes(Bytes(3000, 'z'));
     const fs::path gzFile = write("already.gz", gz);
-    const std::vector<std::string> before = names(dir());
+    const std::vector<std::string> before = FolderNames(dir());
 
     Composition c;
     ASSERT_EQ(c.addLooseFile(plainA), AddResult::Added);
@@ -177,8 +171,8 @@ TEST_F(BuilderTest, LooseFilesArePreparedAsGzipCopiesOrKeptWhole) {
     std::vector<std::string> expected = before;
     expected.push_back("Target.MRP");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names(dir()), expected);
-    EXPECT_EQ(names(m_work.path().toStdString()), std::vector<std::string>{});
+    EXPECT_EQ(FolderNames(dir()), expected);
+    EXPECT_EQ(FolderNames(m_work.path().toStdString()), std::vector<std::string>{});
 
     const LoadedPackage back = LoadPackageFile(dir() / "Target.MRP");
     ASSERT_EQ(back.catalogue.count(), 3u);
@@ -244,7 +238,7 @@ TEST_F(BuilderTest, LooseFileCopiesNeverLandBesideTheUsersFiles) {
     fs::create_symlink(victim, dir() / "f.x");
     const fs::path g = write("g", Bytes(3000, 'G'));
     const fs::path gx = write("g.x", {'m', 'i', 'n', 'e'});
-    const std::vector<std::string> before = names(dir());
+    const std::vector<std::string> before = FolderNames(dir());
 
     Composition c;
     ASSERT_EQ(c.addLooseFile(g), AddResult::Added);
@@ -267,7 +261,7 @@ TEST_F(BuilderTest, LooseFileCopiesNeverLandBesideTheUsersFiles) {
     std::vector<std::string> expected = before;
     expected.push_back("Target.MRP");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names(dir()), expected);
+    EXPECT_EQ(FolderNames(dir()), expected);
 }
 
 TEST_F(BuilderTest, PreparedCopiesStayPrivateWhileTheRunLasts) {
@@ -289,7 +283,7 @@ TEST_F(BuilderTest, PreparedCopiesStayPrivateWhileTheRunLasts) {
     ASSERT_TRUE(WritePackage(c, {}, dir() / "T.MRP", m_debug, look).ok());
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), "pakscope-build- dir " + std::to_string(0700));
-    EXPECT_EQ(names(m_work.path().toStdString()), std::vector<std::string>{});
+    EXPECT_EQ(FolderNames(m_work.path().toStdString()), std::vector<std::string>{});
 }
 
 TEST_F(BuilderTest, DebugLinesAreGbk) {
@@ -389,7 +383,7 @@ TEST_F(BuilderTest, AStoppedRunLeavesNothingBehind) {
     // Too large for memory, and slow enough to compress that a stop at the first chance
     // comes while a worker is on it.
     write("plain.txt", textBytes(4 << 20, 1));
-    const std::vector<std::string> before = names(dir());
+    const std::vector<std::string> before = FolderNames(dir());
     // The chances to stop, told by what they report (the preparation's 1 loose file, then 2
     // items written): the first, in the middle of the 3 MiB entry, and the last (the data is
     // on disk, the package not yet replaced).
@@ -420,8 +414,8 @@ TEST_F(BuilderTest, AStoppedRunLeavesNothingBehind) {
         EXPECT_EQ(seen, k.nth) << k.what << ": asked once more after the stop (" << calls
                                << " calls)";
         EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'})) << k.what;
-        EXPECT_EQ(names(dir()), before) << k.what;
-        EXPECT_EQ(names(m_work.path().toStdString()), std::vector<std::string>{}) << k.what;
+        EXPECT_EQ(FolderNames(dir()), before) << k.what;
+        EXPECT_EQ(FolderNames(m_work.path().toStdString()), std::vector<std::string>{}) << k.what;
     }
 }
 
@@ -512,7 +506,7 @@ TEST_F(BuilderTest, FailuresLeaveThePreviousOutputIntact) {
     }
     EXPECT_EQ(pack(*std::make_unique<Composition>(), dir() / "no" / "dir" / "T.MRP").status,
               WriteResult::Status::CannotWrite);
-    EXPECT_EQ(names(dir()), (std::vector<std::string>{"Target.MRP", "s.mrp"}));
+    EXPECT_EQ(FolderNames(dir()), (std::vector<std::string>{"Target.MRP", "s.mrp"}));
 }
 
 TEST_F(BuilderTest, CompositionTablesAndLimits) {

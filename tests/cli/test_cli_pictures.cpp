@@ -32,17 +32,7 @@ viewer::Rgb pixelAt(const QImage& image, int x, int y) {
     return {std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
 }
 
-class CliPictures : public ::testing::Test {
-protected:
-    QTemporaryDir m_tmp;
-    std::string path(const std::string& name) const {
-        return m_tmp.path().toStdString() + "/" + name;
-    }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        fixtures::writeFile(path(name), bytes);
-        return path(name);
-    }
-};
+class CliPictures : public CliFolderTest {};
 
 }  // namespace
 
