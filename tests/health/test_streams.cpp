@@ -89,10 +89,9 @@ TEST(StreamChecks, EntriesPastTheEndAreUnreadableAndAStopIsTold) {
 
     const std::atomic<bool> stop{true};
     EXPECT_FALSE(CheckStreams(path, pkg.catalogue.entries, &stop, 1).complete);
-    EXPECT_EQ(CheckStreams(tmp.filePath("missing").toStdString(), pkg.catalogue.entries)
-                  .checks[0]
-                  .health,
-              StreamHealth::Unreadable);
+    EXPECT_EQ(
+        CheckStreams(tmp.filePath("missing").toStdString(), pkg.catalogue.entries).checks[0].health,
+        StreamHealth::Unreadable);
 }
 
 }  // namespace
