@@ -81,11 +81,12 @@ void compareNumber(const char* field, std::int64_t a, std::int64_t b,
 
 // The info block with the bytes that the named fields report blanked, so that what is left
 // differs only where no field says so: each text and its NUL (as long as the longer side's),
-// the five numbers, and each swapped copy that agrees with its number on both sides.
+// the five numbers, and each swapped copy that agrees with its number on both sides or did
+// not change.
 void blankReported(PackageInfoBlock& a, PackageInfoBlock& b) {
     for (const roundtrip::InfoText& t : roundtrip::kInfoTexts) {
-        const std::size_t used = std::max(roundtrip::InfoTextBytes(a, t).size(),
-                                          roundtrip::InfoTextBytes(b, t).size());
+        const std::size_t used =
+            std::max(roundtrip::InfoTextBytes(a, t).size(), roundtrip::InfoTextBytes(b, t).size());
         const std::size_t n = std::min(used + 1, t.bytes);
         std::fill_n(a.begin() + std::ptrdiff_t(t.offset), n, 0);
         std::fill_n(b.begin() + std::ptrdiff_t(t.offset), n, 0);
@@ -97,8 +98,13 @@ void blankReported(PackageInfoBlock& a, PackageInfoBlock& b) {
                                       std::uint32_t(block[s + 2]) << 8 | block[s + 3];
         return swapped == GetWord(block, info::kOtherValues + 4 * k);
     };
+    // A swapped copy left as it was while its number changed is the number's change alone.
     for (std::size_t k = 0; k < info::kOtherValueCount; ++k) {
-        if (swappedAgrees(a, k) && swappedAgrees(b, k)) {
+        const std::size_t s = info::kOtherValuesSwapped + 4 * k;
+        const bool untouched =
+            std::equal(a.begin() + std::ptrdiff_t(s), a.begin() + std::ptrdiff_t(s + 4),
+                       b.begin() + std::ptrdiff_t(s));
+        if (untouched || (swappedAgrees(a, k) && swappedAgrees(b, k))) {
             PutWord(a, info::kOtherValuesSwapped + 4 * k, 0);
             PutWord(b, info::kOtherValuesSwapped + 4 * k, 0);
         }
@@ -127,20 +133,29 @@ void compareFields(const Side& a, const Side& b, std::vector<FieldChange>& out) 
         compareNumber(field.c_str(), roundtrip::InfoValue(a.block, k),
                       roundtrip::InfoValue(b.block, k), out);
     }
+    // What is left differs in runs; runs a few equal bytes apart make one change.
     PackageInfoBlock restA = a.block, restB = b.block;
     blankReported(restA, restB);
-    const auto first = std::mismatch(restA.begin(), restA.end(), restB.begin());
-    if (first.first == restA.end()) return;
-    std::size_t from = std::size_t(first.first - restA.begin());
-    std::size_t to = kInfoBlockBytes - 1;
-    while (restA[to] == restB[to])
-        --to;
-    FieldChange c;
-    c.kind = FieldChange::Kind::Bytes;
-    c.field = "info raw bytes " + std::to_string(from) + ".." + std::to_string(to);
-    c.bytesA.assign(a.block.begin() + std::ptrdiff_t(from), a.block.begin() + std::ptrdiff_t(to + 1));
-    c.bytesB.assign(b.block.begin() + std::ptrdiff_t(from), b.block.begin() + std::ptrdiff_t(to + 1));
-    out.push_back(std::move(c));
+    constexpr std::size_t kJoin = 4;
+    for (std::size_t at = 0; at < kInfoBlockBytes;) {
+        if (restA[at] == restB[at]) {
+            ++at;
+            continue;
+        }
+        const std::size_t from = at;
+        std::size_t to = at;
+        for (std::size_t k = at + 1; k < kInfoBlockBytes && k <= to + kJoin; ++k)
+            if (restA[k] != restB[k]) to = k;
+        FieldChange c;
+        c.kind = FieldChange::Kind::Bytes;
+        c.field = "info raw bytes " + std::to_string(from) + ".." + std::to_string(to);
+        c.bytesA.assign(a.block.begin() + std::ptrdiff_t(from),
+                        a.block.begin() + std::ptrdiff_t(to + 1));
+        c.bytesB.assign(b.block.begin() + std::ptrdiff_t(from),
+                        b.block.begin() + std::ptrdiff_t(to + 1));
+        out.push_back(std::move(c));
+        at = to + 1;
+    }
 }
 
 // Positions (in A order) of the matched pairs that lie on one longest run increasing in B too.
@@ -148,10 +163,9 @@ std::vector<bool> keptOrder(const std::vector<std::pair<std::size_t, std::size_t
     std::vector<std::size_t> tails;  // tails[len-1]: index of the pair ending the best run
     std::vector<std::ptrdiff_t> before(pairs.size(), -1);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const auto at = std::lower_bound(tails.begin(), tails.end(), pairs[i].second,
-                                         [&](std::size_t t, std::size_t b) {
-                                             return pairs[t].second < b;
-                                         });
+        const auto at =
+            std::lower_bound(tails.begin(), tails.end(), pairs[i].second,
+                             [&](std::size_t t, std::size_t b) { return pairs[t].second < b; });
         if (at != tails.begin()) before[i] = std::ptrdiff_t(*(at - 1));
         if (at == tails.end()) {
             tails.push_back(i);
@@ -179,7 +193,8 @@ struct Span {
 
 Span spanOf(const files::RegularFile& file, const EntryRecord& e) {
     const std::uint64_t size = file.size();
-    const std::uint64_t held = e.Offset >= size ? 0 : std::min<std::uint64_t>(e.Length, size - e.Offset);
+    const std::uint64_t held =
+        e.Offset >= size ? 0 : std::min<std::uint64_t>(e.Length, size - e.Offset);
     return {&file, e.Offset, held, held < e.Length};
 }
 
@@ -282,15 +297,17 @@ PairResult comparePair(const Span& a, const Span& b, Buffers& buf) {
     if (a.pastEnd) addNote(r.note, "A's bytes run past the end of the package");
     if (b.pastEnd) addNote(r.note, "B's bytes run past the end of the package");
     if (!da.failure.empty())
-        addNote(r.note, "A's stream does not decompress (" + da.failure + "), stored bytes compared");
+        addNote(r.note,
+                "A's stream does not decompress (" + da.failure + "), stored bytes compared");
     if (!db.failure.empty())
-        addNote(r.note, "B's stream does not decompress (" + db.failure + "), stored bytes compared");
+        addNote(r.note,
+                "B's stream does not decompress (" + db.failure + "), stored bytes compared");
     return r;
 }
 
-std::vector<PairResult> compareContents(const Side& a, const Side& b,
-                                        const std::vector<std::pair<std::size_t, std::size_t>>& pairs,
-                                        unsigned threads) {
+std::vector<PairResult>
+compareContents(const Side& a, const Side& b,
+                const std::vector<std::pair<std::size_t, std::size_t>>& pairs, unsigned threads) {
     std::vector<PairResult> results(pairs.size());
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, pairs.size())));
@@ -355,9 +372,10 @@ void compareEntries(const Side& a, const Side& b, unsigned threads, std::vector<
         if (!kept[k]) out.push_back(change(EntryChangeKind::Moved, name, i, j));
         const PairResult& r = contents[k];
         if (r.content != Content::Same) {
-            EntryChange c = change(r.content == Content::Changed ? EntryChangeKind::ContentChanged
-                                                                 : EntryChangeKind::StoredDifferently,
-                                   name, i, j);
+            EntryChange c =
+                change(r.content == Content::Changed ? EntryChangeKind::ContentChanged
+                                                     : EntryChangeKind::StoredDifferently,
+                       name, i, j);
             c.storedA = r.storedA;
             c.storedB = r.storedB;
             c.note = r.note;

@@ -52,16 +52,16 @@ enum class EntryChangeKind { OnlyInA, OnlyInB, Moved, ContentChanged, StoredDiff
 // One difference of one entry; an entry may have several.
 struct EntryChange {
     EntryChangeKind kind = EntryChangeKind::ContentChanged;
-    std::string name;                   // GBK bytes
-    std::optional<std::size_t> a, b;    // positions from 1 in A and in B
-    std::string storedA, storedB;       // StoredDifferently: "gzip" / "plain"
+    std::string name;                      // GBK bytes
+    std::optional<std::size_t> a, b;       // positions from 1 in A and in B
+    std::string storedA, storedB;          // StoredDifferently: "gzip" / "plain"
     std::uint32_t extraA = 0, extraB = 0;  // Extra (shown signed)
     std::string note;  // streams that did not decompress, bytes past the end (English)
 };
 
 struct PackageDiff {
     DiffStatus status = DiffStatus::Compared;
-    std::string reason;     // why a package could not be read (English), when not Compared
+    std::string reason;  // why a package could not be read (English), when not Compared
     LoadStatus loadStatus = LoadStatus::Ok;  // of the unreadable side
     OpenError openError;                     // of the unreadable side, for CannotOpen
     WalkEnd walkEndA = WalkEnd::IndexEnd, walkEndB = WalkEnd::IndexEnd;

@@ -33,8 +33,10 @@ std::string fieldLine(const FieldChange& c, const TextShower& shown) {
         b = quoted(c.bytesB, shown);
         break;
     case FieldChange::Kind::Bytes:
-        a = roundtrip::ToHex({reinterpret_cast<const std::uint8_t*>(c.bytesA.data()), c.bytesA.size()});
-        b = roundtrip::ToHex({reinterpret_cast<const std::uint8_t*>(c.bytesB.data()), c.bytesB.size()});
+        a = roundtrip::ToHex(
+            {reinterpret_cast<const std::uint8_t*>(c.bytesA.data()), c.bytesA.size()});
+        b = roundtrip::ToHex(
+            {reinterpret_cast<const std::uint8_t*>(c.bytesB.data()), c.bytesB.size()});
         break;
     }
     return c.field + ": " + a + " -> " + b;
@@ -58,8 +60,8 @@ QString fromBytes(std::string_view bytes) {
 }
 
 QString hexOf(std::string_view bytes) {
-    return fromBytes(roundtrip::ToHex(
-        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
+    return fromBytes(
+        roundtrip::ToHex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
 }
 
 // A GBK text as UTF-8, with its bytes in hex under `hexKey` when they do not convert cleanly.
