@@ -73,6 +73,12 @@ constexpr CommandWords kCommands[] = {
      "  --width W|auto    pixels per row, 1 to 65535; auto: the width finder's\n"
      "                    first choice; when not given, the guess from the size\n"
      "  --raw             use the stored bytes, also of gzip entries\n"},
+    {Command::Diff, "diff", "A B [--json]",
+     "compare package A with package B: header and info-block fields, entries\n"
+     "only in one, moved, with changed content (after decompression), stored\n"
+     "differently, or with another extra word; one line per difference, none\n"
+     "when they are the same; exit status 0 same, 1 different, 2 trouble\n",
+     "  --json            print the report as one JSON document\n"},
 };
 
 constexpr std::string_view kCommonOptions = "  -h, --help        print this help\n"

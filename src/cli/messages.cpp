@@ -39,6 +39,8 @@ std::string WrongArguments(Command command) {
         return "widths takes PACKAGE and NO";
     case Command::Picture:
         return "picture takes PACKAGE and NO";
+    case Command::Diff:
+        return "diff takes A and B";
     }
     return {};
 }

@@ -18,7 +18,7 @@ namespace pakscope::cli {
 inline constexpr std::string_view kProgram = "pakscope-cli";
 
 // The commands, as the program's help lists them.
-enum class Command { List, Dump, Extract, Build, Unpack, Pack, Widths, Picture };
+enum class Command { List, Dump, Extract, Build, Unpack, Pack, Widths, Picture, Diff };
 
 // "pakscope-cli --help": the usage of every command and what each does.
 [[nodiscard]] std::string ProgramHelp();

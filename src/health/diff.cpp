@@ -1,0 +1,413 @@
+// Comparing two packages: fields, entry matching, order, and content on worker threads.
+#include "diff.h"
+
+#include "files/regularfile.h"
+#include "gzipbridge/engine.h"
+#include "roundtrip/manifest.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+namespace pakscope::health {
+
+namespace {
+
+// The package reader over a file that the content workers read too.
+class FileBytes final : public ByteSource {
+public:
+    explicit FileBytes(const files::RegularFile& file) : m_file(file) {}
+    std::uint64_t size() const override { return m_file.size(); }
+    std::size_t read(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        const std::int64_t n = m_file.readAt(out, offset);
+        return n < 0 ? 0 : std::size_t(n);
+    }
+
+private:
+    const files::RegularFile& m_file;
+};
+
+struct Side {
+    explicit Side(const std::filesystem::path& path) : file(path) {}
+    files::RegularFile file;
+    LoadedPackage pkg;
+    PackageInfoBlock block{};
+};
+
+// Reads one side; false after filling in why it cannot be compared.
+bool readSide(Side& side, DiffStatus failure, PackageDiff& diff) {
+    if (!side.file.ok()) {
+        diff.status = failure;
+        diff.loadStatus = LoadStatus::CannotOpen;
+        diff.openError.number = side.file.errorNumber();
+        diff.openError.notRegularFile =
+            side.file.problem() == files::RegularFile::Problem::NotRegular;
+        if (diff.openError.notRegularFile) {
+            diff.reason = "not a regular file";
+        } else {
+            diff.reason = "cannot open";
+            if (diff.openError.number != 0)
+                diff.reason += std::string(": ") + std::strerror(diff.openError.number);
+        }
+        return false;
+    }
+    FileBytes bytes(side.file);
+    side.pkg = ReadPackage(bytes);
+    if (side.pkg.status != LoadStatus::Ok) {
+        diff.status = failure;
+        diff.loadStatus = side.pkg.status;
+        diff.reason = "not an MRP package";
+        return false;
+    }
+    // A file that ends inside the block leaves the rest zero, on both sides alike.
+    (void)side.file.readAt(side.block, kHeaderBytes);
+    return true;
+}
+
+void compareNumber(const char* field, std::int64_t a, std::int64_t b,
+                   std::vector<FieldChange>& out) {
+    if (a == b) return;
+    FieldChange c;
+    c.field = field;
+    c.numberA = a;
+    c.numberB = b;
+    out.push_back(std::move(c));
+}
+
+// The info block with the bytes that the named fields report blanked, so that what is left
+// differs only where no field says so: each text and its NUL (as long as the longer side's),
+// the five numbers, and each swapped copy that agrees with its number on both sides or did
+// not change.
+void blankReported(PackageInfoBlock& a, PackageInfoBlock& b) {
+    for (const roundtrip::InfoText& t : roundtrip::kInfoTexts) {
+        const std::size_t used =
+            std::max(roundtrip::InfoTextBytes(a, t).size(), roundtrip::InfoTextBytes(b, t).size());
+        const std::size_t n = std::min(used + 1, t.bytes);
+        std::fill_n(a.begin() + std::ptrdiff_t(t.offset), n, 0);
+        std::fill_n(b.begin() + std::ptrdiff_t(t.offset), n, 0);
+    }
+    const auto swappedAgrees = [](const PackageInfoBlock& block, std::size_t k) {
+        const std::size_t s = info::kOtherValuesSwapped + 4 * k;
+        const std::uint32_t swapped = std::uint32_t(block[s]) << 24 |
+                                      std::uint32_t(block[s + 1]) << 16 |
+                                      std::uint32_t(block[s + 2]) << 8 | block[s + 3];
+        return swapped == GetWord(block, info::kOtherValues + 4 * k);
+    };
+    // A swapped copy left as it was while its number changed is the number's change alone.
+    for (std::size_t k = 0; k < info::kOtherValueCount; ++k) {
+        const std::size_t s = info::kOtherValuesSwapped + 4 * k;
+        const bool untouched =
+            std::equal(a.begin() + std::ptrdiff_t(s), a.begin() + std::ptrdiff_t(s + 4),
+                       b.begin() + std::ptrdiff_t(s));
+        if (untouched || (swappedAgrees(a, k) && swappedAgrees(b, k))) {
+            PutWord(a, info::kOtherValuesSwapped + 4 * k, 0);
+            PutWord(b, info::kOtherValuesSwapped + 4 * k, 0);
+        }
+    }
+    std::fill_n(a.begin() + info::kOtherValues, 4 * info::kOtherValueCount, 0);
+    std::fill_n(b.begin() + info::kOtherValues, 4 * info::kOtherValueCount, 0);
+}
+
+void compareFields(const Side& a, const Side& b, std::vector<FieldChange>& out) {
+    compareNumber("HeaderSize", a.pkg.header.HeaderSize, b.pkg.header.HeaderSize, out);
+    compareNumber("FileSize", a.pkg.header.FileSize, b.pkg.header.FileSize, out);
+    compareNumber("InfoOffset", a.pkg.header.InfoOffset, b.pkg.header.InfoOffset, out);
+    for (const roundtrip::InfoText& t : roundtrip::kInfoTexts) {
+        std::string textA = roundtrip::InfoTextBytes(a.block, t);
+        std::string textB = roundtrip::InfoTextBytes(b.block, t);
+        if (textA == textB) continue;
+        FieldChange c;
+        c.kind = FieldChange::Kind::Text;
+        c.field = t.key;
+        c.bytesA = std::move(textA);
+        c.bytesB = std::move(textB);
+        out.push_back(std::move(c));
+    }
+    for (std::size_t k = 0; k < info::kOtherValueCount; ++k) {
+        const std::string field = "values[" + std::to_string(k + 1) + "]";
+        compareNumber(field.c_str(), roundtrip::InfoValue(a.block, k),
+                      roundtrip::InfoValue(b.block, k), out);
+    }
+    // What is left differs in runs; runs a few equal bytes apart make one change.
+    PackageInfoBlock restA = a.block, restB = b.block;
+    blankReported(restA, restB);
+    constexpr std::size_t kJoin = 4;
+    for (std::size_t at = 0; at < kInfoBlockBytes;) {
+        if (restA[at] == restB[at]) {
+            ++at;
+            continue;
+        }
+        const std::size_t from = at;
+        std::size_t to = at;
+        for (std::size_t k = at + 1; k < kInfoBlockBytes && k <= to + kJoin; ++k)
+            if (restA[k] != restB[k]) to = k;
+        FieldChange c;
+        c.kind = FieldChange::Kind::Bytes;
+        c.field = "info raw bytes " + std::to_string(from) + ".." + std::to_string(to);
+        c.bytesA.assign(a.block.begin() + std::ptrdiff_t(from),
+                        a.block.begin() + std::ptrdiff_t(to + 1));
+        c.bytesB.assign(b.block.begin() + std::ptrdiff_t(from),
+                        b.block.begin() + std::ptrdiff_t(to + 1));
+        out.push_back(std::move(c));
+        at = to + 1;
+    }
+}
+
+// Positions (in A order) of the matched pairs that lie on one longest run increasing in B too.
+std::vector<bool> keptOrder(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+    std::vector<std::size_t> tails;  // tails[len-1]: index of the pair ending the best run
+    std::vector<std::ptrdiff_t> before(pairs.size(), -1);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto at =
+            std::lower_bound(tails.begin(), tails.end(), pairs[i].second,
+                             [&](std::size_t t, std::size_t b) { return pairs[t].second < b; });
+        if (at != tails.begin()) before[i] = std::ptrdiff_t(*(at - 1));
+        if (at == tails.end()) {
+            tails.push_back(i);
+        } else {
+            *at = i;
+        }
+    }
+    std::vector<bool> kept(pairs.size(), false);
+    for (std::ptrdiff_t i = tails.empty() ? -1 : std::ptrdiff_t(tails.back()); i >= 0;
+         i = before[std::size_t(i)])
+        kept[std::size_t(i)] = true;
+    return kept;
+}
+
+// ---- content ----------------------------------------------------------------------------
+
+constexpr std::size_t kPiece = 64 * 1024;
+
+struct Span {
+    const files::RegularFile* file;
+    std::uint64_t offset;
+    std::uint64_t length;  // what the file holds of the entry's bytes
+    bool pastEnd;
+};
+
+Span spanOf(const files::RegularFile& file, const EntryRecord& e) {
+    const std::uint64_t size = file.size();
+    const std::uint64_t held =
+        e.Offset >= size ? 0 : std::min<std::uint64_t>(e.Length, size - e.Offset);
+    return {&file, e.Offset, held, held < e.Length};
+}
+
+struct Buffers {
+    std::vector<std::uint8_t> a = std::vector<std::uint8_t>(kPiece);
+    std::vector<std::uint8_t> b = std::vector<std::uint8_t>(kPiece);
+    Gunzipper gunzipper;
+};
+
+bool storedBytesEqual(const Span& a, const Span& b, Buffers& buf) {
+    if (a.length != b.length || a.pastEnd != b.pastEnd) return false;
+    for (std::uint64_t at = 0; at < a.length;) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(kPiece, a.length - at));
+        if (a.file->readAt(std::span(buf.a).first(n), a.offset + at) != std::int64_t(n) ||
+            b.file->readAt(std::span(buf.b).first(n), b.offset + at) != std::int64_t(n) ||
+            std::memcmp(buf.a.data(), buf.b.data(), n) != 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+bool startsGzip(const Span& s) {
+    std::uint8_t magic[2] = {0, 0};
+    const std::size_t want = std::size_t(std::min<std::uint64_t>(s.length, 2));
+    const std::int64_t got = s.file->readAt(std::span(magic, want), s.offset);
+    return got == 2 && LooksLikeGzip(magic);
+}
+
+struct Digest {
+    bool gzip = false;
+    QByteArray hash;
+    std::string failure;  // the stream did not decompress: why
+};
+
+void hashStored(const Span& s, std::vector<std::uint8_t>& piece, QCryptographicHash& hash) {
+    for (std::uint64_t at = 0; at < s.length;) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(kPiece, s.length - at));
+        const std::int64_t got = s.file->readAt(std::span(piece).first(n), s.offset + at);
+        if (got <= 0) break;
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(piece.data()), got));
+        at += std::uint64_t(got);
+    }
+}
+
+// The content's SHA-256: decompressed for gzip entries, stored bytes otherwise or when the
+// stream does not decompress.
+Digest digest(const Span& s, std::vector<std::uint8_t>& piece, Gunzipper& gunzipper) {
+    Digest d;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    d.gzip = startsGzip(s);
+    if (d.gzip) {
+        std::uint64_t at = s.offset;
+        const std::uint64_t end = s.offset + s.length;
+        const StreamResult result = gunzipper.run(
+            [&](std::span<std::uint8_t> buffer) -> std::int64_t {
+                const std::size_t n = std::size_t(std::min<std::uint64_t>(buffer.size(), end - at));
+                if (n == 0) return 0;
+                const std::int64_t read = s.file->readAt(buffer.first(n), at);
+                if (read > 0) at += std::uint64_t(read);
+                return read == 0 ? -1 : read;
+            },
+            [&](std::span<const std::uint8_t> out) {
+                hash.addData(QByteArrayView(reinterpret_cast<const char*>(out.data()),
+                                            qsizetype(out.size())));
+                return true;
+            });
+        if (result.ok()) {
+            d.hash = hash.result();
+            return d;
+        }
+        d.failure = DescribeStream(result);
+        hash.reset();
+    }
+    hashStored(s, piece, hash);
+    d.hash = hash.result();
+    return d;
+}
+
+enum class Content { Same, StoredDifferently, Changed };
+
+struct PairResult {
+    Content content = Content::Same;
+    std::string storedA, storedB, note;
+};
+
+void addNote(std::string& note, const std::string& text) {
+    if (!note.empty()) note += "; ";
+    note += text;
+}
+
+PairResult comparePair(const Span& a, const Span& b, Buffers& buf) {
+    PairResult r;
+    if (storedBytesEqual(a, b, buf)) return r;
+    const Digest da = digest(a, buf.a, buf.gunzipper);
+    const Digest db = digest(b, buf.a, buf.gunzipper);
+    r.content = da.hash == db.hash ? Content::StoredDifferently : Content::Changed;
+    r.storedA = da.gzip ? "gzip" : "plain";
+    r.storedB = db.gzip ? "gzip" : "plain";
+    if (a.pastEnd) addNote(r.note, "A's bytes run past the end of the package");
+    if (b.pastEnd) addNote(r.note, "B's bytes run past the end of the package");
+    if (!da.failure.empty())
+        addNote(r.note,
+                "A's stream does not decompress (" + da.failure + "), stored bytes compared");
+    if (!db.failure.empty())
+        addNote(r.note,
+                "B's stream does not decompress (" + db.failure + "), stored bytes compared");
+    return r;
+}
+
+std::vector<PairResult>
+compareContents(const Side& a, const Side& b,
+                const std::vector<std::pair<std::size_t, std::size_t>>& pairs, unsigned threads) {
+    std::vector<PairResult> results(pairs.size());
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, pairs.size())));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        Buffers buf;
+        for (;;) {
+            const std::size_t k = next.fetch_add(1);
+            if (k >= pairs.size()) return;
+            results[k] = comparePair(spanOf(a.file, a.pkg.catalogue.entries[pairs[k].first]),
+                                     spanOf(b.file, b.pkg.catalogue.entries[pairs[k].second]), buf);
+        }
+    };
+    std::vector<std::jthread> workers;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones running (and this one) do the rest.
+    }
+    work();
+    return results;
+}
+
+EntryChange change(EntryChangeKind kind, std::string_view name, std::optional<std::size_t> a,
+                   std::optional<std::size_t> b) {
+    EntryChange c;
+    c.kind = kind;
+    c.name = std::string(name);
+    if (a) c.a = *a + 1;
+    if (b) c.b = *b + 1;
+    return c;
+}
+
+void compareEntries(const Side& a, const Side& b, unsigned threads, std::vector<EntryChange>& out) {
+    const std::size_t countA = a.pkg.catalogue.count(), countB = b.pkg.catalogue.count();
+    // The k-th entry of a name in A meets the k-th entry of that name in B.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> inB;
+    for (std::size_t j = countB; j-- > 0;)
+        inB[b.pkg.name(j)].push_back(j);  // last first: taken from the back in order
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<bool> matchedB(countB, false);
+    for (std::size_t i = 0; i < countA; ++i) {
+        const auto found = inB.find(a.pkg.name(i));
+        if (found == inB.end() || found->second.empty()) {
+            out.push_back(change(EntryChangeKind::OnlyInA, a.pkg.name(i), i, std::nullopt));
+            continue;
+        }
+        pairs.emplace_back(i, found->second.back());
+        matchedB[found->second.back()] = true;
+        found->second.pop_back();
+    }
+    for (std::size_t j = 0; j < countB; ++j)
+        if (!matchedB[j])
+            out.push_back(change(EntryChangeKind::OnlyInB, b.pkg.name(j), std::nullopt, j));
+
+    const std::vector<bool> kept = keptOrder(pairs);
+    const std::vector<PairResult> contents = compareContents(a, b, pairs, threads);
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const auto [i, j] = pairs[k];
+        const std::string_view name = a.pkg.name(i);
+        if (!kept[k]) out.push_back(change(EntryChangeKind::Moved, name, i, j));
+        const PairResult& r = contents[k];
+        if (r.content != Content::Same) {
+            EntryChange c =
+                change(r.content == Content::Changed ? EntryChangeKind::ContentChanged
+                                                     : EntryChangeKind::StoredDifferently,
+                       name, i, j);
+            c.storedA = r.storedA;
+            c.storedB = r.storedB;
+            c.note = r.note;
+            out.push_back(std::move(c));
+        }
+        const std::uint32_t extraA = a.pkg.catalogue.entries[i].Extra;
+        const std::uint32_t extraB = b.pkg.catalogue.entries[j].Extra;
+        if (extraA != extraB) {
+            EntryChange c = change(EntryChangeKind::Extra, name, i, j);
+            c.extraA = extraA;
+            c.extraB = extraB;
+            out.push_back(std::move(c));
+        }
+    }
+}
+
+}  // namespace
+
+PackageDiff DiffPackages(const std::filesystem::path& a, const std::filesystem::path& b,
+                         unsigned threads) {
+    PackageDiff diff;
+    Side sideA(a);
+    if (!readSide(sideA, DiffStatus::AUnreadable, diff)) return diff;
+    Side sideB(b);
+    if (!readSide(sideB, DiffStatus::BUnreadable, diff)) return diff;
+    diff.walkEndA = sideA.pkg.walkEnd;
+    diff.walkEndB = sideB.pkg.walkEnd;
+    diff.countA = sideA.pkg.catalogue.count();
+    diff.countB = sideB.pkg.catalogue.count();
+    compareFields(sideA, sideB, diff.fields);
+    compareEntries(sideA, sideB, threads, diff.entries);
+    return diff;
+}
+
+}  // namespace pakscope::health
