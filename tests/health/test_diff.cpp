@@ -39,7 +39,8 @@ class DiffTest : public ::testing::Test {
 protected:
     QTemporaryDir m_tmp;
     std::filesystem::path put(const std::string& name, const Bytes& bytes) {
-        const std::filesystem::path path = m_tmp.filePath(QString::fromStdString(name)).toStdString();
+        const std::filesystem::path path =
+            m_tmp.filePath(QString::fromStdString(name)).toStdString();
         fixtures::writeFile(path, bytes);
         return path;
     }
@@ -67,7 +68,10 @@ TEST_F(DiffTest, EntryChangesOfEachKind) {
         Lines lines;
     };
     const std::vector<Case> cases = {
-        {"identical", {{"a.txt", kGz}, {"b.bmp", text("pix")}}, {{"a.txt", kGz}, {"b.bmp", text("pix")}}, {}},
+        {"identical",
+         {{"a.txt", kGz}, {"b.bmp", text("pix")}},
+         {{"a.txt", kGz}, {"b.bmp", text("pix")}},
+         {}},
         {"added at the front moves nothing",
          {{"a", kGz}, {"b", other}, {"c", text("c")}},
          {{"new", text("n")}, {"a", kGz}, {"b", other}, {"c", text("c")}},
@@ -76,8 +80,14 @@ TEST_F(DiffTest, EntryChangesOfEachKind) {
          {{"x", kGz}, {"y", other}, {"z", text("z")}},
          {{"x", kGz}, {"z", text("z")}},
          {"only in A: \"y\" (A 2)"}},
-        {"content changed", {{"c.txt", kGz}}, {{"c.txt", other}}, {"content changed: \"c.txt\" (A 1, B 1)"}},
-        {"plain content changed", {{"p", text("abc")}}, {{"p", text("abd")}}, {"content changed: \"p\" (A 1, B 1)"}},
+        {"content changed",
+         {{"c.txt", kGz}},
+         {{"c.txt", other}},
+         {"content changed: \"c.txt\" (A 1, B 1)"}},
+        {"plain content changed",
+         {{"p", text("abc")}},
+         {{"p", text("abd")}},
+         {"content changed: \"p\" (A 1, B 1)"}},
         {"recompressed",
          {{"d.txt", kGz}},
          {{"d.txt", twoMembers(kText)}},
@@ -124,7 +134,8 @@ TEST_F(DiffTest, EntryChangesOfEachKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (unsigned threads : {1u, 3u}) {
-            const PackageDiff d = diff(fixtures::makePackage(c.a), fixtures::makePackage(c.b), threads);
+            const PackageDiff d =
+                diff(fixtures::makePackage(c.a), fixtures::makePackage(c.b), threads);
             ASSERT_EQ(d.status, DiffStatus::Compared);
             EXPECT_EQ(entryLines(d), c.lines);
             EXPECT_EQ(d.same(), c.lines.empty() && d.fields.empty());
@@ -144,7 +155,8 @@ TEST_F(DiffTest, IdenticalPackagesGiveNoLinesAndOneAddedEntryAmongManyMovesNothi
     more.insert(more.begin() + 1000, {"inserted", text("i")});
     more.erase(more.begin() + 10);
     const PackageDiff d = diff(a, fixtures::makePackage(more));
-    EXPECT_EQ(entryLines(d), (Lines{"only in A: \"e10\" (A 11)", "only in B: \"inserted\" (B 1000)"}));
+    EXPECT_EQ(entryLines(d),
+              (Lines{"only in A: \"e10\" (A 11)", "only in B: \"inserted\" (B 1000)"}));
 }
 
 TEST_F(DiffTest, AnEntryRunningPastTheEndIsComparedAsFarAsItGoes) {
@@ -152,8 +164,9 @@ TEST_F(DiffTest, AnEntryRunningPastTheEndIsComparedAsFarAsItGoes) {
     Bytes b = a;
     b.resize(b.size() - 4);
     const PackageDiff d = diff(a, b);
-    EXPECT_EQ(entryLines(d),
-              (Lines{"content changed: \"z\" (A 2, B 2; B's bytes run past the end of the package)"}));
+    EXPECT_EQ(
+        entryLines(d),
+        (Lines{"content changed: \"z\" (A 2, B 2; B's bytes run past the end of the package)"}));
 }
 
 // The info block of a package made by the fixtures is all zero: these write into it.
@@ -177,7 +190,10 @@ TEST_F(DiffTest, HeaderAndInfoFields) {
     };
     const auto none = [](Bytes&) {};
     const std::vector<Case> cases = {
-        {"HeaderSize", none, [](Bytes& p) { fixtures::putWord(p, 4, 0); }, {"HeaderSize: 250 -> 0"}},
+        {"HeaderSize",
+         none,
+         [](Bytes& p) { fixtures::putWord(p, 4, 0); },
+         {"HeaderSize: 250 -> 0"}},
         {"FileSize and InfoOffset untouched by texts",
          [](Bytes& p) { putText(p, 12, "\xBC\xD7"); },
          [](Bytes& p) { putText(p, 12, "\xD2\xD2"); },
@@ -198,7 +214,9 @@ TEST_F(DiffTest, HeaderAndInfoFields) {
          [](Bytes& p) { putValue(p, 4, std::uint32_t(-1), true); },
          [](Bytes& p) { putValue(p, 4, 3, false); },
          {"values[5]: -1 -> 3", "info raw bytes 192..195: ffffffff -> 00000000"}},
-        {"a swapped copy alone", none, [](Bytes& p) { p[16 + 179] = 9; },
+        {"a swapped copy alone",
+         none,
+         [](Bytes& p) { p[16 + 179] = 9; },
          {"info raw bytes 179..179: 00 -> 09"}},
         {"bytes after a text's NUL and reserved bytes",
          [](Bytes& p) { putText(p, 0, "ab\0X"s); },

@@ -24,9 +24,11 @@ TEST_F(DiffCli, SamePackagesExitZeroSilently) {
 }
 
 TEST_F(DiffCli, DifferencesAreLinesAndExitOne) {
-    const std::string a = write("a.mrp", fixtures::makePackage({{"a.txt", text("a")}, {"x", text("x")}}));
+    const std::string a =
+        write("a.mrp", fixtures::makePackage({{"a.txt", text("a")}, {"x", text("x")}}));
     const std::string b =
-        write("b.mrp", fixtures::makePackage({{"line\nbreak", text("n")}, {"a.txt", text("A")}, {"x", text("x")}}));
+        write("b.mrp", fixtures::makePackage(
+                           {{"line\nbreak", text("n")}, {"a.txt", text("A")}, {"x", text("x")}}));
     const CliOutcome r = runCli({"diff", a, b});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "HeaderSize: 272 -> 299\n"
@@ -37,8 +39,10 @@ TEST_F(DiffCli, DifferencesAreLinesAndExitOne) {
 }
 
 TEST_F(DiffCli, JsonParsesBack) {
-    const std::string a = write("a.mrp", fixtures::makePackage({{"a", text("1")}, {"b", text("2")}}));
-    const std::string b = write("b.mrp", fixtures::makePackage({{"b", text("2")}, {"a", text("1")}}));
+    const std::string a =
+        write("a.mrp", fixtures::makePackage({{"a", text("1")}, {"b", text("2")}}));
+    const std::string b =
+        write("b.mrp", fixtures::makePackage({{"b", text("2")}, {"a", text("1")}}));
     const CliOutcome r = runCli({"diff", "--json", a, b});
     EXPECT_EQ(r.status, 1);
     QJsonParseError error;
@@ -56,7 +60,8 @@ TEST_F(DiffCli, JsonParsesBack) {
 
     const CliOutcome same = runCli({"diff", a, a, "--json"});
     EXPECT_EQ(same.status, 0);
-    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(same.out)).object()["same"].toBool());
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(QByteArray::fromStdString(same.out)).object()["same"].toBool());
 }
 
 TEST_F(DiffCli, UsageAndUnreadableInputExitTwo) {
@@ -68,10 +73,12 @@ TEST_F(DiffCli, UsageAndUnreadableInputExitTwo) {
         std::string errStart;
     };
     const std::vector<Case> cases = {
-        {{"diff", good}, "pakscope-cli: diff takes A and B\nusage: pakscope-cli diff A B [--json]\n"},
+        {{"diff", good},
+         "pakscope-cli: diff takes A and B\nusage: pakscope-cli diff A B [--json]\n"},
         {{"diff", good, good, good}, "pakscope-cli: diff takes A and B\n"},
         {{"diff", good, good, "--color"}, "pakscope-cli: unknown option"},
-        {{"diff", missing, good}, "pakscope-cli: " + missing + ": cannot open: No such file or directory\n"},
+        {{"diff", missing, good},
+         "pakscope-cli: " + missing + ": cannot open: No such file or directory\n"},
         {{"diff", good, junk}, "pakscope-cli: " + junk + ": not an MRP package\n"},
         {{"diff", good, path("")}, "pakscope-cli: " + path("") + ": not a regular file\n"},
     };
