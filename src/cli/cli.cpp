@@ -28,6 +28,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "pack") return PackCommand(words, out, err);
     if (command == "widths") return WidthsCommand(words, out, err);
     if (command == "picture") return PictureCommand(words, out, err);
+    if (command == "verify") return VerifyCommand(words, out, err);
     return line.usageError(err, UnknownCommand(command));
 }
 
