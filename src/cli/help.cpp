@@ -21,10 +21,11 @@ struct CommandWords {
 };
 
 constexpr CommandWords kCommands[] = {
-    {Command::List, "list", "PACKAGE",
+    {Command::List, "list", "PACKAGE [--json]",
      "print the header figures and one line per index entry:\n"
      "No., name, $offset, $length, extra (tab-separated)\n",
-     ""},
+     "  --json            print the header, the info block and every entry with\n"
+     "                    its storage and stream status as one JSON document\n"},
     {Command::Dump, "dump", "PACKAGE NO [--raw]",
      "print the hex dump of entry NO (numbered from 1); gzip entries are\n"
      "decompressed first unless --raw is given\n",
@@ -79,6 +80,12 @@ constexpr CommandWords kCommands[] = {
      "differently, or with another extra word; one line per difference, none\n"
      "when they are the same; exit status 0 same, 1 different, 2 trouble\n",
      "  --json            print the report as one JSON document\n"},
+    {Command::Verify, "verify", "PACKAGE... [--json]",
+     "check each package's header, index, data records, gzip streams and\n"
+     "names: one line per finding (error, warning or note), then a summary\n"
+     "line per package; exit status 1 when any package has an error\n",
+     "  --json            print the findings as a JSON array, one object per\n"
+     "                    package (entries numbered from 1)\n"},
 };
 
 constexpr std::string_view kCommonOptions = "  -h, --help        print this help\n"

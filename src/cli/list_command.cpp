@@ -1,11 +1,14 @@
 // pakscope-cli list PACKAGE: the header figures as the main window's status bar shows them,
-// then one tab-separated line per entry.
+// then one tab-separated line per entry; with --json, one JSON document (health/listing.h).
 #include "cli.h"
 #include "commandline.h"
 #include "commands.h"
+#include "health/listing.h"
 #include "package/describe.h"
 #include "shown.h"
 #include "text/gbk.h"
+
+#include <QJsonDocument>
 
 #include <ostream>
 
@@ -13,12 +16,17 @@ namespace pakscope::cli {
 
 int ListCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     CommandLine line(Command::List);
+    line.addFlag("json");
     if (const auto done = line.parse(args, out, err)) return *done;
     const Arguments positional = line.positional();
     if (positional.size() != 1) return line.usageError(err, WrongArguments(Command::List));
 
     const auto pkg = OpenPackage(positional[0], err);
     if (!pkg) return kExitFailed;
+    if (line.isSet("json")) {
+        out << QJsonDocument(health::ListJson(positional[0], *pkg)).toJson().toStdString();
+        return FinishListing(out, err);
+    }
     out << FileSizeText(pkg->header) << '\n'
         << HeaderSizeText(pkg->header) << '\n'
         << ContentText(pkg->catalogue.count()) << '\n'

@@ -5,6 +5,7 @@
 
 #include "extract/extract.h"
 #include "gzipbridge/engine.h"
+#include "health/verify.h"
 #include "package/catalogue.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ namespace pakscope::cli {
 inline constexpr std::string_view kProgram = "pakscope-cli";
 
 // The commands, as the program's help lists them.
-enum class Command { List, Dump, Extract, Build, Unpack, Pack, Widths, Picture, Diff };
+enum class Command { List, Dump, Extract, Build, Unpack, Pack, Widths, Picture, Verify, Diff };
 
 // "pakscope-cli --help": the usage of every command and what each does.
 [[nodiscard]] std::string ProgramHelp();
@@ -89,5 +90,10 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string PictureWritten(std::string_view path, std::int32_t width,
                                          std::int64_t height);                  // standard output
 [[nodiscard]] std::string Unpacked(std::string_view dir, std::size_t entries);  // standard output
+// Verify (standard output): "PATH: SEVERITY: [entry N ("NAME"): ]MESSAGE", and the package's
+// summary "PATH: N entries, HeaderSize RULE: E errors, W warnings, N notes" (or ": sound").
+[[nodiscard]] std::string FindingLine(const health::VerifyReport& report,
+                                      const health::Finding& finding);
+[[nodiscard]] std::string VerifySummary(const health::VerifyReport& report);
 
 }  // namespace pakscope::cli

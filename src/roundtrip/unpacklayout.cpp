@@ -1,4 +1,4 @@
-// The index exactly as stored, and what of the package's layout the manifest cannot say.
+// What of the package's layout the manifest cannot say.
 #include "unpackparts.h"
 
 #include "builder/packageplan.h"
@@ -10,33 +10,6 @@ namespace pakscope::roundtrip {
 
 std::string EntryLabel(std::size_t k, const std::string& gbkName) {
     return "entry " + std::to_string(k + 1) + " (\"" + text::GbkToUtf8(gbkName) + "\")";
-}
-
-std::optional<RawIndex> ReadRawIndex(const files::RegularFile& in, const LoadedPackage& pkg,
-                                     std::string& error) {
-    std::vector<std::uint8_t> index(std::size_t(pkg.indexLength + 16), 0);
-    index.resize(std::size_t(std::max<std::int64_t>(0, in.readAt(index, pkg.header.InfoOffset))));
-    RawIndex raw;
-    std::uint64_t c = 0;
-    while (c < pkg.indexLength && c + 4 <= index.size()) {
-        RawEntry e;
-        e.nameLength = GetWord(index, std::size_t(c));
-        const std::uint64_t fields = c + 4 + e.nameLength;
-        if (fields + 12 > index.size()) {
-            error = "the index runs past its end";
-            return std::nullopt;
-        }
-        e.nameField.assign(index.begin() + std::ptrdiff_t(c + 4),
-                           index.begin() + std::ptrdiff_t(fields));
-        e.name = e.nameField.substr(0, e.nameField.find('\0'));
-        e.Offset = GetWord(index, std::size_t(fields));
-        e.Length = GetWord(index, std::size_t(fields + 4));
-        e.Extra = GetWord(index, std::size_t(fields + 8));
-        raw.entries.push_back(std::move(e));
-        c = fields + 12;
-    }
-    raw.bytes = c;
-    return raw;
 }
 
 std::optional<LayoutFacts> CheckLayout(const files::RegularFile& in, const PackageHeader& header,

@@ -1,11 +1,13 @@
 #pragma once
-// The pieces of Unpack (unpack.h): the index as stored and what the manifest cannot say of it
-// (unpacklayout.cpp), the entries and pictures written as files (unpackfiles.cpp), and the
-// manifest document (unpackmanifest.cpp). Each failure comes back as a text in `error`.
+// The pieces of Unpack (unpack.h): what the manifest cannot say of the index as stored
+// (package/rawindex.h reads it; unpacklayout.cpp), the entries and pictures written as files
+// (unpackfiles.cpp), and the manifest document (unpackmanifest.cpp). Each failure comes back as a
+// text in `error`.
 
 #include "files/regularfile.h"
 #include "package/format.h"
 #include "package/loader.h"
+#include "package/rawindex.h"
 
 #include <QJsonArray>
 
@@ -17,22 +19,6 @@
 #include <vector>
 
 namespace pakscope::roundtrip {
-
-// One index entry exactly as stored.
-struct RawEntry {
-    std::uint32_t nameLength = 0;
-    std::string nameField;  // the L bytes of the Name field
-    std::string name;       // up to the first NUL
-    std::uint32_t Offset = 0, Length = 0, Extra = 0;
-};
-
-// The index as stored: NameLength, the whole Name field, Offset, Length, Extra.
-struct RawIndex {
-    std::vector<RawEntry> entries;
-    std::uint64_t bytes = 0;  // what the entries take of the index
-};
-[[nodiscard]] std::optional<RawIndex> ReadRawIndex(const files::RegularFile& in,
-                                                   const LoadedPackage& pkg, std::string& error);
 
 // "entry 7 ("name")": an entry in messages.
 [[nodiscard]] std::string EntryLabel(std::size_t k, const std::string& gbkName);

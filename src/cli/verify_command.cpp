@@ -1,0 +1,39 @@
+// pakscope-cli verify PACKAGE... [--json]: every finding of each package, then its summary; the
+// packages are checked on every core.
+#include "cli.h"
+#include "commandline.h"
+#include "commands.h"
+#include "health/verify.h"
+
+#include <QJsonDocument>
+
+#include <ostream>
+
+namespace pakscope::cli {
+
+int VerifyCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
+    CommandLine line(Command::Verify);
+    line.addFlag("json");
+    if (const auto done = line.parse(args, out, err)) return *done;
+    const Arguments positional = line.positional();
+    if (positional.empty()) return line.usageError(err, WrongArguments(Command::Verify));
+
+    const std::vector<std::filesystem::path> paths(positional.begin(), positional.end());
+    const std::vector<health::VerifyReport> reports = health::VerifyPackages(paths);
+    bool errors = false;
+    for (const health::VerifyReport& r : reports)
+        errors = errors || r.count(health::Severity::Error) > 0;
+    if (line.isSet("json")) {
+        out << QJsonDocument(health::VerifyJson(reports)).toJson().toStdString();
+    } else {
+        for (const health::VerifyReport& r : reports) {
+            for (const health::Finding& f : r.findings)
+                out << FindingLine(r, f);
+            out << VerifySummary(r);
+        }
+    }
+    if (FinishListing(out, err) != kExitOk) return kExitFailed;
+    return errors ? kExitFailed : kExitOk;
+}
+
+}  // namespace pakscope::cli

@@ -1,0 +1,60 @@
+#pragma once
+// Verify: every problem of a package's layout, its streams and its names as a finding with a
+// severity. A damaged package is never given up on early: whatever can still be checked is.
+//
+//   error    readers will not get the entry or the package as it was meant (data past the end,
+//            a damaged stream, a package cut short)
+//   warning  readers get it, but something is off (stray bytes, records that disagree with
+//            the index, names that cannot become files)
+//   note     a fact of the layout worth knowing that harms nobody (gaps, a HeaderSize that
+//            follows no convention, a name field longer than its name)
+
+#include "builder/packageplan.h"
+
+#include <QJsonArray>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pakscope::health {
+
+enum class Severity { Error, Warning, Note };
+
+// "error", "warning", "note".
+[[nodiscard]] const char* SeverityName(Severity severity);
+
+struct Finding {
+    Severity severity = Severity::Error;
+    std::optional<std::size_t> entry;  // the entry it concerns (0-based catalogue index)
+    std::string message;               // English, without the entry's label
+
+    bool operator==(const Finding&) const = default;
+};
+
+struct VerifyReport {
+    std::string package;                          // the path as given
+    std::vector<Finding> findings;                // package-level first, then by entry
+    std::size_t entries = 0;                      // the entries a reader lists
+    std::vector<std::string> names;               // their GBK names, for labels
+    bool read = false;                            // the header was read (false: one error says why)
+    std::optional<builder::HeaderSizeRule> rule;  // the HeaderSize convention followed
+
+    [[nodiscard]] std::size_t count(Severity severity) const;
+};
+
+// Checks one package; its gzip streams over `threads` threads (0: every core).
+[[nodiscard]] VerifyReport VerifyPackage(const std::filesystem::path& path, unsigned threads = 0);
+
+// Checks many packages over `threads` threads (0: every core), one package per thread at a time;
+// a single package has its streams spread instead. Reports in the order of `paths`.
+[[nodiscard]] std::vector<VerifyReport>
+VerifyPackages(const std::vector<std::filesystem::path>& paths, unsigned threads = 0);
+
+// The reports as --json gives them: [{"package": PATH, "entries": N, "header_size_rule": RULE or
+// null, "findings": [{"severity": ..., "entry": N (from 1) or null, "message": TEXT}, ...]}, ...]
+[[nodiscard]] QJsonArray VerifyJson(const std::vector<VerifyReport>& reports);
+
+}  // namespace pakscope::health
