@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace pakscope;
 
 TXMRP::~TXMRP() {
@@ -42,19 +45,22 @@ void TXMRP::startStreamChecks() {
     CheckRun* const self = run.get();
     std::filesystem::path package = QFile::encodeName(CurrentPackagePath).toStdString();
     std::vector<EntryRecord> entries = m_package.catalogue.entries;
-    run->thread = std::thread([this, self, generation, package = std::move(package),
-                               entries = std::move(entries)] {
-        health::StreamChecks result = health::CheckStreams(package, entries, &self->stop);
-        if (result.complete) {
-            auto checks =
-                std::make_shared<std::vector<health::StreamCheck>>(std::move(result.checks));
-            // The window outlives the call: its destructor waits for this thread.
-            QMetaObject::invokeMethod(
-                this, [this, generation, checks] { showStreamChecks(generation, checks); },
-                Qt::QueuedConnection);
-        }
-        self->done = true;
-    });
+    run->thread = std::thread(
+        [this, self, generation, package = std::move(package), entries = std::move(entries)] {
+            // Below the window's own thread, so a package's first paint never waits for its checks;
+            // the check's workers are started from here and share the lower priority.
+            (void)setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+            health::StreamChecks result = health::CheckStreams(package, entries, &self->stop);
+            if (result.complete) {
+                auto checks =
+                    std::make_shared<std::vector<health::StreamCheck>>(std::move(result.checks));
+                // The window outlives the call: its destructor waits for this thread.
+                QMetaObject::invokeMethod(
+                    this, [this, generation, checks] { showStreamChecks(generation, checks); },
+                    Qt::QueuedConnection);
+            }
+            self->done = true;
+        });
     m_checkRuns.push_back(std::move(run));
 }
 

@@ -102,7 +102,9 @@ private slots:
             {{"length.bin", badLength}, "gzip", "", "gzip 資料損壞 (incorrect length check)"},
             {{"cut.bin", cutShort}, "gzip", "", "gzip 資料不完整"},
             {{"trailing.bin", trailing}, "gzip", "200", "gzip 資料後有多餘位元組"},
-            {{"past.bin", gz(filler(100))}, "gzip", "",
+            {{"past.bin", gz(filler(100))},
+             "gzip",
+             "",
              "讀不到資料 (runs past the end of the package)"},
         };
         std::vector<Entry> entries;
