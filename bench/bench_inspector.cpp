@@ -1,6 +1,6 @@
 // The whole click on an entry in the main window (read, decompress, draw, dump, show) on the
 // offscreen platform: the first click of the process, steady clicks, a 4 GiB gzip bomb; and the
-// filling of the grid for a package of 2048 entries.
+// filling of the grid for a package of 2048 entries, and its stream columns.
 // The memory counter is how far the peak resident size rose above the size before the clicks.
 
 #include "app/xmrp.h"
@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -130,6 +131,79 @@ void BM_FillGrid2048(benchmark::State& state) {
         w.LoadPackage(pkg);
 }
 BENCHMARK(BM_FillGrid2048)->Unit(benchmark::kMillisecond);
+
+// A package of 2048 gzip entries that decompress to `size` bytes each.
+QString streamsPackage(std::size_t size) {
+    const QString pkg = folder().filePath(QString("streams%1.mrp").arg(size));
+    if (QFile::exists(pkg)) return pkg;
+    std::vector<fixtures::Entry> entries;
+    for (int i = 0; i < 2048; ++i) {
+        fixtures::Bytes bytes(size);
+        for (std::size_t k = 0; k < size; ++k)
+            bytes[k] = std::uint8_t(((k + std::size_t(i)) * 2654435761u) >> 29);
+        entries.push_back({"entry" + std::to_string(i) + ".bmp", pakscope::GzipBytes(bytes)});
+    }
+    fixtures::writeFile(pkg.toStdString(), fixtures::makePackage(entries));
+    return pkg;
+}
+
+// CPU time of the calling thread, in ms: what the window's thread itself spent, whatever else
+// the machine runs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Opening a package of 2048 gzip entries in a shown window until the grid is painted; the
+// stream checks start in the background meanwhile and are not waited for. guiCpuMs: the
+// window thread's own time in that span.
+void BM_OpenToFirstPaint2048(benchmark::State& state) {
+    const QString pkg = streamsPackage(std::size_t(state.range(0)));
+    TXMRP w;
+    w.show();
+    QApplication::processEvents();
+    double guiCpu = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = threadCpuMs();
+        w.LoadPackage(pkg);
+        w.repaint();
+        guiCpu += threadCpuMs() - cpu;
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        w.finishStreamChecks();
+    }
+    state.counters["guiCpuMs"] = guiCpu / double(state.iterations());
+}
+BENCHMARK(BM_OpenToFirstPaint2048)
+    ->Arg(4 << 10)
+    ->Arg(16 << 10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// From the start of the opening until the "stored" and "unpacked" columns are filled and
+// painted.
+void BM_StreamColumnsComplete2048(benchmark::State& state) {
+    const QString pkg = streamsPackage(std::size_t(state.range(0)));
+    TXMRP w;
+    w.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        w.LoadPackage(pkg);
+        w.repaint();
+        w.finishStreamChecks();
+        w.repaint();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_StreamColumnsComplete2048)
+    ->Arg(4 << 10)
+    ->Arg(16 << 10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

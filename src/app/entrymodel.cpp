@@ -3,24 +3,93 @@
 #include "package/describe.h"
 #include "text/gbk.h"
 
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QStyle>
+
 using namespace pakscope;
+using health::StreamCheck;
+using health::StreamHealth;
 
 namespace {
 constexpr int kStartRows = 2;  // empty rows under the header before the first package
+const QColor kMarkedText(255, 120, 110);
+
+// The part of an English reason in parentheses, or the whole reason when it has none.
+QString detailOf(const std::string& reason) {
+    const QString text = QString::fromStdString(reason);
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
+    if (open >= 0 && close > open) return text.mid(open + 1, close - open - 1);
+    return text;
+}
+}  // namespace
+
+QString StreamReasonText(const StreamCheck& check) {
+    switch (check.health) {
+    case StreamHealth::Sound:
+        return {};
+    case StreamHealth::Trailing:
+        return QStringLiteral("gzip 資料後有多餘位元組");
+    case StreamHealth::CutShort:
+        return QStringLiteral("gzip 資料不完整");
+    case StreamHealth::Damaged:
+        return QStringLiteral("gzip 資料損壞 (%1)").arg(detailOf(check.reason));
+    case StreamHealth::Unreadable:
+        break;
+    }
+    return QStringLiteral("讀不到資料 (%1)").arg(detailOf(check.reason));
 }
 
 EntryModel::EntryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void EntryModel::setPlan(const roundtrip::EditPlan* plan) {
+void EntryModel::setPlan(const roundtrip::EditPlan* plan, Checks checks) {
     beginResetModel();
     m_plan = plan;
+    if (checks == Checks::Drop) m_checks.clear();
     m_names.clear();
     if (m_plan) {
         m_names.reserve(qsizetype(m_plan->rows().size()));
         for (const roundtrip::EditRow& row : m_plan->rows())
             m_names << QString::fromStdString(text::GbkToUtf8(row.item.Name));
     }
+    matchChecks();
     endResetModel();
+}
+
+void EntryModel::setChecks(std::span<const EntryRecord> entries, std::vector<StreamCheck> checks) {
+    m_checks.clear();
+    for (std::size_t k = 0; k < entries.size() && k < checks.size(); ++k)
+        m_checks.emplace(
+            std::pair{std::uint64_t(entries[k].Offset), std::uint64_t(entries[k].Length)},
+            std::move(checks[k]));
+    matchChecks();
+    if (m_warning.isNull() && !m_reasons.isEmpty())
+        m_warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    if (m_plan && !m_plan->rows().empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
+}
+
+void EntryModel::matchChecks() {
+    m_rowChecks.clear();
+    m_reasons.clear();
+    if (!m_plan || m_checks.empty()) return;
+    bool anyMarked = false;
+    m_rowChecks.reserve(m_plan->rows().size());
+    for (const roundtrip::EditRow& row : m_plan->rows()) {
+        const StreamCheck* check = nullptr;
+        if (row.kept()) {
+            const auto found = m_checks.find({row.item.source.offset, row.item.source.length});
+            if (found != m_checks.end()) check = &found->second;
+        }
+        m_rowChecks.push_back(check);
+        anyMarked = anyMarked || (check && check->marked());
+    }
+    if (!anyMarked) return;
+    m_reasons.reserve(qsizetype(m_rowChecks.size()));
+    for (const StreamCheck* check : m_rowChecks)
+        m_reasons << (check && check->marked() ? StreamReasonText(*check) : QString());
 }
 
 int EntryModel::rowCount(const QModelIndex& parent) const {
@@ -35,11 +104,45 @@ int EntryModel::columnCount(const QModelIndex& parent) const {
 QVariant EntryModel::data(const QModelIndex& index, int role) const {
     if (!m_plan || !index.isValid() || index.row() >= rowCount()) return {};
     const auto k = std::size_t(index.row());
+    const int column = index.column();
     if (role == EntryRole) return qulonglong(k);
-    if (role == Qt::ToolTipRole && index.column() == 1) return m_names[index.row()];
-    if (role != Qt::DisplayRole) return {};
     const roundtrip::EditRow& row = m_plan->rows()[k];
-    switch (index.column()) {
+    const StreamCheck* check = k < m_rowChecks.size() ? m_rowChecks[k] : nullptr;
+    const bool marked = check && check->marked() && k < std::size_t(m_reasons.size());
+
+    switch (role) {
+    case Qt::ToolTipRole:
+        if (column == 1)
+            return marked ? m_names[index.row()] + QLatin1Char('\n') + m_reasons[index.row()]
+                          : m_names[index.row()];
+        return marked ? QVariant(m_reasons[index.row()]) : QVariant();
+    case Qt::DecorationRole:
+        return marked && column == kStoredColumn ? QVariant(m_warning) : QVariant();
+    case Qt::ForegroundRole:
+        return marked && column == kStoredColumn ? QVariant(QBrush(kMarkedText)) : QVariant();
+    case SortRole:
+        switch (column) {
+        case 0:
+            return qlonglong(k + 1);
+        case 2:
+            return row.kept() ? qlonglong(row.item.source.offset) : qlonglong(-1);
+        case 3:
+            if (const std::optional<std::uint64_t> size = row.storedSize()) return qlonglong(*size);
+            return qlonglong(-1);
+        case 4:
+            return qlonglong(std::int32_t(row.item.Extra));
+        case kUnpackedColumn:
+            return check && check->unpacked ? qlonglong(*check->unpacked) : qlonglong(-1);
+        default:
+            return data(index, Qt::DisplayRole);
+        }
+    case Qt::DisplayRole:
+        break;
+    default:
+        return {};
+    }
+
+    switch (column) {
     case 0:
         return QString::number(k + 1) +
                (row.kept() && !row.renamed ? QString() : QStringLiteral(" *"));
@@ -54,14 +157,20 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
         return QStringLiteral("?");
     case 4:
         return QString::fromStdString(SignedDecimal(row.item.Extra));
+    case kStoredColumn:
+        if (!row.kept()) return QStringLiteral("?");
+        return check ? QString::fromLatin1(health::StoredName(check->stored)) : QString();
+    case kUnpackedColumn:
+        if (!row.kept()) return QStringLiteral("?");
+        return check && check->unpacked ? QString::number(*check->unpacked) : QString();
     default:
         return {};
     }
 }
 
 QVariant EntryModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const kHeaders[kColumns] = {"No.", "FileName", "Offset", "Length",
-                                                   "unknown"};
+    static const char* const kHeaders[kColumns] = {"No.",     "FileName", "Offset",  "Length",
+                                                   "unknown", "stored",   "unpacked"};
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= kColumns)
         return QAbstractTableModel::headerData(section, orientation, role);

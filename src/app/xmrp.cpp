@@ -10,7 +10,9 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -78,8 +80,6 @@ TXMRP::TXMRP(QWidget* parent) : QMainWindow(parent) {
     FormCreate();
 }
 
-TXMRP::~TXMRP() = default;
-
 void TXMRP::buildUpperPanel() {
     Panel1 = named(new QWidget, "Panel1");
     auto* layout = new QVBoxLayout(Panel1);
@@ -95,7 +95,14 @@ void TXMRP::buildUpperPanel() {
         [this](const QString& text) { QMessageBox::critical(this, ApplicationTitle(), text); });
     connect(Panel3, &PicturePanel::controlUsed, this, &TXMRP::clearNote);
 
-    Splitter2->addWidget(StrGrid1);
+    // The filter box stands over the grid only; the picture panel keeps the panel's height.
+    auto* gridSide = named(new QWidget, "GridPanel");
+    auto* gridLayout = new QVBoxLayout(gridSide);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(2);
+    gridLayout->addWidget(FilterEdit);
+    gridLayout->addWidget(StrGrid1);
+    Splitter2->addWidget(gridSide);
     Splitter2->addWidget(Panel3);
     Splitter2->setStretchFactor(0, 1);
     Splitter2->setStretchFactor(1, 0);
@@ -142,6 +149,11 @@ void TXMRP::layoutLowerPanel() {
 }
 
 bool TXMRP::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FilterEdit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        FilterEdit->clear();
+        return true;
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == Panel2) layoutLowerPanel();
         if (watched == StrGrid1->viewport()) fitNameColumn();
@@ -166,6 +178,12 @@ void TXMRP::applyLook() {
     p.setColor(QPalette::Text, Qt::white);
     setPalette(p);
     setFont(serifFont());
+
+    QPalette filter = FilterEdit->palette();
+    filter.setColor(QPalette::Base, QColor(0, 48, 96));
+    filter.setColor(QPalette::Text, Qt::white);
+    filter.setColor(QPalette::PlaceholderText, QColor(170, 190, 215));
+    FilterEdit->setPalette(filter);
 
     QPalette grid = StrGrid1->palette();
     grid.setColor(QPalette::Base, QColor(0, 64, 128));

@@ -2,9 +2,11 @@
 // The main window: entry grid, picture panel (Panel3), dump view, status bar and menus.
 // The window is spread over xmrp.cpp (layout and look), xmrp_menus.cpp, xmrp_grid.cpp (the
 // grid and its mouse and keys), xmrp_inspect.cpp (opening a package, showing an entry),
-// xmrp_edit.cpp (changing entries: the edit plan) and xmrp_save.cpp (saving the plan, and the
-// question about unsaved changes).
+// xmrp_edit.cpp (changing entries: the edit plan), xmrp_save.cpp (saving the plan, and the
+// question about unsaved changes) and xmrp_checks.cpp (the stream checks behind the grid's
+// "stored" and "unpacked" columns, made on a worker thread).
 
+#include "health/streams.h"
 #include "package/loader.h"
 #include "roundtrip/editplan.h"
 
@@ -12,9 +14,12 @@
 #include <QMessageBox>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class EntryGrid;
@@ -24,10 +29,12 @@ class PicturePanel;
 class QAction;
 class QCloseEvent;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QModelIndex;
 class QPushButton;
+class QSortFilterProxyModel;
 class QSplitter;
 class QStatusBar;
 
@@ -43,6 +50,7 @@ public:
     // Controls, named as on the form. Panel3 is the picture panel with the image box, the
     // width controls and the magnifier.
     QWidget* Panel1 = nullptr;
+    QLineEdit* FilterEdit = nullptr;  // shows only the rows whose name holds its text
     EntryGrid* StrGrid1 = nullptr;
     QSplitter* Splitter2 = nullptr;
     PicturePanel* Panel3 = nullptr;
@@ -92,6 +100,11 @@ public:
     [[nodiscard]] const std::string& exeDirectory() const { return ExeDirectory; }
     // The changes held over the open package, not yet written.
     [[nodiscard]] const pakscope::roundtrip::EditPlan& editPlan() const { return m_plan; }
+    // The stream checks of the open package are still being made.
+    [[nodiscard]] bool streamChecksPending() const { return m_checksPending; }
+    // Waits for every check run under way to end and shows what the newest found: for tests
+    // and measurements.
+    void finishStreamChecks();
 
     // Hooks for tests: the next answer of the open dialog, of the dialogs that pick files for
     // the edit items (Add files takes them all, the others the first), of the save dialogs,
@@ -111,6 +124,10 @@ public:
     // Menu actions handled by the other windows.
     std::function<void()> onExtractFiles;
     std::function<void()> onSaveToNewPackage;
+
+signals:
+    // The grid's "stored" and "unpacked" columns are filled for the open package.
+    void streamChecksShown();
 
 public slots:
     void MI_OpenFileClick();
@@ -146,6 +163,10 @@ private:
     void layoutLowerPanel();
     void fitGridColumns();
     void fitNameColumn();
+    void startStreamChecks();
+    void showStreamChecks(std::uint64_t generation,
+                          std::shared_ptr<std::vector<pakscope::health::StreamCheck>> checks);
+    void settleStreamChecks(bool stop, bool wait);
     void inspectCell(const QModelIndex& cell);
     void setNote(const QString& text);
     void clearNote();
@@ -170,6 +191,8 @@ private:
     QString CurrentPackagePath;
     std::string ExeDirectory;
     EntryModel* m_entries = nullptr;  // StrGrid1's rows
+    QSortFilterProxyModel* m_shownRows =
+        nullptr;  // m_entries filtered and sorted: StrGrid1's model
     int m_mouseX = 0;
     int m_mouseY = 0;
     pakscope::roundtrip::EditPlan m_plan;     // what Save writes; StrGrid1's rows
@@ -178,6 +201,17 @@ private:
     bool m_shownDecompressed = false;  // the bytes on screen are the decompressed stream
     bool m_fittingColumns = false;     // the window, not the user, is sizing grid columns
     bool m_userSizedColumns = false;   // the user dragged a column: leave the widths alone
+
+    // Stream check runs: the newest one's results are shown; older ones are told to stop, and
+    // what they send is dropped. The window waits for all of them when it goes.
+    struct CheckRun {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<CheckRun>> m_checkRuns;
+    std::uint64_t m_checkGeneration = 0;
+    bool m_checksPending = false;
 
     QString m_nextOpenFileName;
     QStringList m_nextFileNames;

@@ -18,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSaveFile>
+#include <QSortFilterProxyModel>
 
 #include <algorithm>
 
@@ -85,13 +86,10 @@ void TXMRP::planChanged(std::optional<std::size_t> showRow) {
         QStringLiteral("content: %1 files").arg(qulonglong(m_plan.rows().size())));
     clearShownEntry();
     if (showRow && *showRow < m_plan.rows().size()) {
-        // The changed row becomes the current one and shows its new bytes.
-        const QAbstractItemModel* rows = StrGrid1->model();
-        for (int r = 0; r < rows->rowCount(); ++r) {
-            if (EntryAt(rows->index(r, 1)) != showRow) continue;
-            StrGrid1->setCurrentIndex(rows->index(r, 1));
-            break;
-        }
+        // The changed row becomes the current one (when the filter shows it) and shows its new
+        // bytes.
+        const QModelIndex shown = m_shownRows->mapFromSource(m_entries->index(int(*showRow), 1));
+        if (shown.isValid()) StrGrid1->setCurrentIndex(shown);
         inspectEntry(*showRow);
     }
     updateEditItems();

@@ -6,30 +6,58 @@
 #include "entrymodel.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QSortFilterProxyModel>
 
 namespace {
-constexpr int kGridWidths[EntryModel::kColumns] = {24, 128, 80, 80, 64};
-}
+constexpr int kGridWidths[EntryModel::kColumns] = {24, 128, 80, 80, 64, 52, 64};
+constexpr int kNumberColumns[] = {
+    0, 2, 3, 4, EntryModel::kStoredColumn, EntryModel::kUnpackedColumn};
+}  // namespace
 
 void TXMRP::buildGrid() {
+    // The filter box above the grid: rows whose name holds its text, in any case; Esc empties it.
+    FilterEdit = new QLineEdit;
+    FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
+    FilterEdit->setPlaceholderText(QStringLiteral("篩選檔名"));
+    FilterEdit->setClearButtonEnabled(true);
+    FilterEdit->installEventFilter(this);
+
     StrGrid1 = new EntryGrid;
     StrGrid1->setObjectName(QStringLiteral("StrGrid1"));
     m_entries = new EntryModel(StrGrid1);
-    StrGrid1->setModel(m_entries);
+    // The view sees the rows through a proxy that filters and sorts them; a row's entry is
+    // always read with EntryAt, never from its place in the view.
+    m_shownRows = new QSortFilterProxyModel(StrGrid1);
+    m_shownRows->setSourceModel(m_entries);
+    m_shownRows->setSortRole(EntryModel::SortRole);
+    m_shownRows->setSortCaseSensitivity(Qt::CaseInsensitive);
+    m_shownRows->setFilterKeyColumn(1);
+    m_shownRows->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    StrGrid1->setModel(m_shownRows);
+    connect(FilterEdit, &QLineEdit::textChanged, m_shownRows,
+            &QSortFilterProxyModel::setFilterFixedString);
+
     StrGrid1->verticalHeader()->hide();
     StrGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StrGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
     StrGrid1->setShowGrid(true);
     StrGrid1->setWordWrap(false);
     StrGrid1->setTextElideMode(Qt::ElideMiddle);
-    StrGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    StrGrid1->horizontalHeader()->setHighlightSections(false);
+    QHeaderView* header = StrGrid1->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+    // A click on a header sorts by that column, a third click returns to the package's order,
+    // in which the grid starts.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorClearable(true);
+    StrGrid1->setSortingEnabled(true);
     StrGrid1->verticalHeader()->setDefaultSectionSize(24);
     for (int c = 0; c < EntryModel::kColumns; ++c)
         StrGrid1->setColumnWidth(c, kGridWidths[c]);
     StrGrid1->viewport()->installEventFilter(this);
-    connect(StrGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    connect(header, &QHeaderView::sectionResized, this, [this] {
         if (!m_fittingColumns) m_userSizedColumns = true;
     });
     connect(StrGrid1, &EntryGrid::mouseMoved, this, &TXMRP::recordMS_XY);
@@ -52,7 +80,7 @@ void TXMRP::fitGridColumns() {
     // keeping its extension in sight; its cell's tip and a wider column show it whole.
     m_fittingColumns = true;
     QHeaderView* header = StrGrid1->horizontalHeader();
-    for (int c : {0, 2, 3, 4}) {
+    for (int c : kNumberColumns) {
         StrGrid1->setColumnWidth(c, std::max({kGridWidths[c], StrGrid1->sizeHintForColumn(c),
                                               header->sectionSizeHint(c)}));
     }
@@ -64,7 +92,7 @@ void TXMRP::fitGridColumns() {
 void TXMRP::fitNameColumn() {
     if (m_userSizedColumns) return;
     int others = 0;
-    for (int c : {0, 2, 3, 4})
+    for (int c : kNumberColumns)
         others += StrGrid1->columnWidth(c);
     const int spare = StrGrid1->viewport()->width() - others;
     m_fittingColumns = true;

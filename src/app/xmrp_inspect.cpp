@@ -67,7 +67,7 @@ void TXMRP::LoadPackage(const QString& path) {
     m_plan = roundtrip::EditPlan::Of(localPath(path), m_package);
     updateTitle();
     StrGrid1->setUpdatesEnabled(false);
-    m_entries->setPlan(&m_plan);
+    m_entries->setPlan(&m_plan, EntryModel::Checks::Drop);
     fitGridColumns();
     StrGrid1->setUpdatesEnabled(true);
     StatusPanels[2]->setText(qs(ContentText(m_package.catalogue.count())));
@@ -75,6 +75,8 @@ void TXMRP::LoadPackage(const QString& path) {
     showWalkEnd();
     clearShownEntry();
     updateEditItems();
+    // How each entry is stored, and whether its stream is sound, fills in after the grid shows.
+    startStreamChecks();
     if (onPackageLoaded) onPackageLoaded();
 }
 

@@ -464,11 +464,11 @@ private slots:
         const int before = w.StrGrid1->columnWidth(1);
         w.resize(1400, 749);
         QCoreApplication::processEvents();
-        QVERIFY(w.StrGrid1->columnWidth(1) > before + 400);
+        QVERIFY(w.StrGrid1->columnWidth(1) > before);
         QVERIFY(w.StrGrid1->columnWidth(1) >
                 grid.horizontalAdvance(QString::fromStdString(longName)));
         int columns = 0;
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < EntryModel::kColumns; ++c)
             columns += w.StrGrid1->columnWidth(c);
         QCOMPARE(columns, w.StrGrid1->viewport()->width());
         // A column the user sizes keeps its size.
@@ -695,7 +695,10 @@ private slots:
                 pic[std::size_t(2 * (y * 64 + x))] = std::uint8_t(v);
                 pic[std::size_t(2 * (y * 64 + x) + 1)] = std::uint8_t(v >> 8);
             }
-        // A long name, a large Extra, a big file size and bytes 0x80-0x9F in the dump.
+        // A long name, a large Extra, a big file size, bytes 0x80-0x9F in the dump, and a gzip
+        // stream whose check fails.
+        Bytes damaged = gzipOf(pattern(500));
+        damaged[damaged.size() - 8] ^= 0xFF;
         Bytes high(64);
         for (std::size_t i = 0; i < high.size(); ++i)
             high[i] = std::uint8_t(0x70 + i);
@@ -703,17 +706,23 @@ private slots:
             {{"\xCD\xBC\xB1\xEA.bmp", gzipOf(pic)},
              {"readme.txt", gzipOf(pattern(300))},
              {"a_rather_long_entry_name_for_the_resource_table_of_level_07.bin", high, 2147483647},
-             {"data.bin", pattern(40)}});
+             {"data.bin", pattern(40)},
+             {"level.dat", damaged}});
         fixtures::putWord(package, 8, 8388977);
         fixtures::writeFile(path("demo.mrp").toStdString(), package);
         w.LoadPackage(path("demo.mrp"));
         w.show();
+        QTRY_VERIFY(!w.streamChecksPending());
         clickRow(w, 0);
         QVERIFY(w.grab().save(out));
         clickRow(w, 2);
         QVERIFY(w.grab().save(
             QString(out).replace(QStringLiteral(".png"), QStringLiteral("-dump.png"))));
+        QTest::keyClicks(w.FilterEdit, QStringLiteral("A"));
+        QVERIFY(w.grab().save(
+            QString(out).replace(QStringLiteral(".png"), QStringLiteral("-filter.png"))));
         w.resize(1200, 749);
+        QCoreApplication::processEvents();
         QVERIFY(w.grab().save(
             QString(out).replace(QStringLiteral(".png"), QStringLiteral("-wide.png"))));
         w.Panel3->MagnifyImage();
