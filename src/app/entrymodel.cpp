@@ -117,7 +117,9 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
                           : m_names[index.row()];
         return marked ? QVariant(m_reasons[index.row()]) : QVariant();
     case Qt::DecorationRole:
-        return marked && column == kStoredColumn ? QVariant(m_warning) : QVariant();
+        // The mark stands by the name too, so it is in sight without scrolling to "stored".
+        return marked && (column == 1 || column == kStoredColumn) ? QVariant(m_warning)
+                                                                  : QVariant();
     case Qt::ForegroundRole:
         return marked && column == kStoredColumn ? QVariant(QBrush(kMarkedText)) : QVariant();
     case SortRole:

@@ -29,7 +29,7 @@ const char* HealthName(StreamHealth health) {
 }
 
 StreamCheck CheckStream(const files::RegularFile& file, std::uint64_t offset, std::uint64_t length,
-                        Gunzipper& gunzipper) {
+                        Gunzipper& gunzipper, const std::atomic<bool>* stop) {
     StreamCheck check;
     std::uint8_t magic[2] = {0, 0};
     const std::size_t want = std::size_t(std::min<std::uint64_t>(length, 2));
@@ -59,7 +59,9 @@ StreamCheck CheckStream(const files::RegularFile& file, std::uint64_t offset, st
             if (read > 0) at += std::uint64_t(read);
             return read == 0 ? -1 : read;  // the file was cut while we read it
         },
-        [](std::span<const std::uint8_t>) { return true; });
+        [stop](std::span<const std::uint8_t>) {
+            return !stop || !stop->load(std::memory_order_relaxed);
+        });
     switch (result.status) {
     case StreamStatus::Ok:
         check.unpacked = result.bytesOut;
@@ -71,6 +73,8 @@ StreamCheck CheckStream(const files::RegularFile& file, std::uint64_t offset, st
     case StreamStatus::CutShort:
         check.health = StreamHealth::CutShort;
         check.reason = DescribeStream(result);
+        break;
+    case StreamStatus::Stopped:
         break;
     case StreamStatus::ReadFailed:
         check.health = StreamHealth::Unreadable;
@@ -101,7 +105,8 @@ StreamChecks CheckStreams(const files::RegularFile& file, std::span<const EntryR
             }
             const std::size_t k = next.fetch_add(1);
             if (k >= entries.size()) return;
-            out.checks[k] = CheckStream(file, entries[k].Offset, entries[k].Length, gunzipper);
+            out.checks[k] =
+                CheckStream(file, entries[k].Offset, entries[k].Length, gunzipper, stop);
         }
     };
     if (threads <= 1) {

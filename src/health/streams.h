@@ -47,13 +47,15 @@ struct StreamCheck {
 [[nodiscard]] const char* HealthName(StreamHealth health);
 
 // Checks `length` bytes of `file` from `offset` with a Gunzipper the caller keeps for many
-// entries in a row.
+// entries in a row. `stop`, when given, is read between pieces of a long stream; a stopped
+// check is left Sound with no unpacked size.
 [[nodiscard]] StreamCheck CheckStream(const files::RegularFile& file, std::uint64_t offset,
-                                      std::uint64_t length, Gunzipper& gunzipper);
+                                      std::uint64_t length, Gunzipper& gunzipper,
+                                      const std::atomic<bool>* stop = nullptr);
 
 // Checks every entry of an opened package, spread over the machine's cores; results in entry
-// order. `stop`, when given, is read between entries: a stopped run returns what it has, the
-// rest left Sound and Plain with `complete` false.
+// order. `stop`, when given, is read between entries and pieces: a stopped run returns what it has,
+// the rest left Sound and Plain with `complete` false.
 struct StreamChecks {
     std::vector<StreamCheck> checks;
     bool complete = true;
