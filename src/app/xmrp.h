@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <array>
 #include <atomic>
@@ -35,6 +36,9 @@ class QMenuBar;
 class QModelIndex;
 class QPushButton;
 class QSortFilterProxyModel;
+class QThread;
+class VerifyWindow;
+class CompareWindow;
 class QSplitter;
 class QStatusBar;
 
@@ -69,6 +73,8 @@ public:
     QAction* MI_SaveAs = nullptr;
     QAction* MI_SavetonewMRPfile = nullptr;
     QAction* MI_Extractfiles = nullptr;
+    QAction* MI_Verify = nullptr;       // the open package's findings in a list
+    QAction* MI_CompareWith = nullptr;  // the open package against another one
     QAction* MI_Exit = nullptr;
     QMenu* MI_AutoWork = nullptr;
     QAction* MI_HexDump = nullptr;
@@ -105,6 +111,14 @@ public:
     // Waits for every check run under way to end and shows what the newest found: for tests
     // and measurements.
     void finishStreamChecks();
+    // Waits for the verify and compare runs under way and shows what they found: for tests.
+    void finishHealthRuns();
+    // The windows of Verify and Compare with..., once they were opened.
+    [[nodiscard]] VerifyWindow* verifyWindow() const { return m_verifyWindow; }
+    [[nodiscard]] CompareWindow* compareWindow() const { return m_compareWindow; }
+    // Selects the row of the open package's entry (its catalogue index) in the grid, showing
+    // it when the filter hides it, and inspects it.
+    void selectCatalogueEntry(std::size_t entry);
 
     // Hooks for tests: the next answer of the open dialog, of the dialogs that pick files for
     // the edit items (Add files takes them all, the others the first), of the save dialogs,
@@ -145,6 +159,8 @@ public slots:
     void MI_AddFilesClick();
     void MI_ReplacePictureClick();
     void MI_SavePicturePngClick();
+    void MI_VerifyClick();
+    void MI_CompareWithClick();
     // A pixel clicked in the picture window: its line in the dump, when the dump shows it.
     void showPixelInDump(quint64 offset);
     bool MI_SaveClick();
@@ -212,6 +228,16 @@ private:
     std::vector<std::unique_ptr<CheckRun>> m_checkRuns;
     std::uint64_t m_checkGeneration = 0;
     bool m_checksPending = false;
+
+    // Verify and Compare with...: each run on a thread of its own; the newest run's report is
+    // shown. The window waits for the runs under way when it goes.
+    template <class Result>
+    void runHealthWork(std::function<Result()> work, std::function<void(Result)> show);
+    VerifyWindow* m_verifyWindow = nullptr;
+    CompareWindow* m_compareWindow = nullptr;
+    std::vector<QPointer<QThread>> m_healthRuns;
+    std::uint64_t m_verifyGeneration = 0;
+    std::uint64_t m_compareGeneration = 0;
 
     QString m_nextOpenFileName;
     QStringList m_nextFileNames;

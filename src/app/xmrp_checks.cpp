@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@ using namespace pakscope;
 
 TXMRP::~TXMRP() {
     settleStreamChecks(true, true);
+    for (const QPointer<QThread>& thread : m_healthRuns)
+        if (thread) thread->wait();
 }
 
 void TXMRP::settleStreamChecks(bool stop, bool wait) {

@@ -36,6 +36,11 @@ void TXMRP::buildMenus() {
                                   QKeySequence(Qt::CTRL | Qt::Key_S));
     MI_Extractfiles = addItem(MI_File, "MI_Extractfiles", QStringLiteral("解压mrp文件"),
                               QKeySequence(Qt::CTRL | Qt::Key_E));
+    // The open package's health: its findings, and its differences from another package.
+    MI_Verify = addItem(MI_File, "MI_Verify", tr("校验"), QKeySequence());
+    MI_CompareWith = addItem(MI_File, "MI_CompareWith", tr("比较..."), QKeySequence());
+    connect(MI_Verify, &QAction::triggered, this, &TXMRP::MI_VerifyClick);
+    connect(MI_CompareWith, &QAction::triggered, this, &TXMRP::MI_CompareWithClick);
     MI_Exit =
         addItem(MI_File, "MI_Exit", QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_X));
     connect(MI_OpenFile, &QAction::triggered, this, &TXMRP::MI_OpenFileClick);

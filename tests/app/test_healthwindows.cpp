@@ -1,0 +1,121 @@
+// Verify and Compare with... in the main window: the same findings and lines as the CLI, and a
+// double-clicked finding picks its entry in the grid, through a filter that hides it.
+
+#include "app/entrygrid.h"
+#include "app/healthwindows.h"
+#include "app/xmrp.h"
+#include "fixtures.h"
+#include "gzipbridge/engine.h"
+#include "health/diff.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using fixtures::Bytes;
+
+namespace {
+
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+}  // namespace
+
+class HealthWindowsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString write(const QString& name, const std::vector<fixtures::Entry>& entries) {
+        const QString p = m_dir.filePath(name);
+        fixtures::writeFile(p.toStdString(), fixtures::makePackage(entries));
+        return p;
+    }
+
+private slots:
+    void verifyListsFindingsAndPicksTheEntry() {
+        Bytes damaged = pakscope::GzipBytes(text(std::string(3000, 'x')));
+        damaged[damaged.size() - 8] ^= 0x55;  // the stored CRC-32
+        const QString pkg = write("v.mrp", {{"a.txt", text("plain")},
+                                            {"b.txt", text("second")},
+                                            {"bad.gz", damaged},
+                                            {"b.txt", text("again")}});
+        TXMRP w;
+        w.LoadPackage(pkg);
+        w.MI_Verify->trigger();
+        QVERIFY(w.verifyWindow());
+        w.finishHealthRuns();
+
+        QTreeWidget* list = w.verifyWindow()->FindingList;
+        QStringList rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0) + "|" + list->topLevelItem(i)->text(1);
+        QCOMPARE(rows, QStringList({"錯誤|3 bad.gz", "警告|4 b.txt"}));
+        QVERIFY(list->topLevelItem(0)->text(2).contains("incorrect data check"));
+        QVERIFY(w.verifyWindow()->Summary->text().contains("1 個錯誤, 1 個警告, 0 個提示"));
+
+        // The filter hides the damaged entry; a double-click shows and picks it.
+        w.FilterEdit->setText("a.txt");
+        QCOMPARE(w.StrGrid1->model()->rowCount(), 1);
+        emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+        QVERIFY(w.FilterEdit->text().isEmpty());
+        QCOMPARE(w.StrGrid1->currentIndex().row(), 2);
+        QVERIFY(w.Label1->text().contains("bad.gz"));
+
+        // After a rename the finding still reaches its entry's row.
+        w.setNextRenameText("renamed.gz");
+        w.MI_Rename->trigger();
+        w.FilterEdit->setText("renamed");
+        emit list->itemDoubleClicked(list->topLevelItem(1), 0);
+        QCOMPARE(w.StrGrid1->currentIndex().row(), 3);
+    }
+
+    void verifyWithoutAPackageSaysSo() {
+        TXMRP w;
+        w.MI_Verify->trigger();
+        QVERIFY(!w.verifyWindow());
+        QVERIFY(!w.StatusPanels[3]->text().isEmpty());
+    }
+
+    void compareShowsTheCliLines() {
+        const QString a = write("a.mrp", {{"one", text("1")}, {"two", text("2")}});
+        const QString b = write("b.mrp", {{"two", text("2")}, {"three", text("3")}});
+        TXMRP w;
+        w.LoadPackage(a);
+        w.setNextOpenFileName(b);
+        w.MI_CompareWith->trigger();
+        QVERIFY(w.compareWindow());
+        w.finishHealthRuns();
+
+        const auto expected = pakscope::health::DiffLines(
+            pakscope::health::DiffPackages(a.toStdString(), b.toStdString()));
+        QListWidget* list = w.compareWindow()->ReportList;
+        QCOMPARE(list->count(), int(expected.size()));
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(list->item(i)->text(), QString::fromStdString(expected[std::size_t(i)]));
+        QVERIFY(w.compareWindow()->Summary->text().contains(
+            QString("%1 處不同").arg(expected.size())));
+
+        // The same package: no line, and the summary says they are the same.
+        w.setNextOpenFileName(a);
+        w.MI_CompareWith->trigger();
+        w.finishHealthRuns();
+        QCOMPARE(list->count(), 0);
+        QVERIFY(w.compareWindow()->Summary->text().contains("相同"));
+
+        // A file that is no package is named as unreadable.
+        const QString junk = m_dir.filePath("junk.txt");
+        fixtures::writeFile(junk.toStdString(), text("not a package at all"));
+        w.setNextOpenFileName(junk);
+        w.MI_CompareWith->trigger();
+        w.finishHealthRuns();
+        QVERIFY(w.compareWindow()->Summary->text().contains("無法讀取 B"));
+    }
+};
+
+QTEST_MAIN(HealthWindowsTest)
+#include "test_healthwindows.moc"
