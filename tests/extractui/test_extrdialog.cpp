@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QListView>
 #include <QListWidget>
 #include <QProgressDialog>
@@ -117,12 +118,15 @@ private slots:
         dialog.use_marked_dir();
         QTest::mouseClick(dialog.Button3, Qt::LeftButton);
 
-        // Runs inside the extraction's event loop: once the bar has moved into the bomb's
-        // bytes, the progress box is looked at and cancelled.
+        // Runs inside the extraction's event loop: once the small entry is in place (the two
+        // entries inflate on their own workers, so the bar can move into the bomb's bytes
+        // first) and the bar has moved into the bomb's bytes, the progress box is looked at and
+        // cancelled.
         int progressAtCancel = -1;
+        const QString small = QDir(out.path()).filePath(QStringLiteral("small"));
         std::function<void()> watch = [&] {
             auto* progress = dialog.findChild<QProgressDialog*>(QStringLiteral("ExtractProgress"));
-            if (progress && progress->value() > 0) {
+            if (progress && progress->value() > 0 && QFileInfo::exists(small)) {
                 progressAtCancel = progress->value();
                 const QString shots = qEnvironmentVariable("PAKSCOPE_SCREENSHOT_DIR");
                 if (!shots.isEmpty()) progress->grab().save(shots + "/extr-progress.png");
