@@ -2,6 +2,7 @@
 
 #include "text/gbk.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -33,6 +34,9 @@ QString severityText(health::Severity severity) {
 }
 
 QVBoxLayout* standardLayout(QDialog* dialog, QLabel*& summary) {
+    // The desktop's own colours and font, not the dark ones of the window that opens it.
+    dialog->setPalette(QApplication::palette());
+    dialog->setFont(QApplication::font());
     auto* layout = new QVBoxLayout(dialog);
     summary = new QLabel(dialog);
     summary->setObjectName(QStringLiteral("Summary"));
@@ -109,7 +113,8 @@ void VerifyWindow::showReport(const health::VerifyReport& report, bool changedSi
                       .arg(report.count(health::Severity::Error))
                       .arg(report.count(health::Severity::Warning))
                       .arg(report.count(health::Severity::Note));
-    if (changedSince) summary += QLatin1Char('\n') + tr("(未儲存的修改不在其中: 校驗的是磁碟上的檔案)");
+    if (changedSince)
+        summary += QLatin1Char('\n') + tr("(未儲存的修改不在其中: 校驗的是磁碟上的檔案)");
     Summary->setText(summary);
 }
 
@@ -164,6 +169,7 @@ void CompareWindow::showDiff(const health::PackageDiff& diff, const QString& a, 
         break;
     }
     }
-    if (changedSince) summary += QLatin1Char('\n') + tr("(未儲存的修改不在其中: 比較的是磁碟上的檔案)");
+    if (changedSince)
+        summary += QLatin1Char('\n') + tr("(未儲存的修改不在其中: 比較的是磁碟上的檔案)");
     Summary->setText(summary);
 }

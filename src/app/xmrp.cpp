@@ -184,6 +184,10 @@ void TXMRP::applyLook() {
     filter.setColor(QPalette::Text, Qt::white);
     filter.setColor(QPalette::PlaceholderText, QColor(170, 190, 215));
     FilterEdit->setPalette(filter);
+    // The grid's own font, with room for Chinese text: the window's serif face has no Chinese,
+    // and the face that stands in for it is taller than the serif's line.
+    FilterEdit->setFont(StrGrid1->font());
+    FilterEdit->setMinimumHeight(FilterEdit->fontMetrics().height() + 10);
 
     QPalette grid = StrGrid1->palette();
     grid.setColor(QPalette::Base, QColor(0, 64, 128));

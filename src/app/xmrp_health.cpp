@@ -59,7 +59,6 @@ void TXMRP::MI_VerifyClick() {
     }
     if (!m_verifyWindow) {
         m_verifyWindow = new VerifyWindow(this);
-        m_verifyWindow->setWindowFlag(Qt::Tool, false);
         connect(m_verifyWindow, &VerifyWindow::entryChosen, this, &TXMRP::selectCatalogueEntry);
     }
     const QString path = CurrentPackagePath;

@@ -97,8 +97,8 @@ private slots:
         QCOMPARE(list->count(), int(expected.size()));
         for (int i = 0; i < list->count(); ++i)
             QCOMPARE(list->item(i)->text(), QString::fromStdString(expected[std::size_t(i)]));
-        QVERIFY(w.compareWindow()->Summary->text().contains(
-            QString("%1 處不同").arg(expected.size())));
+        QVERIFY(
+            w.compareWindow()->Summary->text().contains(QString("%1 處不同").arg(expected.size())));
 
         // The same package: no line, and the summary says they are the same.
         w.setNextOpenFileName(a);
