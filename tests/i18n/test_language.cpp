@@ -163,8 +163,8 @@ private slots:
 
         QVERIFY(switchTo("en"));
         for (const Text& t : texts)
-            QVERIFY2(t.shown() == t.english, qPrintable(QStringLiteral("%1: %2").arg(
-                                                 QLatin1String(t.what), t.shown())));
+            QVERIFY2(t.shown() == t.english,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(t.what), t.shown())));
         QVERIFY(header.Labels[1]->text().contains(QStringLiteral("Internal name")));
         QVERIFY(header.Labels[1]->text().contains(QStringLiteral("(up to 11 letters)")));
         TExtr later;
@@ -182,7 +182,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString ts = dir.filePath(QStringLiteral("pakscope_en.ts"));
-        QVERIFY(QFile::copy(QStringLiteral(PAKSCOPE_SOURCE_DIR "/translations/pakscope_en.ts"), ts));
+        QVERIFY(
+            QFile::copy(QStringLiteral(PAKSCOPE_SOURCE_DIR "/translations/pakscope_en.ts"), ts));
         QFile::setPermissions(ts, QFile::ReadOwner | QFile::WriteOwner);
         QProcess lupdate;
         lupdate.setWorkingDirectory(QStringLiteral(PAKSCOPE_SOURCE_DIR));
