@@ -80,8 +80,9 @@ struct WriteResult {
     std::size_t failedItem = 0;               // for ItemFailed: the row
     ItemProblem problem = ItemProblem::None;  // for ItemFailed: why
     std::string message;                      // what went wrong (English, for the command line)
-    std::string
-        detail;  // for ItemFailed and CannotWrite: the file concerned, or the system's reason
+    // For ItemFailed and CannotWrite: the file concerned, or the system's reason; for
+    // BadNumber: the text that is no number.
+    std::string detail;
     std::size_t entries = 0;
     std::uint64_t bytes = 0;
     [[nodiscard]] bool ok() const { return status == Status::Written; }

@@ -45,7 +45,8 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
     // The numbers are checked before anything is prepared or written.
     const InfoBlockResult info = FillInfoBlock(fields);
     if (!info.block)
-        return failed(Status::BadNumber, 0, text::NotValidIntegerMessage(info.badNumber));
+        return failed(Status::BadNumber, 0, text::NotValidIntegerMessage(info.badNumber),
+                      ItemProblem::None, info.badNumber);
 
     // One progress range: the loose files to prepare, then every item written.
     const std::size_t rows = composition.ComposedCount();

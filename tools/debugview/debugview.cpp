@@ -3,6 +3,7 @@
 #include "debugchannel/idebug.h"
 #include "viewtext.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -34,8 +35,6 @@ TDebugSu::TDebugSu(QWidget* parent)
     : QWidget(parent), Memo1(new QPlainTextEdit(this)), m_server(new winlink::WindowServer(this)),
       m_refresh(new QTimer(this)), m_print(printToStdout) {
     setObjectName(QStringLiteral("TDebugSu"));
-    setWindowTitle(
-        QString::fromUtf8(iDebug::kViewerCaption.data(), qsizetype(iDebug::kViewerCaption.size())));
     resize(640, 480);
 
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -57,6 +56,18 @@ TDebugSu::TDebugSu(QWidget* parent)
     m_memo = windows.CreateWindow(std::string(iDebug::kMemoClass), {}, m_window);
     windows.OnSetText([this](std::uint32_t w, std::string_view t) { takeText(w, t); });
     windows.OnKey([this](std::uint32_t w, std::uint32_t m, std::uint32_t k) { takeKey(w, m, k); });
+    retranslateUi();
+}
+
+// The window's own caption follows the language; the caption on the window link stays
+// iDebug::kViewerCaption, since senders find the viewer by it.
+void TDebugSu::retranslateUi() {
+    setWindowTitle(tr("除錯視窗"));
+}
+
+void TDebugSu::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
 }
 
 bool TDebugSu::Publish(std::string* error, const std::filesystem::path& folder) {

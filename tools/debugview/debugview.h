@@ -46,7 +46,11 @@ public:
 
     QPlainTextEdit* Memo1;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslateUi();
     void takeText(std::uint32_t window, std::string_view text);
     void takeKey(std::uint32_t window, std::uint32_t message, std::uint32_t key);
 

@@ -2,6 +2,7 @@
 
 #include "text/gbk.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,49 +73,19 @@ std::string gbkOf(const QLineEdit* edit) {
 
 THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HdrInfo"));
-    setWindowTitle(QStringLiteral("新mrp文件内容设置"));
     setGeometry(122, 55, 598, 430);
 
-    // The first three labels run behind their edit boxes: the name stands left of the box,
-    // the limit right of it.
-    struct CaptionLine {
-        QRect place;
-        const char* caption;
-        bool bold;
-        int boxLeft = 0;
-        int boxRight = 0;
-    };
-    const CaptionLine labels[6] = {
-        {{16, 21, 566, 21}, "内部名称|（最多可输入 11 个英文字母）", false, 104, 233},
-        {{16, 69, 566, 21}, "软件名称|（最多可输入 23 个字母或数字）", false, 104, 369},
-        {{16, 117, 566, 21}, "内部代码值|（最多可输入 16 个字母或数字）", false, 144, 401},
-        {{16, 160, 325, 22}, "发行者名称（长度限制：39 个字符）", true},
-        {{16, 224, 269, 21}, "应用程序说明（长度限制：63 个字符）", false},
-        {{16, 288, 177, 21}, "其他数值（用途不明）", false},
-    };
+    const QRect places[6] = {{16, 21, 566, 21},  {16, 69, 566, 21},  {16, 117, 566, 21},
+                             {16, 160, 325, 22}, {16, 224, 269, 21}, {16, 288, 177, 21}};
     for (int i = 0; i < 6; ++i) {
-        const QString caption = QString::fromUtf8(labels[i].caption);
         auto* l = new QLabel(this);
-        if (labels[i].boxLeft > 0) {
-            const QStringList parts = caption.split(QLatin1Char('|'));
-            l->setText(QStringLiteral("<table cellspacing=0 cellpadding=0><tr><td width=%1>%2</td>"
-                                      "<td width=%3></td><td>%4</td></tr></table>")
-                           .arg(labels[i].boxLeft - labels[i].place.left())
-                           .arg(parts[0].toHtmlEscaped())
-                           .arg(labels[i].boxRight - labels[i].boxLeft + 6)
-                           .arg(parts[1].toHtmlEscaped()));
-        } else {
-            l->setText(caption);
-        }
         l->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        l->setGeometry(labels[i].place);
-        if (labels[i].bold) {
-            QFont f = l->font();
-            f.setBold(true);
-            l->setFont(f);
-        }
+        l->setGeometry(places[i]);
         Labels[std::size_t(i + 1)] = l;
     }
+    QFont bold = Labels[4]->font();
+    bold.setBold(true);
+    Labels[4]->setFont(bold);
 
     // The boxes start with the default header texts, kept (as GBK) beside the info block.
     const pakscope::builder::HeaderFields defaults;
@@ -148,9 +119,9 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
     for (int i = 1; i <= 12; ++i)
         Edits[std::size_t(i)]->setObjectName(QStringLiteral("Edit%1").arg(i));
 
-    Button1 = new QPushButton(QStringLiteral("完成设置"), this);
-    Button2 = new QPushButton(QStringLiteral("取消"), this);
-    Button3 = new QPushButton(QStringLiteral("全部清空"), this);
+    Button1 = new QPushButton(this);
+    Button2 = new QPushButton(this);
+    Button3 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2->setObjectName(QStringLiteral("Button2"));
     Button3->setObjectName(QStringLiteral("Button3"));
@@ -160,6 +131,44 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(Button1, &QPushButton::clicked, this, &THdrInfo::done);
     connect(Button2, &QPushButton::clicked, this, &THdrInfo::done);
     connect(Button3, &QPushButton::clicked, this, &THdrInfo::clear_all);
+    retranslateUi();
+}
+
+void THdrInfo::retranslateUi() {
+    setWindowTitle(tr("新mrp文件内容设置"));
+    // The first three labels run behind their edit boxes: the name stands left of the box,
+    // the limit right of it.
+    struct BoxCaption {
+        QString name;
+        QString limit;
+        int boxLeft;
+        int boxRight;
+    };
+    const BoxCaption boxed[3] = {
+        {tr("内部名称"), tr("（最多可输入 11 个英文字母）"), 104, 233},
+        {tr("软件名称"), tr("（最多可输入 23 个字母或数字）"), 104, 369},
+        {tr("内部代码值"), tr("（最多可输入 16 个字母或数字）"), 144, 401},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        QLabel* l = Labels[i + 1];
+        l->setText(QStringLiteral("<table cellspacing=0 cellpadding=0><tr><td width=%1>%2</td>"
+                                  "<td width=%3></td><td>%4</td></tr></table>")
+                       .arg(boxed[i].boxLeft - l->x())
+                       .arg(boxed[i].name.toHtmlEscaped())
+                       .arg(boxed[i].boxRight - boxed[i].boxLeft + 6)
+                       .arg(boxed[i].limit.toHtmlEscaped()));
+    }
+    Labels[4]->setText(tr("发行者名称（长度限制：39 个字符）"));
+    Labels[5]->setText(tr("应用程序说明（长度限制：63 个字符）"));
+    Labels[6]->setText(tr("其他数值（用途不明）"));
+    Button1->setText(tr("完成设置"));
+    Button2->setText(tr("取消"));
+    Button3->setText(tr("全部清空"));
+}
+
+void THdrInfo::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
 }
 
 pakscope::builder::HeaderFields THdrInfo::fields() const {

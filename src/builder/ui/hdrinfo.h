@@ -28,4 +28,11 @@ public:
 public slots:
     void done();
     void clear_all();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Sets every text of the window in the current language.
+    void retranslateUi();
 };

@@ -9,6 +9,7 @@
 #include "builder/writer.h"
 #include "debugchannel/idebug.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -24,15 +25,12 @@ using namespace pakscope::builder;
 TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
     : QWidget(parent, Qt::Window), m_headerEditor(headerEditor), m_target(DefaultTargetPath()) {
     setObjectName(QStringLiteral("NewMRP"));
-    setWindowTitle(QStringLiteral("打包新mrp文件"));
     setGeometry(67, 109, 708, 479);
     m_message = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
-    m_done = [this](const QString& text) {
-        QMessageBox::information(this, QStringLiteral("完成"), text);
-    };
+    m_done = [this](const QString& text) { QMessageBox::information(this, tr("完成"), text); };
 
-    auto label = [this](const char* name, const char* caption, QRect place) {
-        auto* l = new QLabel(QString::fromUtf8(caption), this);
+    auto label = [this](const char* name, QRect place) {
+        auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(place);
         return l;
@@ -45,37 +43,36 @@ TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
         l->setStyleSheet(QStringLiteral("QListWidget::item { height: 19px; }"));
         return l;
     };
-    auto button = [this](const char* name, const char* caption, QRect place,
-                         void (TNewMRP::*handler)()) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto button = [this](const char* name, QRect place, void (TNewMRP::*handler)()) {
+        auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(place);
         if (handler) connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
-    Label1 = label("Label1", "底下列表为新mrp包内资源", {12, 4, 233, 19});
-    Label2 = label("Label2", "底下是mrp资源（资料源）", {426, 32, 258, 19});
+    Label1 = label("Label1", {12, 4, 233, 19});
+    Label2 = label("Label2", {426, 32, 258, 19});
     ChkLstBox1 = list("ChkLstBox1", {10, 31, 402, 282});
     ChkLstBox2 = list("ChkLstBox2", {427, 56, 262, 257});
-    BitBtn1 = button("BitBtn1", "加入到右侧列表", {434, 319, 138, 57}, &TNewMRP::Add_to_new_mrp);
+    BitBtn1 = button("BitBtn1", {434, 319, 138, 57}, &TNewMRP::Add_to_new_mrp);
     BitBtn1->setDefault(true);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    Button1 = button("Button1", "全选", {602, 319, 76, 25}, &TNewMRP::Sel_all_B);
-    Button2 = button("Button2", "反选", {602, 351, 76, 25}, &TNewMRP::UnSel_all_B);
-    BitBtn2 = button("BitBtn2", "  加入新文件  ", {10, 319, 231, 57}, &TNewMRP::Select_one_file);
+    Button1 = button("Button1", {602, 319, 76, 25}, &TNewMRP::Sel_all_B);
+    Button2 = button("Button2", {602, 351, 76, 25}, &TNewMRP::UnSel_all_B);
+    BitBtn2 = button("BitBtn2", {10, 319, 231, 57}, &TNewMRP::Select_one_file);
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    Button3 = button("Button3", "全选", {258, 351, 70, 25}, &TNewMRP::Sel_all_A);
-    Button4 = button("Button4", "反选", {337, 351, 75, 25}, &TNewMRP::UnSel_all_A);
-    Button5 = button("Button5", "确定开始打包", {10, 383, 399, 49}, &TNewMRP::go_packing_all);
-    Button6 = button("Button6", "返回", {434, 383, 247, 49}, &TNewMRP::giveUp);
-    Button7 = button("Button7", "打开其他mrp文件", {499, 4, 190, 25}, &TNewMRP::OpenOneMRP);
-    Button8 = button("Button8", "清空下面列表", {259, 4, 145, 25}, nullptr);
+    Button3 = button("Button3", {258, 351, 70, 25}, &TNewMRP::Sel_all_A);
+    Button4 = button("Button4", {337, 351, 75, 25}, &TNewMRP::UnSel_all_A);
+    Button5 = button("Button5", {10, 383, 399, 49}, &TNewMRP::go_packing_all);
+    Button6 = button("Button6", {434, 383, 247, 49}, &TNewMRP::giveUp);
+    Button7 = button("Button7", {499, 4, 190, 25}, &TNewMRP::OpenOneMRP);
+    Button8 = button("Button8", {259, 4, 145, 25}, nullptr);
     connect(Button8, &QPushButton::clicked, this, [this] { Clear_All_Contents(); });
-    Button9 = button("Button9", "删除上面选中的文件", {258, 319, 154, 25},
-                     &TNewMRP::remove_selected_item);
-    Button10 = button("Button10", "编辑档案", {416, 4, 75, 25}, nullptr);
-    Label3 = label("Label3", "", {12, 446, 677, 19});
+    Button9 = button("Button9", {258, 319, 154, 25}, &TNewMRP::remove_selected_item);
+    Button10 = button("Button10", {416, 4, 75, 25}, nullptr);
+    Label3 = label("Label3", {12, 446, 677, 19});
     Label3->setStyleSheet(QStringLiteral("color: #C00000;"));
+    retranslateUi();
 
     m_channel = std::make_unique<iDebug>();
     m_debug = std::make_unique<DebugChannelDiagnostics>(*m_channel);
@@ -83,13 +80,46 @@ TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
 
 TNewMRP::~TNewMRP() = default;
 
+void TNewMRP::retranslateUi() {
+    showCaption();
+    Label1->setText(tr("底下列表为新mrp包内资源"));
+    Label2->setText(tr("底下是mrp资源（资料源）"));
+    BitBtn1->setText(tr("加入到右侧列表"));
+    Button1->setText(tr("全选"));
+    Button2->setText(tr("反选"));
+    BitBtn2->setText(tr("  加入新文件  "));
+    Button3->setText(tr("全选"));
+    Button4->setText(tr("反选"));
+    Button5->setText(tr("确定开始打包"));
+    Button6->setText(tr("返回"));
+    Button7->setText(tr("打开其他mrp文件"));
+    Button8->setText(tr("清空下面列表"));
+    Button9->setText(tr("删除上面选中的文件"));
+    Button10->setText(tr("编辑档案"));
+    Label3->setText(m_status ? m_status() : QString());
+}
+
+void TNewMRP::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+// The caption names the source package on view, if any.
+void TNewMRP::showCaption() {
+    setWindowTitle(m_sourceName.isEmpty()
+                       ? tr("打包新mrp文件")
+                       : tr("打包成新的 MRP 檔案 --> 正在看的來源檔案: ") + m_sourceName);
+}
+
 void TNewMRP::tell(const QString& text) {
     m_message(text);
 }
 
-// The status line holds what the last action refused or stopped, until the next action.
-void TNewMRP::setStatus(const QString& text) {
-    Label3->setText(text);
+// The status line holds what the last action refused or stopped, until the next action. It
+// keeps how to word it, so that it follows a change of language.
+void TNewMRP::setStatus(std::function<QString()> text) {
+    m_status = std::move(text);
+    Label3->setText(m_status ? m_status() : QString());
 }
 
 QPoint TNewMRP::besidePosition(const QRect& anchor, const QSize& size, const QRect& screen) {
@@ -124,8 +154,7 @@ bool TNewMRP::askClear() {
     QMessageBox::StandardButton answer = m_nextAnswer;
     m_nextAnswer = QMessageBox::NoButton;
     if (answer == QMessageBox::NoButton)
-        answer =
-            QMessageBox::question(this, QString(), QStringLiteral("確定要清除底下全部的內容 ?"),
-                                  QMessageBox::Yes | QMessageBox::No);
+        answer = QMessageBox::question(this, QString(), tr("確定要清除底下全部的內容 ?"),
+                                       QMessageBox::Yes | QMessageBox::No);
     return answer == QMessageBox::Yes;
 }

@@ -87,9 +87,15 @@ public:
     [[nodiscard]] static QPoint besidePosition(const QRect& anchor, const QSize& size,
                                                const QRect& screen);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Sets every text of the window in the current language.
+    void retranslateUi();
+    void showCaption();
     void placeHeaderEditor();
-    void setStatus(const QString& text);
+    void setStatus(std::function<QString()> text);
     [[nodiscard]] QString failureText(const pakscope::builder::WriteResult& r) const;
     void setAllChecks(QListWidget* list, bool checked);
     void addRow(QListWidget* list, const std::string& text);
@@ -101,6 +107,8 @@ private:
     THdrInfo* m_headerEditor;
     pakscope::builder::Composition m_composition;
     std::filesystem::path m_target;
+    QString m_sourceName;               // the source package on view, for the caption
+    std::function<QString()> m_status;  // the status line's text, if any
     std::unique_ptr<pakscope::iDebug> m_channel;
     std::unique_ptr<pakscope::builder::Diagnostics> m_debug;
     pakscope::builder::Diagnostics* m_debugOverride = nullptr;

@@ -11,12 +11,6 @@
 using namespace pakscope;
 using namespace pakscope::builder;
 
-namespace {
-
-const QString kSourceCaption = QStringLiteral("打包成新的 MRP 檔案 --> 正在看的來源檔案: ");
-
-}  // namespace
-
 void TNewMRP::StartComposition() {
     setStatus({});
     show();
@@ -29,13 +23,14 @@ void TNewMRP::StartComposition() {
     m_composition.reset();
     ChkLstBox1->clear();
     ChkLstBox2->clear();
-    setWindowTitle(QStringLiteral("打包新mrp文件"));
+    m_sourceName.clear();
+    showCaption();
 }
 
 void TNewMRP::OpenOneMRP() {
     setStatus({});
     const QString path =
-        chooseFile(QStringLiteral("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
+        chooseFile(tr("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
     if (path.isEmpty()) return;
     // A refused file changes nothing; the status line says why.
     const QString name = QFileInfo(path).fileName();
@@ -43,19 +38,20 @@ void TNewMRP::OpenOneMRP() {
     case AddResult::Added:
         break;
     case AddResult::SourceSlotsFull:
-        tell(QStringLiteral("來源檔案最多 %1 個, 無法再開啟其他 MRP 檔案").arg(kMaxSourceSlots));
+        tell(tr("來源檔案最多 %1 個, 無法再開啟其他 MRP 檔案").arg(kMaxSourceSlots));
         return;
     case AddResult::NotAPackage:
-        setStatus(QStringLiteral("不是 MRP 檔案, 沒有開啟: ") + name);
+        setStatus([name] { return tr("不是 MRP 檔案, 沒有開啟: ") + name; });
         return;
     case AddResult::NotARegularFile:
-        setStatus(QStringLiteral("不是一般檔案, 沒有開啟: ") + name);
+        setStatus([name] { return tr("不是一般檔案, 沒有開啟: ") + name; });
         return;
     default:
-        setStatus(QStringLiteral("無法讀取檔案, 沒有開啟: ") + name);
+        setStatus([name] { return tr("無法讀取檔案, 沒有開啟: ") + name; });
         return;
     }
-    setWindowTitle(kSourceCaption + QFileInfo(path).fileName());
+    m_sourceName = name;
+    showCaption();
     refillSourceList();
 }
 
@@ -80,7 +76,7 @@ void TNewMRP::Add_to_new_mrp() {
         if (ChkLstBox2->item(i)->checkState() == Qt::Checked) rows.push_back(std::size_t(i));
     const std::size_t before = m_composition.ComposedCount();
     if (m_composition.addSourceEntries(rows) == AddResult::ItemsFull) {
-        tell(QStringLiteral("新檔案最多只能放 %1 個項目, 這些項目沒有加入").arg(kMaxComposedItems));
+        tell(tr("新檔案最多只能放 %1 個項目, 這些項目沒有加入").arg(kMaxComposedItems));
         return;
     }
     for (std::size_t k = before; k < m_composition.ComposedCount(); ++k)
@@ -89,10 +85,10 @@ void TNewMRP::Add_to_new_mrp() {
 
 void TNewMRP::Select_one_file() {
     setStatus({});
-    const QString path = chooseFile(QStringLiteral("All files (*);;Txt files (*.txt)"));
+    const QString path = chooseFile(tr("All files (*);;Txt files (*.txt)"));
     if (path.isEmpty()) return;
     if (m_composition.addLooseFile(QFile::encodeName(path).toStdString()) == AddResult::ItemsFull) {
-        tell(QStringLiteral("新檔案最多只能放 %1 個項目, 這個檔案沒有加入").arg(kMaxComposedItems));
+        tell(tr("新檔案最多只能放 %1 個項目, 這個檔案沒有加入").arg(kMaxComposedItems));
         return;
     }
     addRow(ChkLstBox1, m_composition.composedRowText(m_composition.ComposedCount() - 1));

@@ -45,45 +45,44 @@ QString TNewMRP::failureText(const WriteResult& r) const {
     const QString detail = pathText(r.detail);
     switch (r.status) {
     case WriteResult::Status::BadNumber:
-        return fromBytes(r.message);
+        return tr("'%1' is not a valid integer value").arg(fromBytes(r.detail));
     case WriteResult::Status::CannotWrite:
-        return QStringLiteral("寫出檔案時, 發生錯誤: %1\n%2")
-            .arg(pathText(m_target.string()), detail);
+        return tr("寫出檔案時, 發生錯誤: %1\n%2").arg(pathText(m_target.string()), detail);
     default:
         break;
     }
     QString reason;
     switch (r.problem) {
     case ItemProblem::NotRegular:
-        reason = QStringLiteral("不是一般檔案 (管道, 裝置或資料夾): ") + detail;
+        reason = tr("不是一般檔案 (管道, 裝置或資料夾): ") + detail;
         break;
     case ItemProblem::CannotCompress:
-        reason = QStringLiteral("壓縮檔案時, 發生錯誤: ") + detail;
+        reason = tr("壓縮檔案時, 發生錯誤: ") + detail;
         break;
     case ItemProblem::TooLarge:
-        reason = QStringLiteral("檔案太大, 放不進 MRP 檔案");
+        reason = tr("檔案太大, 放不進 MRP 檔案");
         break;
     case ItemProblem::PackageTooLarge:
-        reason = QStringLiteral("新檔案會超過 4 GB");
+        reason = tr("新檔案會超過 4 GB");
         break;
     case ItemProblem::ReadsShort:
-        reason = QStringLiteral("來源檔案已改變或已損壞, 資料不足: ") + detail;
+        reason = tr("來源檔案已改變或已損壞, 資料不足: ") + detail;
         break;
     case ItemProblem::Changed:
-        reason = QStringLiteral("檔案在打包時改變了: ") + detail;
+        reason = tr("檔案在打包時改變了: ") + detail;
         break;
     default:
-        reason = QStringLiteral("無法讀取檔案: ") + detail;
+        reason = tr("無法讀取檔案: ") + detail;
         break;
     }
-    return QStringLiteral("打包在第 %1 項 (%2) 停止: %3\n%4 沒有改變")
+    return tr("打包在第 %1 項 (%2) 停止: %3\n%4 沒有改變")
         .arg(r.failedItem + 1)
         .arg(itemName(m_composition, r.failedItem), reason, pathText(m_target.string()));
 }
 
 void TNewMRP::go_packing_all() {
     setStatus({});
-    QProgressDialog progress(QStringLiteral("确定开始打包"), QStringLiteral("取消"), 0, 1, this);
+    QProgressDialog progress(tr("确定开始打包"), tr("取消"), 0, 1, this);
     // While it shows, the dialog is the only window that takes input, so nothing can change
     // the composition under the run; before it shows, input waits.
     progress.setWindowModality(Qt::ApplicationModal);
@@ -131,13 +130,13 @@ void TNewMRP::go_packing_all() {
     QApplication::restoreOverrideCursor();
     progress.reset();
     if (r.ok()) {
-        m_done(QStringLiteral("已寫出 %1\n共 %2 個項目")
-                   .arg(pathText(m_target.string()))
-                   .arg(r.entries));
+        m_done(tr("已寫出 %1\n共 %2 個項目").arg(pathText(m_target.string())).arg(r.entries));
         return;
     }
     if (r.status == WriteResult::Status::Cancelled) {
-        setStatus(QStringLiteral("已取消打包, %1 沒有改變").arg(pathText(m_target.string())));
+        setStatus([target = pathText(m_target.string())] {
+            return tr("已取消打包, %1 沒有改變").arg(target);
+        });
         return;
     }
     tell(failureText(r));

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,7 +38,6 @@ public:
 
 TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Extr"));
-    setWindowTitle(QStringLiteral("解出文件到   "));
     // The position is the frame's; the size is the client area's.
     move(40, 8);
     resize(468, 527);
@@ -54,8 +54,8 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
         box.exec();
     };
 
-    auto label = [this](const char* name, const char* caption, QRect place, const QColor& c) {
-        auto* l = new QLabel(QString::fromUtf8(caption), this);
+    auto label = [this](const char* name, QRect place, const QColor& c) {
+        auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(place);
         QFont lf = l->font();
@@ -64,16 +64,15 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
         l->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
         return l;
     };
-    auto button = [this](const char* name, const char* caption, QRect place,
-                         void (TExtr::*handler)()) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto button = [this](const char* name, QRect place, void (TExtr::*handler)()) {
+        auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(place);
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
 
-    Label1 = label("Label1", "请勾选要解出的文件", {8, 8, 220, 21}, Qt::yellow);
+    Label1 = label("Label1", {8, 8, 220, 21}, Qt::yellow);
     ChkLstBox = new QListWidget(this);
     ChkLstBox->setObjectName(QStringLiteral("ChkLstBox"));
     ChkLstBox->setGeometry(8, 32, 257, 225);
@@ -81,18 +80,16 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     colour(ChkLstBox, QPalette::Text, Qt::white);
     ChkLstBox->setItemDelegate(new RowHeight19(ChkLstBox));
     ChkLstBox->setUniformItemSizes(true);
-    CheckBox1 = new QCheckBox(QStringLiteral("只解压里面的mrp文件"), this);
+    CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(280, 40, 161, 17);
     CheckBox1->setChecked(true);
     colour(CheckBox1, QPalette::WindowText, Qt::white);
-    CheckBox1->adjustSize();
-    Button3 = button("Button3", "全选", {320, 72, 81, 25}, &TExtr::Button3Click);
-    Button4 = button("Button4", "反选", {320, 112, 81, 25}, &TExtr::Button4Click);
-    Button1 = button("Button1", "开始解压", {304, 152, 113, 41}, &TExtr::go_Extracts);
-    Button2 = button("Button2", "采用下面的输出目录", {280, 208, 161, 41}, &TExtr::use_marked_dir);
-    Label2 = label("Label2", "请选择底下的目录来存放解压缩后的文件", {8, 264, 414, 21},
-                   QColor(0, 255, 0));
+    Button3 = button("Button3", {320, 72, 81, 25}, &TExtr::Button3Click);
+    Button4 = button("Button4", {320, 112, 81, 25}, &TExtr::Button4Click);
+    Button1 = button("Button1", {304, 152, 113, 41}, &TExtr::go_Extracts);
+    Button2 = button("Button2", {280, 208, 161, 41}, &TExtr::use_marked_dir);
+    Label2 = label("Label2", {8, 264, 414, 21}, QColor(0, 255, 0));
 
     DriveComboBox1 = new QComboBox(this);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
@@ -133,5 +130,28 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
     colour(FileListBox1, QPalette::Base, QColor(128, 0, 64));
     colour(FileListBox1, QPalette::Text, Qt::white);
 
+    retranslateUi();
     setCurrentFolder(QDir::currentPath());
+}
+
+void TExtr::retranslateUi() {
+    showCaption();
+    Label1->setText(tr("请勾选要解出的文件"));
+    CheckBox1->setText(tr("只解压里面的mrp文件"));
+    CheckBox1->adjustSize();
+    Button3->setText(tr("全选"));
+    Button4->setText(tr("反选"));
+    Button1->setText(tr("开始解压"));
+    Button2->setText(tr("采用下面的输出目录"));
+    Label2->setText(tr("请选择底下的目录来存放解压缩后的文件"));
+}
+
+void TExtr::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+// The caption names the folder the files go to, once there is one.
+void TExtr::showCaption() {
+    setWindowTitle(TargetFolder.isEmpty() ? tr("解出文件到   ") : tr("解出檔案到 ") + TargetFolder);
 }

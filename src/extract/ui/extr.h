@@ -57,7 +57,14 @@ public slots:
     void go_Extracts();
     void packageChanged();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Sets every text of the window in the current language.
+    void retranslateUi();
+    void showCaption();
+
     // Each row of the entry list carries the catalogue index of the entry it shows.
     static constexpr int kEntryRole = Qt::UserRole + 1;
 

@@ -57,7 +57,7 @@ void TExtr::packageChanged() {
 
 void TExtr::SetTargetFolder(const QString& folder) {
     TargetFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    setWindowTitle(QStringLiteral("解出檔案到 ") + TargetFolder);
+    showCaption();
 }
 
 void TExtr::Button3Click() {

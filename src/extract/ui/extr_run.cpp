@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QProgressDialog>
@@ -34,35 +35,41 @@ QString problemText(const extract::EntryReport& r) {
     case Problem::None:
         break;
     case Problem::NoSuchEntry:
-        parts << QStringLiteral("沒有這個檔案");
+        parts << QCoreApplication::translate("TExtr", "沒有這個檔案");
         break;
     case Problem::NotPlainName:
-        parts << QStringLiteral("略過: 不是單純的檔名");
+        parts << QCoreApplication::translate("TExtr", "略過: 不是單純的檔名");
         break;
     case Problem::FolderInTheWay:
-        parts << QStringLiteral("已有同名的目錄, 無法寫出");
+        parts << QCoreApplication::translate("TExtr", "已有同名的目錄, 無法寫出");
         break;
     case Problem::CannotCreate:
-        parts << QStringLiteral("無法在目錄中建立檔案: ") + errnoText(r.error);
+        parts << QCoreApplication::translate("TExtr", "無法在目錄中建立檔案: ") +
+                     errnoText(r.error);
         break;
     case Problem::CannotWrite:
-        parts << QStringLiteral("寫出檔案時, 發生錯誤: ") + errnoText(r.error);
+        parts << QCoreApplication::translate("TExtr", "寫出檔案時, 發生錯誤: ") +
+                     errnoText(r.error);
         break;
     case Problem::DecompressFailed:
-        parts << QStringLiteral("解壓縮失敗 (%1), 原始資料已寫成 %2").arg(tool, gzName);
+        parts << QCoreApplication::translate("TExtr", "解壓縮失敗 (%1), 原始資料已寫成 %2")
+                     .arg(tool, gzName);
         break;
     case Problem::RawNotKept:
-        parts << QStringLiteral("解壓縮失敗 (%1), 原始資料也無法寫成 %2: %3")
+        parts << QCoreApplication::translate("TExtr", "解壓縮失敗 (%1), 原始資料也無法寫成 %2: %3")
                      .arg(tool, gzName,
-                          r.error == EEXIST ? QStringLiteral("已有同名的檔案")
+                          r.error == EEXIST ? QCoreApplication::translate("TExtr", "已有同名的檔案")
                                             : errnoText(r.error));
         break;
     }
     if (r.cutShort)
-        parts << QStringLiteral("檔案不完整: 封包只有 %2 位元組中的 %1 位元組")
+        parts << QCoreApplication::translate("TExtr",
+                                             "檔案不完整: 封包只有 %2 位元組中的 %1 位元組")
                      .arg(r.storedBytes)
                      .arg(r.length);
-    if (r.replacedBy) parts << QStringLiteral("被第 %1 個同名的檔案取代").arg(*r.replacedBy + 1);
+    if (r.replacedBy)
+        parts << QCoreApplication::translate("TExtr", "被第 %1 個同名的檔案取代")
+                     .arg(*r.replacedBy + 1);
     return QString::fromStdString(r.name) + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
 }
 
@@ -72,11 +79,13 @@ QString runErrorText(const extract::ExtractResult& r) {
     case extract::RunError::None:
         return {};
     case extract::RunError::FolderUnusable:
-        return QStringLiteral("無法使用目錄 %1: %2").arg(path, errnoText(r.errorNumber));
+        return QCoreApplication::translate("TExtr", "無法使用目錄 %1: %2")
+            .arg(path, errnoText(r.errorNumber));
     case extract::RunError::PackageUnopenable:
-        return QStringLiteral("無法開啟檔案 %1").arg(path);
+        return QCoreApplication::translate("TExtr", "無法開啟檔案 %1").arg(path);
     case extract::RunError::WriteFailed:
-        return QStringLiteral("寫出檔案 %1 時, 發生錯誤: %2, 未寫完的檔案已刪除, 解出停止")
+        return QCoreApplication::translate(
+                   "TExtr", "寫出檔案 %1 時, 發生錯誤: %2, 未寫完的檔案已刪除, 解出停止")
             .arg(path, errnoText(r.errorNumber));
     }
     return {};
@@ -101,14 +110,14 @@ void TExtr::go_Extracts() {
             entries.push_back(std::size_t(item->data(kEntryRole).toULongLong()));
     if (entries.empty() || !m_package) {
         // Nothing to report as done: the dialog stays for the ticks.
-        m_message(QStringLiteral("解出檔案"), QStringLiteral("沒有勾選任何檔案"));
+        m_message(tr("解出檔案"), tr("沒有勾選任何檔案"));
         return;
     }
 
     // The bar goes by the stored bytes read, so a large entry moves it too. The work runs on
     // worker threads; this thread moves the files into place and keeps the window alive.
     constexpr int kSteps = 1000;
-    QProgressDialog progress(QStringLiteral("开始解压"), QStringLiteral("取消"), 0, kSteps, this);
+    QProgressDialog progress(tr("开始解压"), tr("取消"), 0, kSteps, this);
     progress.setObjectName(QStringLiteral("ExtractProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -133,17 +142,15 @@ void TExtr::go_Extracts() {
         entries, QFile::encodeName(TargetFolder).toStdString(), CheckBox1->isChecked(), options);
     progress.reset();
 
-    QStringList lines{QStringLiteral("寫出 %1 個檔案到 %2").arg(filesWritten(r)).arg(TargetFolder)};
+    QStringList lines{tr("寫出 %1 個檔案到 %2").arg(filesWritten(r)).arg(TargetFolder)};
     QStringList problems;
     if (r.error != extract::RunError::None) problems << runErrorText(r);
     for (const auto& e : r.entries)
         if (!extract::WrittenAsAsked(e)) problems << problemText(e);
     if (r.cancelled)
-        problems << QStringLiteral("處理 %2 個檔案中的 %1 個之後, 停止")
-                        .arg(r.entries.size())
-                        .arg(r.requested);
-    QString text = QStringLiteral("解出檔案\n") + lines.join(QLatin1Char('\n'));
+        problems << tr("處理 %2 個檔案中的 %1 個之後, 停止").arg(r.entries.size()).arg(r.requested);
+    QString text = tr("解出檔案") + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     if (!problems.isEmpty()) text += QStringLiteral("\n\n") + problems.join(QLatin1Char('\n'));
-    m_message(QStringLiteral("完成"), text);
+    m_message(tr("完成"), text);
     hide();
 }

@@ -42,11 +42,9 @@ void PicturePanel::FindWidth() {
 
     const viewer::WidthRanking ranking = viewer::FindWidths(*m_picture);
     if (ranking.candidates.empty()) {
-        m_widthMenu->addAction(QStringLiteral("沒有圖片可量"))
-            ->setEnabled(false);  // nothing to measure
+        m_widthMenu->addAction(tr("沒有圖片可量"))->setEnabled(false);  // nothing to measure
     } else if (!ranking.confident) {
-        m_widthMenu->addAction(QStringLiteral("找不到明確的寬度"))
-            ->setEnabled(false);  // no clear width
+        m_widthMenu->addAction(tr("找不到明確的寬度"))->setEnabled(false);  // no clear width
     }
     m_widthMenu->setStyleSheet(QStringLiteral("QMenu { icon-size: %1px; }").arg(kThumbnail));
     for (std::size_t i = 0; i < ranking.candidates.size() && i < kCandidates; ++i) {
@@ -70,16 +68,16 @@ void PicturePanel::ChooseFoundWidth(std::int32_t width) {
 
 bool PicturePanel::savePicturePng(const QString& path, QString& error) const {
     if (m_picture->size() < 2) {
-        error = QStringLiteral("沒有圖片");  // no picture
+        error = tr("沒有圖片");  // no picture
         return false;
     }
     if (BitmapWidth < 1) {
-        error = QStringLiteral("寬度不對: %1").arg(BitmapWidth);  // not a width
+        error = tr("寬度不對: %1").arg(BitmapWidth);  // not a width
         return false;
     }
     const QImage image = viewer::PixelsToImage(*m_picture, BitmapWidth);
     if (image.isNull()) {
-        error = QStringLiteral("圖片太大: %1 x %2")
+        error = tr("圖片太大: %1 x %2")
                     .arg(BitmapWidth)
                     .arg(viewer::PictureRows(m_picture->size(), BitmapWidth));
         return false;

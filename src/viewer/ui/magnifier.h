@@ -16,4 +16,10 @@ public:
 
     // Shows MagnifierBitmap in the box, stretched without smoothing, and repaints at once.
     void showBitmap();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslateUi();
 };

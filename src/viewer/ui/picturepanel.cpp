@@ -11,6 +11,7 @@
 #include "viewer/width.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -52,6 +53,7 @@ PicturePanel::PicturePanel(QWidget* parent)
     buildControls();
     buildWidthItems();
     applyLook();
+    retranslateUi();
     BitmapWidth = 16;
     ResetViewBitmap();
 }
@@ -63,11 +65,11 @@ void PicturePanel::buildControls() {
     Image1->setGeometry(181, 7, 256, 256);
     connect(Image1, &ImageBox::mouseMoved, this, &PicturePanel::SaveMsXY);
     connect(Image1, &ImageBox::doubleClicked, this, &PicturePanel::ShowWholePicture);
-    Label2 = named(new QLabel(QStringLiteral("设置宽度:"), this), "Label2");
+    Label2 = named(new QLabel(this), "Label2");
     Label2->move(12, 10);
     Edit1 = named(new QLineEdit(QStringLiteral("16"), this), "Edit1");
     Edit1->setGeometry(111, 10, 50, 27);
-    Button2 = named(new QPushButton(QStringLiteral("修改"), this), "Button2");
+    Button2 = named(new QPushButton(this), "Button2");
     Button2->setGeometry(111, 41, 49, 22);
     connect(Button2, &QPushButton::clicked, this, &PicturePanel::UserRePlot);
     connect(Edit1, &QLineEdit::returnPressed, this, &PicturePanel::UserRePlot);
@@ -78,46 +80,19 @@ void PicturePanel::buildControls() {
         QRect place;
         StepIcon icon;
         void (PicturePanel::*handler)();
-        const char* tip;
     };
     const Step steps[] = {
-        {&SpdBtn1,
-         "SpdBtn1",
-         {14, 41, 35, 19},
-         StepIcon::Minus4,
-         &PicturePanel::Width_sub_4,
-         "width − 4"},
-        {&SpdBtn2,
-         "SpdBtn2",
-         {62, 41, 36, 19},
-         StepIcon::Plus4,
-         &PicturePanel::Width_add_4,
-         "width + 4"},
-        {&SpdBtn3,
-         "SpdBtn3",
-         {14, 72, 35, 22},
-         StepIcon::Minus16,
-         &PicturePanel::Width_sub_16,
-         "width − 16"},
-        {&SpdBtn4,
-         "SpdBtn4",
-         {62, 72, 35, 22},
-         StepIcon::Plus16,
-         &PicturePanel::Width_add_16,
-         "width + 16"},
-        {&SpdBtn5,
-         "SpdBtn5",
-         {120, 69, 28, 29},
-         StepIcon::Magnifier,
-         &PicturePanel::MagnifyImage,
-         "magnifier"},
+        {&SpdBtn1, "SpdBtn1", {14, 41, 35, 19}, StepIcon::Minus4, &PicturePanel::Width_sub_4},
+        {&SpdBtn2, "SpdBtn2", {62, 41, 36, 19}, StepIcon::Plus4, &PicturePanel::Width_add_4},
+        {&SpdBtn3, "SpdBtn3", {14, 72, 35, 22}, StepIcon::Minus16, &PicturePanel::Width_sub_16},
+        {&SpdBtn4, "SpdBtn4", {62, 72, 35, 22}, StepIcon::Plus16, &PicturePanel::Width_add_16},
+        {&SpdBtn5, "SpdBtn5", {120, 69, 28, 29}, StepIcon::Magnifier, &PicturePanel::MagnifyImage},
     };
     SpdBtnFind = named(new QToolButton(this), "SpdBtnFind");
     SpdBtnFind->setGeometry(150, 69, 28, 29);
     SpdBtnFind->setIcon(DrawStepIcon(StepIcon::FindWidth));
     SpdBtnFind->setIconSize(QSize(22, 25));
     SpdBtnFind->setAutoRaise(true);
-    SpdBtnFind->setToolTip(QStringLiteral("Find width"));
     connect(SpdBtnFind, &QToolButton::clicked, this, &PicturePanel::FindWidth);
     for (const Step& s : steps) {
         auto* b = named(new QToolButton(this), s.name);
@@ -125,7 +100,6 @@ void PicturePanel::buildControls() {
         b->setIcon(DrawStepIcon(s.icon));
         b->setIconSize(s.place.size() - QSize(6, 4));
         b->setAutoRaise(true);
-        b->setToolTip(QString::fromUtf8(s.tip));
         connect(b, &QToolButton::clicked, this, s.handler);
         *s.button = b;
     }
@@ -135,28 +109,20 @@ void PicturePanel::buildWidthItems() {
     struct Width {
         QAction** action;
         const char* name;
-        const char* caption;
         Qt::Key key;
         void (PicturePanel::*handler)();
     };
     const Width widths[] = {
-        {&MI_Bitmapwidth8dots, "MI_Bitmapwidth8dots", "Bitmap width: &8 dots", Qt::Key_F1,
-         &PicturePanel::set_width_8},
-        {&MI_Bitmapwidth16dots, "MI_Bitmapwidth16dots", "Bitmap width: &16 dots", Qt::Key_F2,
-         &PicturePanel::set_width_16},
-        {&MI_Bitmapwidth24dots, "MI_Bitmapwidth24dots", "Bitmap width: &24 dots", Qt::Key_F3,
-         &PicturePanel::set_width_24},
-        {&MI_Bitmapwidth32dots, "MI_Bitmapwidth32dots", "Bitmap width: &32 dots", Qt::Key_F4,
-         &PicturePanel::set_width_32},
-        {&MI_Bitmapwidth64dots, "MI_Bitmapwidth64dots", "Bitmap width: &64 dots", Qt::Key_F5,
-         &PicturePanel::set_width_64},
-        {&MI_Bitmapwidth128dots, "MI_Bitmapwidth128dots", "Bitmap width: 128 &dots", Qt::Key_F6,
-         &PicturePanel::set_width_128},
-        {&MI_Bitmapwidth256dots, "MI_Bitmapwidth256dots", "Bitmap width: 256 d&ots", Qt::Key_F7,
-         &PicturePanel::set_width_256},
+        {&MI_Bitmapwidth8dots, "MI_Bitmapwidth8dots", Qt::Key_F1, &PicturePanel::set_width_8},
+        {&MI_Bitmapwidth16dots, "MI_Bitmapwidth16dots", Qt::Key_F2, &PicturePanel::set_width_16},
+        {&MI_Bitmapwidth24dots, "MI_Bitmapwidth24dots", Qt::Key_F3, &PicturePanel::set_width_24},
+        {&MI_Bitmapwidth32dots, "MI_Bitmapwidth32dots", Qt::Key_F4, &PicturePanel::set_width_32},
+        {&MI_Bitmapwidth64dots, "MI_Bitmapwidth64dots", Qt::Key_F5, &PicturePanel::set_width_64},
+        {&MI_Bitmapwidth128dots, "MI_Bitmapwidth128dots", Qt::Key_F6, &PicturePanel::set_width_128},
+        {&MI_Bitmapwidth256dots, "MI_Bitmapwidth256dots", Qt::Key_F7, &PicturePanel::set_width_256},
     };
     for (const Width& w : widths) {
-        auto* a = new QAction(QString::fromLatin1(w.caption), this);
+        auto* a = new QAction(this);
         a->setObjectName(QString::fromLatin1(w.name));
         a->setShortcut(QKeySequence(Qt::CTRL | w.key));
         a->setCheckable(true);
@@ -164,11 +130,11 @@ void PicturePanel::buildWidthItems() {
         *w.action = a;
     }
     MI_Bitmapwidth16dots->setChecked(true);
-    MI_FindWidth = new QAction(QStringLiteral("Find width"), this);
+    MI_FindWidth = new QAction(this);
     MI_FindWidth->setObjectName(QStringLiteral("MI_FindWidth"));
     MI_FindWidth->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8));
     connect(MI_FindWidth, &QAction::triggered, this, &PicturePanel::FindWidth);
-    MI_ShowWholePicture = new QAction(QStringLiteral("Show whole picture"), this);
+    MI_ShowWholePicture = new QAction(this);
     MI_ShowWholePicture->setObjectName(QStringLiteral("MI_ShowWholePicture"));
     MI_ShowWholePicture->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
     connect(MI_ShowWholePicture, &QAction::triggered, this, &PicturePanel::ShowWholePicture);
@@ -186,11 +152,36 @@ void PicturePanel::applyLook() {
     Edit1->setPalette(edit);
     Label2->setFont(KaiFont(20, true));
     Label2->setStyleSheet(QStringLiteral("color: yellow;"));
-    Label2->adjustSize();
     Button2->setFont(KaiFont(17));
     Button2->setStyleSheet(QStringLiteral(
         "QPushButton#Button2 { color: white; background: rgb(39,3,61); border: 1px solid white; }"
         "QPushButton#Button2:pressed { background: rgb(106,0,106); }"));
+}
+
+void PicturePanel::retranslateUi() {
+    Label2->setText(tr("设置宽度:"));
+    Label2->adjustSize();
+    Button2->setText(tr("修改"));
+    SpdBtn1->setToolTip(tr("width − 4"));
+    SpdBtn2->setToolTip(tr("width + 4"));
+    SpdBtn3->setToolTip(tr("width − 16"));
+    SpdBtn4->setToolTip(tr("width + 16"));
+    SpdBtn5->setToolTip(tr("magnifier"));
+    SpdBtnFind->setToolTip(tr("Find width"));
+    MI_Bitmapwidth8dots->setText(tr("Bitmap width: &8 dots"));
+    MI_Bitmapwidth16dots->setText(tr("Bitmap width: &16 dots"));
+    MI_Bitmapwidth24dots->setText(tr("Bitmap width: &24 dots"));
+    MI_Bitmapwidth32dots->setText(tr("Bitmap width: &32 dots"));
+    MI_Bitmapwidth64dots->setText(tr("Bitmap width: &64 dots"));
+    MI_Bitmapwidth128dots->setText(tr("Bitmap width: 128 &dots"));
+    MI_Bitmapwidth256dots->setText(tr("Bitmap width: 256 d&ots"));
+    MI_FindWidth->setText(tr("Find width"));
+    MI_ShowWholePicture->setText(tr("Show whole picture"));
+}
+
+void PicturePanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QWidget::changeEvent(event);
 }
 
 std::array<QAction*, 7> PicturePanel::widthItems() const {
@@ -277,7 +268,7 @@ void PicturePanel::UserRePlot() {
     const auto width = text::ParseInteger(typed.toStdString());
     if (!width) {
         // Nothing changes: width, marks and picture stay as they were.
-        m_errorBox(QString::fromStdString(text::NotValidIntegerMessage(typed.toStdString())));
+        m_errorBox(tr("'%1' is not a valid integer value").arg(typed));
         return;
     }
     BitmapWidth = *width;

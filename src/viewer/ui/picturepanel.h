@@ -127,7 +127,12 @@ public slots:
     void SaveMsXY(int x, int y);
     void UpdateMagnifier();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Sets every text of the panel and its menu items in the current language.
+    void retranslateUi();
     void buildControls();
     void buildWidthItems();
     void applyLook();

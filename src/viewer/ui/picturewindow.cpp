@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -24,7 +25,6 @@ using namespace pakscope;
 PictureWindow::PictureWindow(PicturePanel* panel, QWidget* owner)
     : QMainWindow(owner, Qt::Window), m_panel(panel) {
     setObjectName(QStringLiteral("PictureWindow"));
-    setWindowTitle(QStringLiteral("整張圖片"));  // whole picture
     resize(640, 520);
 
     m_canvas = new PictureCanvas(this);
@@ -39,22 +39,21 @@ PictureWindow::PictureWindow(PicturePanel* panel, QWidget* owner)
     statusBar()->addWidget(m_pixelLabel, 1);
     statusBar()->addPermanentWidget(m_sizeLabel);
 
-    QMenu* picture = menuBar()->addMenu(QStringLiteral("圖片"));  // picture
-    auto add = [&](const char* name, const QString& caption, const QKeySequence& key) {
-        QAction* a = picture->addAction(caption);
+    m_pictureMenu = menuBar()->addMenu(QString());
+    QMenu* picture = m_pictureMenu;
+    auto add = [&](const char* name, const QKeySequence& key) {
+        QAction* a = picture->addAction(QString());
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
         return a;
     };
-    MI_SavePng = add("MI_SavePng", QStringLiteral("Save picture as PNG..."),
-                     QKeySequence(Qt::CTRL | Qt::Key_S));
-    MI_Copy =
-        add("MI_Copy", QStringLiteral("複製圖片"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    MI_SavePng = add("MI_SavePng", QKeySequence(Qt::CTRL | Qt::Key_S));
+    MI_Copy = add("MI_Copy", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     picture->addSeparator();
-    MI_ZoomIn = add("MI_ZoomIn", QStringLiteral("放大"), QKeySequence(Qt::Key_Plus));
-    MI_ZoomOut = add("MI_ZoomOut", QStringLiteral("縮小"), QKeySequence(Qt::Key_Minus));
-    MI_Fit = add("MI_Fit", QStringLiteral("適合視窗"), QKeySequence(Qt::Key_F));
-    MI_Grid = add("MI_Grid", QStringLiteral("格線"), QKeySequence(Qt::Key_G));
+    MI_ZoomIn = add("MI_ZoomIn", QKeySequence(Qt::Key_Plus));
+    MI_ZoomOut = add("MI_ZoomOut", QKeySequence(Qt::Key_Minus));
+    MI_Fit = add("MI_Fit", QKeySequence(Qt::Key_F));
+    MI_Grid = add("MI_Grid", QKeySequence(Qt::Key_G));
     MI_Grid->setCheckable(true);
     MI_Grid->setChecked(true);
     connect(MI_SavePng, &QAction::triggered, this, &PictureWindow::savePng);
@@ -78,6 +77,37 @@ PictureWindow::PictureWindow(PicturePanel* panel, QWidget* owner)
             [this](int steps) { setZoom(m_zoom + steps); });
     connect(m_panel, &PicturePanel::pictureChanged, this, &PictureWindow::refresh);
     m_stale = true;
+    retranslateUi();
+}
+
+void PictureWindow::retranslateUi() {
+    setWindowTitle(tr("整張圖片"));
+    m_pictureMenu->setTitle(tr("圖片"));
+    MI_SavePng->setText(tr("Save picture as PNG..."));
+    MI_Copy->setText(tr("複製圖片"));
+    MI_ZoomIn->setText(tr("放大"));
+    MI_ZoomOut->setText(tr("縮小"));
+    MI_Fit->setText(tr("適合視窗"));
+    MI_Grid->setText(tr("格線"));
+    showSize();
+    if (m_pixel) showPixel(m_pixel->x(), m_pixel->y());
+}
+
+void PictureWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
+// The size readout: the picture's size and zoom, or why there is no picture to show.
+void PictureWindow::showSize() {
+    if (m_image.isNull()) {
+        const bool none = m_panel->pictureBytes().size() < 2;
+        m_sizeLabel->setText(none ? tr("沒有圖片")
+                                  : tr("寬度 %1: 無法顯示").arg(m_panel->bitmapWidth()));
+    } else {
+        m_sizeLabel->setText(
+            QStringLiteral("%1 x %2, %3x").arg(m_image.width()).arg(m_image.height()).arg(m_zoom));
+    }
 }
 
 void PictureWindow::refresh() {
@@ -90,12 +120,8 @@ void PictureWindow::refresh() {
     const std::int32_t width = m_panel->bitmapWidth();
     const auto bytes = m_panel->pictureBytes();
     m_image = bytes.size() >= 2 ? viewer::PixelsToImage(bytes, width) : QImage();
-    if (m_image.isNull())
-        m_sizeLabel->setText(bytes.size() < 2 ? QStringLiteral("沒有圖片")
-                                              : QStringLiteral("寬度 %1: 無法顯示").arg(width));
-    else
-        m_sizeLabel->setText(
-            QStringLiteral("%1 x %2, %3x").arg(m_image.width()).arg(m_image.height()).arg(m_zoom));
+    showSize();
+    m_pixel.reset();
     m_pixelLabel->clear();
     setZoom(m_zoom);
 }
@@ -103,9 +129,7 @@ void PictureWindow::refresh() {
 void PictureWindow::setZoom(int zoom) {
     m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     m_canvas->setPicture(m_image, m_zoom, MI_Grid->isChecked());
-    if (!m_image.isNull())
-        m_sizeLabel->setText(
-            QStringLiteral("%1 x %2, %3x").arg(m_image.width()).arg(m_image.height()).arg(m_zoom));
+    if (!m_image.isNull()) showSize();
 }
 
 void PictureWindow::fitToWindow() {
@@ -126,11 +150,13 @@ QString PictureWindow::pixelText() const {
 void PictureWindow::showPixel(std::int64_t x, std::int64_t y) {
     const auto p = viewer::PixelAt(m_panel->pictureBytes(), m_panel->bitmapWidth(), x, y);
     if (!p) {
+        m_pixel.reset();
         m_pixelLabel->clear();
         return;
     }
+    m_pixel = QPoint(int(x), int(y));
     const viewer::Rgb c = viewer::PixelColour(p->word);
-    m_pixelLabel->setText(QStringLiteral("x %1, y %2, 位移 $%3, 0x%4, R %5 G %6 B %7")
+    m_pixelLabel->setText(tr("x %1, y %2, 位移 $%3, 0x%4, R %5 G %6 B %7")
                               .arg(x)
                               .arg(y)
                               .arg(QString::number(p->offset, 16).toUpper().rightJustified(6, u'0'))
@@ -149,13 +175,13 @@ void PictureWindow::savePng() {
     path.swap(m_nextSaveFileName);
     if (path.isEmpty())
         path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("picture.png"),
-                                            QStringLiteral("PNG files (*.png)"));
+                                            tr("PNG files (*.png)"));
     if (path.isEmpty()) return;
     QString error;
     if (m_panel->savePicturePng(path, error))
-        statusBar()->showMessage(QStringLiteral("完成"), 5000);
+        statusBar()->showMessage(tr("完成"), 5000);
     else
-        statusBar()->showMessage(QStringLiteral("寫出檔案時, 發生錯誤: ") + error);
+        statusBar()->showMessage(tr("寫出檔案時, 發生錯誤: ") + error);
 }
 
 PictureCanvas::PictureCanvas(PictureWindow* window) : QWidget(window) {

@@ -8,10 +8,12 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <optional>
 
 class PicturePanel;
 class QAction;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class PictureCanvas;
 
@@ -51,13 +53,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 signals:
     // A click on the picture: the byte offset of that pixel in the entry.
     void pixelPicked(quint64 offset);
 
 private:
+    // Sets every text of the window in the current language.
+    void retranslateUi();
+    void showSize();
+
     PicturePanel* m_panel;
+    QMenu* m_pictureMenu = nullptr;
     PictureCanvas* m_canvas = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_pixelLabel = nullptr;
@@ -65,7 +73,8 @@ private:
     QImage m_image;
     int m_zoom = 1;
     QString m_nextSaveFileName;
-    bool m_stale = true;  // the panel changed while the window was hidden
+    std::optional<QPoint> m_pixel;  // the pixel the readout shows
+    bool m_stale = true;            // the panel changed while the window was hidden
 };
 
 // The zoomed picture, with the grid when asked and the zoom allows.

@@ -1,0 +1,212 @@
+// The windows' languages: the built-in English translation, switching open windows between
+// Chinese and English, and a translation with nothing left untranslated.
+
+#include "builder/ui/hdrinfo.h"
+#include "builder/ui/newmrp.h"
+#include "extract/ui/extr.h"
+#include "i18n/language.h"
+#include "viewer/ui/picturepanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using pakscope::i18n::CurrentLanguage;
+using pakscope::i18n::SetLanguage;
+
+namespace {
+
+// Every message of a .ts file that is in use (not vanished or obsolete).
+struct Message {
+    QString context;
+    QString source;
+    QString translation;
+    bool unfinished = false;
+};
+
+QList<Message> messagesInUse(const QString& tsPath) {
+    QFile file(tsPath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QList<Message> out;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message m;
+    QString type;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == u"name") {
+            context = xml.readElementText();
+        } else if (xml.name() == u"message") {
+            m = Message{context, {}, {}, false};
+        } else if (xml.name() == u"source") {
+            m.source = xml.readElementText();
+        } else if (xml.name() == u"translation") {
+            type = xml.attributes().value(QLatin1String("type")).toString();
+            m.translation = xml.readElementText();
+            m.unfinished = type == u"unfinished";
+            if (type != u"vanished" && type != u"obsolete") out << m;
+        }
+    }
+    return xml.hasError() ? QList<Message>{} : out;
+}
+
+QSet<QString> placeholders(const QString& text) {
+    QSet<QString> out;
+    static const QRegularExpression kArg(QStringLiteral("%\\d+"));
+    for (const auto& match : kArg.globalMatch(text))
+        out << match.captured();
+    return out;
+}
+
+bool hasAccessKey(QString text) {
+    return text.remove(QStringLiteral("&&")).contains(u'&');
+}
+
+// Qt posts a LanguageChange to every widget; the windows switch when it arrives.
+bool switchTo(const char* code) {
+    const bool ok = SetLanguage(QLatin1String(code));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    return ok;
+}
+
+}  // namespace
+
+class LanguageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QVERIFY(switchTo("zh")); }
+
+    void englishComesFromTheResourceAndGoesAgain() {
+        QVERIFY(QFile::exists(QStringLiteral(":/i18n/pakscope_en.qm")));
+        QCOMPARE(pakscope::i18n::Languages(), (QStringList{"zh", "en"}));
+        QCOMPARE(CurrentLanguage(), QStringLiteral("zh"));
+        QCOMPARE(QCoreApplication::translate("TNewMRP", "返回"), QStringLiteral("返回"));
+
+        QVERIFY(SetLanguage(QStringLiteral("en")));
+        QVERIFY(SetLanguage(QStringLiteral("en")));  // twice: still one translator
+        QCOMPARE(CurrentLanguage(), QStringLiteral("en"));
+        QCOMPARE(QCoreApplication::translate("TNewMRP", "返回"), QStringLiteral("Back"));
+        QCOMPARE(qApp->findChildren<QTranslator*>().size(), 1);
+
+        // An unknown language changes nothing.
+        QVERIFY(!SetLanguage(QStringLiteral("fr")));
+        QVERIFY(!SetLanguage(QString()));
+        QCOMPARE(CurrentLanguage(), QStringLiteral("en"));
+
+        QVERIFY(SetLanguage(QStringLiteral("zh")));
+        QCOMPARE(CurrentLanguage(), QStringLiteral("zh"));
+        QCOMPARE(QCoreApplication::translate("TNewMRP", "返回"), QStringLiteral("返回"));
+        QVERIFY(qApp->findChildren<QTranslator*>().isEmpty());
+    }
+
+    // Open windows switch at once, texts that depend on what happened included, and a window
+    // made while English is on starts in English.
+    void openWindowsSwitchBothWays() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString notAPackage = dir.filePath(QStringLiteral("notes.txt"));
+        QFile f(notAPackage);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("plain text") > 0);
+        f.close();
+
+        THdrInfo header;
+        TNewMRP builder(&header);
+        builder.setNextOpenFileName(notAPackage);
+        builder.OpenOneMRP();
+        TExtr extract;
+        extract.SetTargetFolder(dir.path());
+        PicturePanel panel;
+
+        struct Text {
+            const char* what;
+            std::function<QString()> shown;
+            QString chinese;
+            QString english;
+        };
+        const QString folder = dir.path() + u'/';
+        const QList<Text> texts = {
+            {"builder caption", [&] { return builder.windowTitle(); }, "打包新mrp文件",
+             "Build a new MRP file"},
+            {"builder pack button", [&] { return builder.Button5->text(); }, "确定开始打包",
+             "Build the package"},
+            {"builder back button", [&] { return builder.Button6->text(); }, "返回", "Back"},
+            {"builder status line", [&] { return builder.Label3->text(); },
+             "不是 MRP 檔案, 沒有開啟: notes.txt", "Not an MRP file, not opened: notes.txt"},
+            {"header caption", [&] { return header.windowTitle(); }, "新mrp文件内容设置",
+             "New MRP file settings"},
+            {"header clear button", [&] { return header.Button3->text(); }, "全部清空",
+             "Clear all"},
+            {"header publisher label", [&] { return header.Labels[4]->text(); },
+             "发行者名称（长度限制：39 个字符）", "Publisher name (up to 39 characters)"},
+            {"extraction caption", [&] { return extract.windowTitle(); }, "解出檔案到 " + folder,
+             "Extract files to " + folder},
+            {"extraction start button", [&] { return extract.Button1->text(); }, "开始解压",
+             "Extract"},
+            {"extraction check box", [&] { return extract.CheckBox1->text(); },
+             "只解压里面的mrp文件", "Decompress the files"},
+            {"picture panel button", [&] { return panel.Button2->text(); }, "修改", "Apply"},
+        };
+        for (const Text& t : texts)
+            QVERIFY2(t.shown() == t.chinese, t.what);
+        // The header editor's first label holds the name and the limit around its box.
+        QVERIFY(header.Labels[1]->text().contains(QStringLiteral("内部名称")));
+
+        QVERIFY(switchTo("en"));
+        for (const Text& t : texts)
+            QVERIFY2(t.shown() == t.english,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(t.what), t.shown())));
+        QVERIFY(header.Labels[1]->text().contains(QStringLiteral("Internal name")));
+        QVERIFY(header.Labels[1]->text().contains(QStringLiteral("(up to 11 letters)")));
+        TExtr later;
+        QCOMPARE(later.Button3->text(), QStringLiteral("Select all"));
+
+        QVERIFY(switchTo("zh"));
+        for (const Text& t : texts)
+            QVERIFY2(t.shown() == t.chinese, t.what);
+        QCOMPARE(later.Button3->text(), QStringLiteral("全选"));
+    }
+
+    // The sources' texts, gathered afresh, all have an English text that keeps their %n
+    // placeholders and, where they have one, an access key.
+    void everyTextIsTranslated() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString ts = dir.filePath(QStringLiteral("pakscope_en.ts"));
+        QVERIFY(
+            QFile::copy(QStringLiteral(PAKSCOPE_SOURCE_DIR "/translations/pakscope_en.ts"), ts));
+        QFile::setPermissions(ts, QFile::ReadOwner | QFile::WriteOwner);
+        QProcess lupdate;
+        lupdate.setWorkingDirectory(QStringLiteral(PAKSCOPE_SOURCE_DIR));
+        lupdate.start(QStringLiteral(PAKSCOPE_LUPDATE),
+                      {"-silent", "-locations", "none", "src", "tools", "-ts", ts});
+        QVERIFY(lupdate.waitForFinished(120000));
+        QCOMPARE(lupdate.exitCode(), 0);
+
+        const QList<Message> messages = messagesInUse(ts);
+        QVERIFY(!messages.isEmpty());
+        QStringList faults;
+        for (const Message& m : messages) {
+            const QString where = m.context + u' ' + m.source;
+            if (m.unfinished || m.translation.isEmpty())
+                faults << QStringLiteral("untranslated: ") + where;
+            else if (placeholders(m.source) != placeholders(m.translation))
+                faults << QStringLiteral("placeholders differ: ") + where;
+            else if (hasAccessKey(m.source) != hasAccessKey(m.translation))
+                faults << QStringLiteral("access key differs: ") + where;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(LanguageTest)
+#include "test_language.moc"

@@ -1,0 +1,796 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh">
+<context>
+    <name>EntryModel</name>
+    <message>
+        <source>No.</source>
+        <translation type="vanished">No.</translation>
+    </message>
+    <message>
+        <source>FileName</source>
+        <translation type="vanished">File name</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation type="vanished">Offset</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation type="vanished">Length</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation type="vanished">Unknown</translation>
+    </message>
+</context>
+<context>
+    <name>HexMemo</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>Select &amp;All</translation>
+    </message>
+</context>
+<context>
+    <name>MagnifierWindow</name>
+    <message>
+        <source>放大鏡</source>
+        <translation>Magnifier</translation>
+    </message>
+</context>
+<context>
+    <name>PicturePanel</name>
+    <message>
+        <source>沒有圖片可量</source>
+        <translation>No picture to measure</translation>
+    </message>
+    <message>
+        <source>找不到明確的寬度</source>
+        <translation>No clear width found</translation>
+    </message>
+    <message>
+        <source>沒有圖片</source>
+        <translation>No picture</translation>
+    </message>
+    <message>
+        <source>寬度不對: %1</source>
+        <translation>Not a width: %1</translation>
+    </message>
+    <message>
+        <source>圖片太大: %1 x %2</source>
+        <translation>Picture too large: %1 x %2</translation>
+    </message>
+    <message>
+        <source>设置宽度:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>width − 4</source>
+        <translation>width − 4</translation>
+    </message>
+    <message>
+        <source>width + 4</source>
+        <translation>width + 4</translation>
+    </message>
+    <message>
+        <source>width − 16</source>
+        <translation>width − 16</translation>
+    </message>
+    <message>
+        <source>width + 16</source>
+        <translation>width + 16</translation>
+    </message>
+    <message>
+        <source>magnifier</source>
+        <translation>magnifier</translation>
+    </message>
+    <message>
+        <source>Find width</source>
+        <translation>Find width</translation>
+    </message>
+    <message>
+        <source>Bitmap width: &amp;8 dots</source>
+        <translation>Bitmap width: &amp;8 dots</translation>
+    </message>
+    <message>
+        <source>Bitmap width: &amp;16 dots</source>
+        <translation>Bitmap width: &amp;16 dots</translation>
+    </message>
+    <message>
+        <source>Bitmap width: &amp;24 dots</source>
+        <translation>Bitmap width: &amp;24 dots</translation>
+    </message>
+    <message>
+        <source>Bitmap width: &amp;32 dots</source>
+        <translation>Bitmap width: &amp;32 dots</translation>
+    </message>
+    <message>
+        <source>Bitmap width: &amp;64 dots</source>
+        <translation>Bitmap width: &amp;64 dots</translation>
+    </message>
+    <message>
+        <source>Bitmap width: 128 &amp;dots</source>
+        <translation>Bitmap width: 128 &amp;dots</translation>
+    </message>
+    <message>
+        <source>Bitmap width: 256 d&amp;ots</source>
+        <translation>Bitmap width: 256 d&amp;ots</translation>
+    </message>
+    <message>
+        <source>Show whole picture</source>
+        <translation>Show whole picture</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+</context>
+<context>
+    <name>PictureWindow</name>
+    <message>
+        <source>整張圖片</source>
+        <translation>Whole picture</translation>
+    </message>
+    <message>
+        <source>圖片</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Save picture as PNG...</source>
+        <translation>Save picture as PNG...</translation>
+    </message>
+    <message>
+        <source>複製圖片</source>
+        <translation>Copy picture</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>縮小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>適合視窗</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
+        <source>格線</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>沒有圖片</source>
+        <translation>No picture</translation>
+    </message>
+    <message>
+        <source>寬度 %1: 無法顯示</source>
+        <translation>Width %1: cannot be shown</translation>
+    </message>
+    <message>
+        <source>x %1, y %2, 位移 $%3, 0x%4, R %5 G %6 B %7</source>
+        <translation>x %1, y %2, offset $%3, 0x%4, R %5 G %6 B %7</translation>
+    </message>
+    <message>
+        <source>PNG files (*.png)</source>
+        <translation>PNG files (*.png)</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>寫出檔案時, 發生錯誤: </source>
+        <translation>Error while writing the file: </translation>
+    </message>
+</context>
+<context>
+    <name>TExtr</name>
+    <message>
+        <source>请勾选要解出的文件</source>
+        <translation>Tick the files to extract</translation>
+    </message>
+    <message>
+        <source>只解压里面的mrp文件</source>
+        <translation>Decompress the files</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Select none</translation>
+    </message>
+    <message>
+        <source>开始解压</source>
+        <translation>Extract</translation>
+    </message>
+    <message>
+        <source>采用下面的输出目录</source>
+        <translation>Use the folder below</translation>
+    </message>
+    <message>
+        <source>请选择底下的目录来存放解压缩后的文件</source>
+        <translation>Choose the folder below for the extracted files</translation>
+    </message>
+    <message>
+        <source>解出文件到   </source>
+        <translation>Extract files to   </translation>
+    </message>
+    <message>
+        <source>解出檔案到 </source>
+        <translation>Extract files to </translation>
+    </message>
+    <message>
+        <source>沒有這個檔案</source>
+        <translation>no such file</translation>
+    </message>
+    <message>
+        <source>略過: 不是單純的檔名</source>
+        <translation>skipped: not a plain file name</translation>
+    </message>
+    <message>
+        <source>已有同名的目錄, 無法寫出</source>
+        <translation>a folder of that name is in the way, not written</translation>
+    </message>
+    <message>
+        <source>無法在目錄中建立檔案: </source>
+        <translation>cannot create the file in the folder: </translation>
+    </message>
+    <message>
+        <source>寫出檔案時, 發生錯誤: </source>
+        <translation>Error while writing the file: </translation>
+    </message>
+    <message>
+        <source>解壓縮失敗 (%1), 原始資料已寫成 %2</source>
+        <translation>decompression failed (%1), the raw data was written as %2</translation>
+    </message>
+    <message>
+        <source>解壓縮失敗 (%1), 原始資料也無法寫成 %2: %3</source>
+        <translation>decompression failed (%1), and the raw data could not be written as %2 either: %3</translation>
+    </message>
+    <message>
+        <source>已有同名的檔案</source>
+        <translation>a file of that name exists</translation>
+    </message>
+    <message>
+        <source>檔案不完整: 封包只有 %2 位元組中的 %1 位元組</source>
+        <translation>file incomplete: the package holds only %1 of its %2 bytes</translation>
+    </message>
+    <message>
+        <source>被第 %1 個同名的檔案取代</source>
+        <translation>replaced by file %1 of the same name</translation>
+    </message>
+    <message>
+        <source>無法使用目錄 %1: %2</source>
+        <translation>Cannot use the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>無法開啟檔案 %1</source>
+        <translation>Cannot open the file %1</translation>
+    </message>
+    <message>
+        <source>寫出檔案 %1 時, 發生錯誤: %2, 未寫完的檔案已刪除, 解出停止</source>
+        <translation>Error while writing the file %1: %2; the unfinished file was deleted and extraction stopped</translation>
+    </message>
+    <message>
+        <source>解出檔案</source>
+        <translation>Extract files</translation>
+    </message>
+    <message>
+        <source>沒有勾選任何檔案</source>
+        <translation>No files are ticked</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>寫出 %1 個檔案到 %2</source>
+        <translation>Wrote %1 files to %2</translation>
+    </message>
+    <message>
+        <source>處理 %2 個檔案中的 %1 個之後, 停止</source>
+        <translation>Stopped after %1 of %2 files</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
+    <name>THdrInfo</name>
+    <message>
+        <source>新mrp文件内容设置</source>
+        <translation>New MRP file settings</translation>
+    </message>
+    <message>
+        <source>内部名称</source>
+        <translation>Internal name</translation>
+    </message>
+    <message>
+        <source>（最多可输入 11 个英文字母）</source>
+        <translation>(up to 11 letters)</translation>
+    </message>
+    <message>
+        <source>软件名称</source>
+        <translation>App name</translation>
+    </message>
+    <message>
+        <source>（最多可输入 23 个字母或数字）</source>
+        <translation>(up to 23 letters or digits)</translation>
+    </message>
+    <message>
+        <source>内部代码值</source>
+        <translation>Internal code</translation>
+    </message>
+    <message>
+        <source>（最多可输入 16 个字母或数字）</source>
+        <translation>(up to 16 letters or digits)</translation>
+    </message>
+    <message>
+        <source>发行者名称（长度限制：39 个字符）</source>
+        <translation>Publisher name (up to 39 characters)</translation>
+    </message>
+    <message>
+        <source>应用程序说明（长度限制：63 个字符）</source>
+        <translation>Description (up to 63 characters)</translation>
+    </message>
+    <message>
+        <source>其他数值（用途不明）</source>
+        <translation>Other values (unknown)</translation>
+    </message>
+    <message>
+        <source>完成设置</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>全部清空</source>
+        <translation>Clear all</translation>
+    </message>
+</context>
+<context>
+    <name>TNewMRP</name>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>底下列表为新mrp包内资源</source>
+        <translation>Contents of the new MRP package</translation>
+    </message>
+    <message>
+        <source>底下是mrp资源（资料源）</source>
+        <translation>Entries of the source MRP</translation>
+    </message>
+    <message>
+        <source>加入到右侧列表</source>
+        <translation>Add to the list</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Select none</translation>
+    </message>
+    <message>
+        <source>  加入新文件  </source>
+        <translation>  Add a file  </translation>
+    </message>
+    <message>
+        <source>确定开始打包</source>
+        <translation>Build the package</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>打开其他mrp文件</source>
+        <translation>Open another MRP file</translation>
+    </message>
+    <message>
+        <source>清空下面列表</source>
+        <translation>Clear the list</translation>
+    </message>
+    <message>
+        <source>删除上面选中的文件</source>
+        <translation>Remove ticked files</translation>
+    </message>
+    <message>
+        <source>编辑档案</source>
+        <translation>Header...</translation>
+    </message>
+    <message>
+        <source>打包新mrp文件</source>
+        <translation>Build a new MRP file</translation>
+    </message>
+    <message>
+        <source>打包成新的 MRP 檔案 --&gt; 正在看的來源檔案: </source>
+        <translation>Build a new MRP file --&gt; source file on view: </translation>
+    </message>
+    <message>
+        <source>確定要清除底下全部的內容 ?</source>
+        <translation>Clear the whole list below?</translation>
+    </message>
+    <message>
+        <source>MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)</source>
+        <translation>MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)</translation>
+    </message>
+    <message>
+        <source>來源檔案最多 %1 個, 無法再開啟其他 MRP 檔案</source>
+        <translation>At most %1 source files; no more MRP files can be opened</translation>
+    </message>
+    <message>
+        <source>不是 MRP 檔案, 沒有開啟: </source>
+        <translation>Not an MRP file, not opened: </translation>
+    </message>
+    <message>
+        <source>不是一般檔案, 沒有開啟: </source>
+        <translation>Not a regular file, not opened: </translation>
+    </message>
+    <message>
+        <source>無法讀取檔案, 沒有開啟: </source>
+        <translation>Cannot read the file, not opened: </translation>
+    </message>
+    <message>
+        <source>新檔案最多只能放 %1 個項目, 這些項目沒有加入</source>
+        <translation>A new file holds at most %1 items; these items were not added</translation>
+    </message>
+    <message>
+        <source>All files (*);;Txt files (*.txt)</source>
+        <translation>All files (*);;Txt files (*.txt)</translation>
+    </message>
+    <message>
+        <source>新檔案最多只能放 %1 個項目, 這個檔案沒有加入</source>
+        <translation>A new file holds at most %1 items; this file was not added</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+    <message>
+        <source>寫出檔案時, 發生錯誤: %1
+%2</source>
+        <translation>Error while writing the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>不是一般檔案 (管道, 裝置或資料夾): </source>
+        <translation>not a regular file (pipe, device or folder): </translation>
+    </message>
+    <message>
+        <source>壓縮檔案時, 發生錯誤: </source>
+        <translation>error while compressing the file: </translation>
+    </message>
+    <message>
+        <source>檔案太大, 放不進 MRP 檔案</source>
+        <translation>the file is too large for an MRP file</translation>
+    </message>
+    <message>
+        <source>新檔案會超過 4 GB</source>
+        <translation>the new file would pass 4 GB</translation>
+    </message>
+    <message>
+        <source>來源檔案已改變或已損壞, 資料不足: </source>
+        <translation>the source file changed or is damaged, data missing: </translation>
+    </message>
+    <message>
+        <source>檔案在打包時改變了: </source>
+        <translation>the file changed while packing: </translation>
+    </message>
+    <message>
+        <source>無法讀取檔案: </source>
+        <translation>cannot read the file: </translation>
+    </message>
+    <message>
+        <source>打包在第 %1 項 (%2) 停止: %3
+%4 沒有改變</source>
+        <translation>Packing stopped at item %1 (%2): %3
+%4 is unchanged</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已寫出 %1
+共 %2 個項目</source>
+        <translation>Wrote %1
+%2 items</translation>
+    </message>
+    <message>
+        <source>已取消打包, %1 沒有改變</source>
+        <translation>Packing cancelled, %1 is unchanged</translation>
+    </message>
+</context>
+<context>
+    <name>TXMRP</name>
+    <message>
+        <source>gzip extract !</source>
+        <translation type="vanished">gzip extract !</translation>
+    </message>
+    <message>
+        <source>檔名:</source>
+        <translation type="vanished">File name:</translation>
+    </message>
+    <message>
+        <source>file size: 0 bytes</source>
+        <translation type="vanished">file size: 0 bytes</translation>
+    </message>
+    <message>
+        <source>header size: 0 bytes</source>
+        <translation type="vanished">header size: 0 bytes</translation>
+    </message>
+    <message>
+        <source>content: 0 files</source>
+        <translation type="vanished">content: 0 files</translation>
+    </message>
+    <message>
+        <source>content: %1 files</source>
+        <translation type="vanished">content: %1 files</translation>
+    </message>
+    <message>
+        <source>請先選擇檔案</source>
+        <translation type="vanished">Select a file first</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="vanished">All files (*)</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation type="vanished">Cancelled</translation>
+    </message>
+    <message>
+        <source>無法開啟檔案: </source>
+        <translation type="vanished">Cannot open the file: </translation>
+    </message>
+    <message>
+        <source>已替換: </source>
+        <translation type="vanished">Replaced: </translation>
+    </message>
+    <message>
+        <source>寫出檔案時, 發生錯誤: </source>
+        <translation type="vanished">Error while writing the file: </translation>
+    </message>
+    <message>
+        <source>已另存: %1 (%2 位元組)</source>
+        <translation type="vanished">Saved as %1 (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>新檔名:</source>
+        <translation type="vanished">New name:</translation>
+    </message>
+    <message>
+        <source>檔名不可空白</source>
+        <translation type="vanished">The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>檔名含有 GBK 無法表示的字元: </source>
+        <translation type="vanished">The name has characters GBK cannot hold: </translation>
+    </message>
+    <message>
+        <source>檔名太長: 最多 %1 位元組</source>
+        <translation type="vanished">The name is too long: at most %1 bytes</translation>
+    </message>
+    <message>
+        <source>已改名: </source>
+        <translation type="vanished">Renamed: </translation>
+    </message>
+    <message>
+        <source>已刪除 %1 個檔案</source>
+        <translation type="vanished">Deleted %1 files</translation>
+    </message>
+    <message>
+        <source>已加入 %1 個檔案</source>
+        <translation type="vanished">Added %1 files</translation>
+    </message>
+    <message>
+        <source>無法加入: </source>
+        <translation type="vanished">Cannot add: </translation>
+    </message>
+    <message>
+        <source>MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)</source>
+        <translation type="vanished">MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)</translation>
+    </message>
+    <message>
+        <source>不是 MRP 檔案: </source>
+        <translation type="vanished">Not an MRP file: </translation>
+    </message>
+    <message>
+        <source>索引截斷於 %1 個檔案</source>
+        <translation type="vanished">Index cut short at %1 files</translation>
+    </message>
+    <message>
+        <source>名稱區已滿, 索引截斷於 %1 個檔案</source>
+        <translation type="vanished">Name area full, index cut short at %1 files</translation>
+    </message>
+    <message>
+        <source>檔名: </source>
+        <translation type="vanished">File name: </translation>
+    </message>
+    <message>
+        <source> [已修改]</source>
+        <translation type="vanished"> [changed]</translation>
+    </message>
+    <message>
+        <source> (GZip 壓縮檔)</source>
+        <translation type="vanished"> (GZip compressed)</translation>
+    </message>
+    <message>
+        <source>, 解壓縮後長度: 至少 </source>
+        <translation type="vanished">, length after decompression: at least </translation>
+    </message>
+    <message>
+        <source>, 解壓縮後長度: </source>
+        <translation type="vanished">, length after decompression: </translation>
+    </message>
+    <message>
+        <source>, 解壓縮失敗</source>
+        <translation type="vanished">, decompression failed</translation>
+    </message>
+    <message>
+        <source>, 儲存時壓縮</source>
+        <translation type="vanished">, compressed when saved</translation>
+    </message>
+    <message>
+        <source>, 只顯示前 </source>
+        <translation type="vanished">, showing only the first </translation>
+    </message>
+    <message>
+        <source> 位元組</source>
+        <translation type="vanished"> bytes</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation type="vanished">File</translation>
+    </message>
+    <message>
+        <source>打开MRP 文件</source>
+        <translation type="vanished">Open MRP file</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="vanished">Save</translation>
+    </message>
+    <message>
+        <source>另存为...</source>
+        <translation type="vanished">Save as...</translation>
+    </message>
+    <message>
+        <source>打包新mrp文件</source>
+        <translation type="vanished">Build new MRP file</translation>
+    </message>
+    <message>
+        <source>解压mrp文件</source>
+        <translation type="vanished">Extract MRP file</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation type="vanished">Exit</translation>
+    </message>
+    <message>
+        <source>&amp;Automatic works</source>
+        <translation type="vanished">&amp;Automatic works</translation>
+    </message>
+    <message>
+        <source>Auto Hex &amp;Dump</source>
+        <translation type="vanished">Auto Hex &amp;Dump</translation>
+    </message>
+    <message>
+        <source>Auto do G&amp;UnZip</source>
+        <translation type="vanished">Auto do G&amp;UnZip</translation>
+    </message>
+    <message>
+        <source>Save picture as PNG...</source>
+        <translation type="vanished">Save picture as PNG...</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="vanished">Edit</translation>
+    </message>
+    <message>
+        <source>用文件替换...</source>
+        <translation type="vanished">Replace with file...</translation>
+    </message>
+    <message>
+        <source>从PNG替换图片...</source>
+        <translation type="vanished">Replace picture from PNG...</translation>
+    </message>
+    <message>
+        <source>条目另存为...</source>
+        <translation type="vanished">Save entry as...</translation>
+    </message>
+    <message>
+        <source>重命名...</source>
+        <translation type="vanished">Rename...</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="vanished">Delete</translation>
+    </message>
+    <message>
+        <source>添加文件...</source>
+        <translation type="vanished">Add files...</translation>
+    </message>
+    <message>
+        <source>不是圖片: </source>
+        <translation type="vanished">Not a picture: </translation>
+    </message>
+    <message>
+        <source>PNG files (*.png);;All files (*)</source>
+        <translation type="vanished">PNG files (*.png);;All files (*)</translation>
+    </message>
+    <message>
+        <source>無法讀取圖片: </source>
+        <translation type="vanished">Cannot read the picture: </translation>
+    </message>
+    <message>
+        <source>無法讀取圖片資料: </source>
+        <translation type="vanished">Cannot read the picture data: </translation>
+    </message>
+    <message>
+        <source>圖片大小不符: 需要 %1 x %2, PNG 為 %3 x %4</source>
+        <translation type="vanished">Picture size does not match: %1 x %2 needed, the PNG is %3 x %4</translation>
+    </message>
+    <message>
+        <source>已替換圖片: </source>
+        <translation type="vanished">Replaced picture: </translation>
+    </message>
+    <message>
+        <source>沒有圖片</source>
+        <translation type="vanished">No picture</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation type="vanished">Done</translation>
+    </message>
+    <message>
+        <source> --&gt; 解析檔案: </source>
+        <translation type="vanished"> --&gt; file: </translation>
+    </message>
+    <message>
+        <source>已儲存: %1 (%2 個檔案, %3 位元組)</source>
+        <translation type="vanished">Saved: %1 (%2 files, %3 bytes)</translation>
+    </message>
+    <message>
+        <source>檔案已修改, 是否儲存變更?</source>
+        <translation type="vanished">The file was changed. Save the changes?</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation type="vanished">Save</translation>
+    </message>
+    <message>
+        <source>不儲存</source>
+        <translation type="vanished">Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="vanished">Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>pakscope::TDebugSu</name>
+    <message>
+        <source>除錯視窗</source>
+        <translation>Debug window</translation>
+    </message>
+</context>
+</TS>
