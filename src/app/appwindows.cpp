@@ -1,6 +1,39 @@
 #include "appwindows.h"
 
-AppWindows::AppWindows() : Extr(&XMRP), HdrInfo(&XMRP), NewMRP(&HdrInfo, &XMRP) {
+#include "i18n/language.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QSettings>
+
+namespace {
+
+// Chosen before the windows are made, so they are built in it.
+bool chooseLanguage(const QString& settingsFile, const QString& asked) {
+    QString language = asked;
+    if (language.isEmpty() && !settingsFile.isEmpty())
+        language = QSettings(settingsFile, QSettings::IniFormat)
+                       .value(QStringLiteral("language"))
+                       .toString();
+    if (language.isEmpty()) language = QString::fromLatin1(pakscope::i18n::kChinese);
+    return pakscope::i18n::SetLanguage(language);
+}
+
+}  // namespace
+
+QString AppWindows::UserSettingsFile() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("pakscope"),
+                     QStringLiteral("pakscope"))
+        .fileName();
+}
+
+AppWindows::AppWindows(const QString& settingsFile, const QString& language)
+    : m_languageSet(chooseLanguage(settingsFile, language)), Extr(&XMRP), HdrInfo(&XMRP),
+      NewMRP(&HdrInfo, &XMRP) {
+    QGuiApplication::setDesktopFileName(QStringLiteral("pakscope"));
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pakscope")));
+    if (!settingsFile.isEmpty()) XMRP.setSettingsFile(settingsFile);
     XMRP.onExtractFiles = [this] { Extr.ShowExtractDialog(); };
     XMRP.onPackageLoaded = [this] {
         Extr.setPackage(&XMRP.package(), XMRP.currentPackagePath());

@@ -11,13 +11,23 @@
 
 class AppWindows {
 public:
-    AppWindows();
+    // Without a settings file nothing is remembered (tests). `language` ("zh", "en") wins over
+    // the remembered one; empty takes the remembered one, else Chinese.
+    explicit AppWindows(const QString& settingsFile = {}, const QString& language = {});
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
+
+    // The user's settings file: ~/.config/pakscope/pakscope.conf (XDG_CONFIG_HOME honoured).
+    [[nodiscard]] static QString UserSettingsFile();
 
     // Shows the main window; closing it ends the program.
     void show();
 
+private:
+    // The language is set first, so the windows are built in it.
+    bool m_languageSet = false;
+
+public:
     // Destroyed in reverse order: the secondary windows before the main window that owns them.
     TXMRP XMRP;
     TExtr Extr;

@@ -3,16 +3,16 @@
 
 #include <QApplication>
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
     QTextStream out(stdout), err(stderr);
     if (const auto status = AnswerCommandLine(RawArguments(argc, argv), false, out, err))
         return *status;
     QApplication app(argc, argv);
-    if (const auto status = AnswerCommandLine(QApplication::arguments(), true, out, err))
+    StartOptions options;
+    if (const auto status = AnswerCommandLine(QApplication::arguments(), true, out, err, &options))
         return *status;
-    AppWindows windows;
+    AppWindows windows(AppWindows::UserSettingsFile(), options.language);
     windows.show();
+    if (!options.package.isEmpty()) windows.XMRP.openPackageFrom(options.package);
     return app.exec();
 }

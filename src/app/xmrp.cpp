@@ -78,6 +78,12 @@ TXMRP::TXMRP(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     applyLook();
     FormCreate();
+    // A package file dropped anywhere on the window opens; the boxes that take text drops
+    // leave files to the window.
+    setAcceptDrops(true);
+    FilterEdit->setAcceptDrops(false);
+    Memo1->setAcceptDrops(false);
+    Memo1->viewport()->setAcceptDrops(false);
 }
 
 void TXMRP::buildUpperPanel() {

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 
 #include <array>
 #include <atomic>
@@ -29,12 +30,15 @@ class HexMemo;
 class PicturePanel;
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QModelIndex;
 class QPushButton;
+
 class QSortFilterProxyModel;
 class QThread;
 class VerifyWindow;
@@ -69,6 +73,7 @@ public:
 
     QMenu* MI_File = nullptr;
     QAction* MI_OpenFile = nullptr;
+    QMenu* MI_OpenRecent = nullptr;  // the last packages opened, newest first
     QAction* MI_Save = nullptr;
     QAction* MI_SaveAs = nullptr;
     QAction* MI_SavetonewMRPfile = nullptr;
@@ -133,6 +138,18 @@ public:
         m_problemHook = std::move(hook);
     }
 
+    // Where the window keeps what it remembers: the recent packages, its size, place and
+    // splitters, the language. Setting the file restores what it holds; without one (tests)
+    // nothing is remembered.
+    void setSettingsFile(const QString& path);
+    [[nodiscard]] QSettings* settings() const { return m_settings.get(); }
+    // The recent packages, newest first, at most kRecentCount.
+    static constexpr int kRecentCount = 10;
+    [[nodiscard]] QStringList recentPackages() const;
+    // Opens a package named from outside the File menu (the command line, a drop): asks about
+    // unsaved changes first, as the File menu's open does.
+    void openPackageFrom(const QString& path);
+
     // Called after each package that loads; the extraction dialog follows it.
     std::function<void()> onPackageLoaded;
     // Menu actions handled by the other windows.
@@ -168,6 +185,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
@@ -245,4 +264,10 @@ private:
     std::optional<QString> m_nextRenameText;
     std::optional<QMessageBox::StandardButton> m_nextAnswer;
     std::function<void(const QString&)> m_problemHook;
+
+    // What the window remembers (xmrp_memory.cpp).
+    void rememberPackage(const QString& path);
+    void fillRecentMenu();
+    void saveWindowState();
+    std::unique_ptr<QSettings> m_settings;
 };

@@ -58,6 +58,7 @@ void TXMRP::LoadPackage(const QString& path) {
     }
 
     CurrentPackagePath = path;
+    rememberPackage(path);
     StatusPanels[0]->setText(qs(FileSizeText(loaded.header)));
     StatusPanels[1]->setText(qs(HeaderSizeText(loaded.header)));
     StatusPanels[5]->setText(qs(InfoOffsetText(loaded.header)));

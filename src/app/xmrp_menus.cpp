@@ -28,6 +28,9 @@ void TXMRP::buildMenus() {
     MI_File->setObjectName(QStringLiteral("MI_File"));
     MI_OpenFile = addItem(MI_File, "MI_OpenFile", QStringLiteral("打开MRP 文件"),
                           QKeySequence(Qt::CTRL | Qt::Key_O));
+    MI_OpenRecent = MI_File->addMenu(tr("最近打开的文件"));
+    MI_OpenRecent->setObjectName(QStringLiteral("MI_OpenRecent"));
+    MI_OpenRecent->setEnabled(false);
     // Save, Save as...: the open package with its changes (Ctrl+S belongs to the builder).
     MI_Save = addItem(MI_File, "MI_Save", QStringLiteral("保存"),
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));

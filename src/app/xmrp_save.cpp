@@ -95,5 +95,6 @@ void TXMRP::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    saveWindowState();
     QMainWindow::closeEvent(event);
 }

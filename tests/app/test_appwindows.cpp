@@ -81,8 +81,12 @@ private slots:
         const Case cases[] = {
             {{"pakscope"}, false, std::nullopt, {}, {}},
             {{"pakscope"}, true, std::nullopt, {}, {}},
-            {{"/usr/bin/pakscope", "--help"}, false, 0, "Usage: pakscope [options]\n", {}},
-            {{"pakscope", "-h"}, true, 0, "Usage: pakscope [options]\n", {}},
+            {{"/usr/bin/pakscope", "--help"},
+             false,
+             0,
+             "Usage: pakscope [options] [PACKAGE]\n",
+             {}},
+            {{"pakscope", "-h"}, true, 0, "Usage: pakscope [options] [PACKAGE]\n", {}},
             {{"pakscope", "--version"}, false, 0, "pakscope " PAKSCOPE_VERSION "\n", {}},
             {{"pakscope", "-platform", "offscreen", "-v"},
              false,
@@ -92,7 +96,10 @@ private slots:
             // Before the application took its options, an unknown one may be the toolkit's.
             {{"pakscope", "--bogus"}, false, std::nullopt, {}, {}},
             {{"pakscope", "--bogus"}, true, 2, {}, unknown},
-            {{"pakscope", "game.mrp"}, true, 2, {}, "pakscope: unexpected argument 'game.mrp'"},
+            {{"pakscope", "game.mrp"}, true, std::nullopt, {}, {}},
+            {{"pakscope", "--lang", "en", "game.mrp"}, true, std::nullopt, {}, {}},
+            {{"pakscope", "a.mrp", "b.mrp"}, true, 2, {}, "pakscope: unexpected argument 'b.mrp'"},
+            {{"pakscope", "--lang", "fr"}, true, 2, {}, "pakscope: unknown language 'fr'"},
         };
         for (const Case& c : cases) {
             QString out, err;
@@ -113,7 +120,13 @@ private slots:
         QCOMPARE(AnswerCommandLine({"pakscope", "--help"}, false, helpStream, none),
                  std::optional<int>(0));
         QVERIFY(help.contains(QStringLiteral("--version")));
-        QVERIFY(help.contains(QStringLiteral("File menu")));
+        QVERIFY(help.contains(QStringLiteral("--lang")));
+        StartOptions options;
+        QCOMPARE(AnswerCommandLine({"pakscope", "--lang", "en", "game.mrp"}, true, helpStream, none,
+                                   &options),
+                 std::nullopt);
+        QCOMPARE(options.package, QStringLiteral("game.mrp"));
+        QCOMPARE(options.language, QStringLiteral("en"));
     }
 
     void programAnswersWithoutOpeningAWindow() {
@@ -126,7 +139,7 @@ private slots:
         };
         const Case cases[] = {
             {{"--version"}, 0, "pakscope " PAKSCOPE_VERSION "\n", {}},
-            {{"--help"}, 0, "Usage: pakscope [options]\n", {}},
+            {{"--help"}, 0, "Usage: pakscope [options] [PACKAGE]\n", {}},
             {{"--no-such-option"}, 2, {}, "pakscope: Unknown option 'no-such-option'."},
         };
         for (const Case& c : cases) {
