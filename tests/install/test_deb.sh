@@ -4,6 +4,7 @@
 set -eu
 cpack=$1
 build=$2
+cmake=$(dirname "$cpack")/cmake
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -34,6 +35,14 @@ done
 
 for p in pakscope pakscope-cli pakscope-debugview; do
     "$root/usr/bin/$p" --version | grep -q "^$p " || fail "$p --version"
+done
+
+# The same files from `cmake --install` into a prefix of one's own.
+"$cmake" --install "$build" --prefix "$tmp/prefix" >/dev/null || fail "cmake --install"
+for f in bin/pakscope bin/pakscope-cli bin/pakscope-debugview share/applications/pakscope.desktop \
+    share/icons/hicolor/scalable/apps/pakscope.svg share/mime/packages/pakscope.xml \
+    share/man/man1/pakscope.1; do
+    [ -e "$tmp/prefix/$f" ] || fail "cmake --install left out $f"
 done
 
 # A package built and listed by the unpacked programs.
