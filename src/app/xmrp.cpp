@@ -84,6 +84,8 @@ TXMRP::TXMRP(QWidget* parent) : QMainWindow(parent) {
     FilterEdit->setAcceptDrops(false);
     Memo1->setAcceptDrops(false);
     Memo1->viewport()->setAcceptDrops(false);
+    // The grid has the keys at start: the filter box would take the menu's Ctrl+X for Cut.
+    StrGrid1->setFocus();
 }
 
 void TXMRP::buildUpperPanel() {
