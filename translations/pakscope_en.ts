@@ -2,26 +2,95 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh">
 <context>
+    <name>CompareWindow</name>
+    <message>
+        <source>比較 - %1, %2</source>
+        <translation>Compare - %1, %2</translation>
+    </message>
+    <message>
+        <source>比較中: %1 與 %2</source>
+        <translation>Comparing %1 with %2</translation>
+    </message>
+    <message>
+        <source>A: %1
+B: %2</source>
+        <translation>A: %1
+B: %2</translation>
+    </message>
+    <message>
+        <source>無法讀取 A: %1</source>
+        <translation>Cannot read A: %1</translation>
+    </message>
+    <message>
+        <source>無法讀取 B: %1</source>
+        <translation>Cannot read B: %1</translation>
+    </message>
+    <message>
+        <source>兩個 MRP 檔案的欄位與檔案都相同</source>
+        <translation>The two MRP files have the same fields and files</translation>
+    </message>
+    <message>
+        <source>%1 處不同</source>
+        <translation>Differences: %1</translation>
+    </message>
+    <message>
+        <source>(未儲存的修改不在其中: 比較的是磁碟上的檔案)</source>
+        <translation>(Unsaved changes are not included: the file on disk was compared)</translation>
+    </message>
+</context>
+<context>
     <name>EntryModel</name>
     <message>
         <source>No.</source>
-        <translation type="vanished">No.</translation>
+        <translation>No.</translation>
     </message>
     <message>
         <source>FileName</source>
-        <translation type="vanished">File name</translation>
+        <translation>File name</translation>
     </message>
     <message>
         <source>Offset</source>
-        <translation type="vanished">Offset</translation>
+        <translation>Offset</translation>
     </message>
     <message>
         <source>Length</source>
-        <translation type="vanished">Length</translation>
+        <translation>Length</translation>
     </message>
     <message>
         <source>unknown</source>
-        <translation type="vanished">Unknown</translation>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>gzip 資料後有多餘位元組</source>
+        <translation>extra bytes after the gzip data</translation>
+    </message>
+    <message>
+        <source>gzip 資料不完整</source>
+        <translation>gzip data cut short</translation>
+    </message>
+    <message>
+        <source>gzip 資料損壞 (%1)</source>
+        <translation>gzip data damaged (%1)</translation>
+    </message>
+    <message>
+        <source>讀不到資料 (%1)</source>
+        <translation>data cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>gzip</source>
+        <translation>gzip</translation>
+    </message>
+    <message>
+        <source>plain</source>
+        <translation>plain</translation>
+    </message>
+    <message>
+        <source>stored</source>
+        <translation>Stored</translation>
+    </message>
+    <message>
+        <source>unpacked</source>
+        <translation>Unpacked</translation>
     </message>
 </context>
 <context>
@@ -523,267 +592,342 @@
     <name>TXMRP</name>
     <message>
         <source>gzip extract !</source>
-        <translation type="vanished">gzip extract !</translation>
+        <translation>gzip extract !</translation>
     </message>
     <message>
         <source>檔名:</source>
-        <translation type="vanished">File name:</translation>
-    </message>
-    <message>
-        <source>file size: 0 bytes</source>
-        <translation type="vanished">file size: 0 bytes</translation>
-    </message>
-    <message>
-        <source>header size: 0 bytes</source>
-        <translation type="vanished">header size: 0 bytes</translation>
-    </message>
-    <message>
-        <source>content: 0 files</source>
-        <translation type="vanished">content: 0 files</translation>
-    </message>
-    <message>
-        <source>content: %1 files</source>
-        <translation type="vanished">content: %1 files</translation>
+        <translation>File name:</translation>
     </message>
     <message>
         <source>請先選擇檔案</source>
-        <translation type="vanished">Select a file first</translation>
+        <translation>Select a file first</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="vanished">All files (*)</translation>
+        <translation>All files (*)</translation>
     </message>
     <message>
         <source>已取消</source>
-        <translation type="vanished">Cancelled</translation>
+        <translation>Cancelled</translation>
     </message>
     <message>
         <source>無法開啟檔案: </source>
-        <translation type="vanished">Cannot open the file: </translation>
+        <translation>Cannot open the file: </translation>
     </message>
     <message>
         <source>已替換: </source>
-        <translation type="vanished">Replaced: </translation>
+        <translation>Replaced: </translation>
     </message>
     <message>
         <source>寫出檔案時, 發生錯誤: </source>
-        <translation type="vanished">Error while writing the file: </translation>
+        <translation>Error while writing the file: </translation>
     </message>
     <message>
         <source>已另存: %1 (%2 位元組)</source>
-        <translation type="vanished">Saved as %1 (%2 bytes)</translation>
+        <translation>Saved as %1 (%2 bytes)</translation>
     </message>
     <message>
         <source>新檔名:</source>
-        <translation type="vanished">New name:</translation>
+        <translation>New name:</translation>
     </message>
     <message>
         <source>檔名不可空白</source>
-        <translation type="vanished">The name cannot be empty</translation>
+        <translation>The name cannot be empty</translation>
     </message>
     <message>
         <source>檔名含有 GBK 無法表示的字元: </source>
-        <translation type="vanished">The name has characters GBK cannot hold: </translation>
+        <translation>The name has characters GBK cannot hold: </translation>
     </message>
     <message>
         <source>檔名太長: 最多 %1 位元組</source>
-        <translation type="vanished">The name is too long: at most %1 bytes</translation>
+        <translation>The name is too long: at most %1 bytes</translation>
     </message>
     <message>
         <source>已改名: </source>
-        <translation type="vanished">Renamed: </translation>
+        <translation>Renamed: </translation>
     </message>
     <message>
         <source>已刪除 %1 個檔案</source>
-        <translation type="vanished">Deleted %1 files</translation>
+        <translation>Deleted %1 files</translation>
     </message>
     <message>
         <source>已加入 %1 個檔案</source>
-        <translation type="vanished">Added %1 files</translation>
+        <translation>Added %1 files</translation>
     </message>
     <message>
         <source>無法加入: </source>
-        <translation type="vanished">Cannot add: </translation>
+        <translation>Cannot add: </translation>
     </message>
     <message>
         <source>MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)</source>
-        <translation type="vanished">MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)</translation>
+        <translation>MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)</translation>
     </message>
     <message>
         <source>不是 MRP 檔案: </source>
-        <translation type="vanished">Not an MRP file: </translation>
+        <translation>Not an MRP file: </translation>
     </message>
     <message>
         <source>索引截斷於 %1 個檔案</source>
-        <translation type="vanished">Index cut short at %1 files</translation>
+        <translation>Index cut short at %1 files</translation>
     </message>
     <message>
         <source>名稱區已滿, 索引截斷於 %1 個檔案</source>
-        <translation type="vanished">Name area full, index cut short at %1 files</translation>
+        <translation>Name area full, index cut short at %1 files</translation>
     </message>
     <message>
         <source>檔名: </source>
-        <translation type="vanished">File name: </translation>
+        <translation>File name: </translation>
     </message>
     <message>
         <source> [已修改]</source>
-        <translation type="vanished"> [changed]</translation>
+        <translation> [changed]</translation>
     </message>
     <message>
         <source> (GZip 壓縮檔)</source>
-        <translation type="vanished"> (GZip compressed)</translation>
+        <translation> (GZip compressed)</translation>
     </message>
     <message>
         <source>, 解壓縮後長度: 至少 </source>
-        <translation type="vanished">, length after decompression: at least </translation>
+        <translation>, length after decompression: at least </translation>
     </message>
     <message>
         <source>, 解壓縮後長度: </source>
-        <translation type="vanished">, length after decompression: </translation>
+        <translation>, length after decompression: </translation>
     </message>
     <message>
         <source>, 解壓縮失敗</source>
-        <translation type="vanished">, decompression failed</translation>
+        <translation>, decompression failed</translation>
     </message>
     <message>
         <source>, 儲存時壓縮</source>
-        <translation type="vanished">, compressed when saved</translation>
+        <translation>, compressed when saved</translation>
     </message>
     <message>
         <source>, 只顯示前 </source>
-        <translation type="vanished">, showing only the first </translation>
+        <translation>, showing only the first </translation>
     </message>
     <message>
         <source> 位元組</source>
-        <translation type="vanished"> bytes</translation>
+        <translation> bytes</translation>
     </message>
     <message>
         <source>文件</source>
-        <translation type="vanished">File</translation>
+        <translation>File</translation>
     </message>
     <message>
         <source>打开MRP 文件</source>
-        <translation type="vanished">Open MRP file</translation>
+        <translation>Open MRP file</translation>
     </message>
     <message>
         <source>保存</source>
-        <translation type="vanished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>另存为...</source>
-        <translation type="vanished">Save as...</translation>
+        <translation>Save as...</translation>
     </message>
     <message>
         <source>打包新mrp文件</source>
-        <translation type="vanished">Build new MRP file</translation>
+        <translation>Build new MRP file</translation>
     </message>
     <message>
         <source>解压mrp文件</source>
-        <translation type="vanished">Extract MRP file</translation>
+        <translation>Extract MRP file</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation type="vanished">Exit</translation>
+        <translation>Exit</translation>
     </message>
     <message>
         <source>&amp;Automatic works</source>
-        <translation type="vanished">&amp;Automatic works</translation>
+        <translation>&amp;Automatic works</translation>
     </message>
     <message>
         <source>Auto Hex &amp;Dump</source>
-        <translation type="vanished">Auto Hex &amp;Dump</translation>
+        <translation>Auto Hex &amp;Dump</translation>
     </message>
     <message>
         <source>Auto do G&amp;UnZip</source>
-        <translation type="vanished">Auto do G&amp;UnZip</translation>
+        <translation>Auto do G&amp;UnZip</translation>
     </message>
     <message>
         <source>Save picture as PNG...</source>
-        <translation type="vanished">Save picture as PNG...</translation>
+        <translation>Save picture as PNG...</translation>
     </message>
     <message>
         <source>编辑</source>
-        <translation type="vanished">Edit</translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>用文件替换...</source>
-        <translation type="vanished">Replace with file...</translation>
+        <translation>Replace with file...</translation>
     </message>
     <message>
         <source>从PNG替换图片...</source>
-        <translation type="vanished">Replace picture from PNG...</translation>
+        <translation>Replace picture from PNG...</translation>
     </message>
     <message>
         <source>条目另存为...</source>
-        <translation type="vanished">Save entry as...</translation>
+        <translation>Save entry as...</translation>
     </message>
     <message>
         <source>重命名...</source>
-        <translation type="vanished">Rename...</translation>
+        <translation>Rename...</translation>
     </message>
     <message>
         <source>删除</source>
-        <translation type="vanished">Delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>添加文件...</source>
-        <translation type="vanished">Add files...</translation>
+        <translation>Add files...</translation>
     </message>
     <message>
         <source>不是圖片: </source>
-        <translation type="vanished">Not a picture: </translation>
+        <translation>Not a picture: </translation>
     </message>
     <message>
         <source>PNG files (*.png);;All files (*)</source>
-        <translation type="vanished">PNG files (*.png);;All files (*)</translation>
+        <translation>PNG files (*.png);;All files (*)</translation>
     </message>
     <message>
         <source>無法讀取圖片: </source>
-        <translation type="vanished">Cannot read the picture: </translation>
+        <translation>Cannot read the picture: </translation>
     </message>
     <message>
         <source>無法讀取圖片資料: </source>
-        <translation type="vanished">Cannot read the picture data: </translation>
+        <translation>Cannot read the picture data: </translation>
     </message>
     <message>
         <source>圖片大小不符: 需要 %1 x %2, PNG 為 %3 x %4</source>
-        <translation type="vanished">Picture size does not match: %1 x %2 needed, the PNG is %3 x %4</translation>
+        <translation>Picture size does not match: %1 x %2 needed, the PNG is %3 x %4</translation>
     </message>
     <message>
         <source>已替換圖片: </source>
-        <translation type="vanished">Replaced picture: </translation>
+        <translation>Replaced picture: </translation>
     </message>
     <message>
         <source>沒有圖片</source>
-        <translation type="vanished">No picture</translation>
+        <translation>No picture</translation>
     </message>
     <message>
         <source>完成</source>
-        <translation type="vanished">Done</translation>
+        <translation>Done</translation>
     </message>
     <message>
         <source> --&gt; 解析檔案: </source>
-        <translation type="vanished"> --&gt; file: </translation>
+        <translation> --&gt; file: </translation>
     </message>
     <message>
         <source>已儲存: %1 (%2 個檔案, %3 位元組)</source>
-        <translation type="vanished">Saved: %1 (%2 files, %3 bytes)</translation>
+        <translation>Saved: %1 (%2 files, %3 bytes)</translation>
     </message>
     <message>
         <source>檔案已修改, 是否儲存變更?</source>
-        <translation type="vanished">The file was changed. Save the changes?</translation>
+        <translation>The file was changed. Save the changes?</translation>
     </message>
     <message>
         <source>儲存</source>
-        <translation type="vanished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>不儲存</source>
-        <translation type="vanished">Don&apos;t save</translation>
+        <translation>Don&apos;t save</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="vanished">Cancel</translation>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>沒有開啟的 MRP 檔案</source>
+        <translation>No MRP file is open</translation>
+    </message>
+    <message>
+        <source>與哪個 MRP 檔案比較?</source>
+        <translation>Compare with which MRP file?</translation>
+    </message>
+    <message>
+        <source>MRP files (*.MRP *.mrp);;All files (*)</source>
+        <translation>MRP files (*.MRP *.mrp);;All files (*)</translation>
+    </message>
+    <message>
+        <source>這個檔案已經修改或刪除</source>
+        <translation>This file was changed or deleted</translation>
+    </message>
+    <message>
+        <source>清除列表</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>最近打开的文件</source>
+        <translation>Open recent</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Verify</translation>
+    </message>
+    <message>
+        <source>比较...</source>
+        <translation>Compare with...</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>篩選檔名</source>
+        <translation>Filter file names</translation>
+    </message>
+</context>
+<context>
+    <name>VerifyWindow</name>
+    <message>
+        <source>錯誤</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>等級</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>檔案</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>說明</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>校驗 - %1</source>
+        <translation>Verify - %1</translation>
+    </message>
+    <message>
+        <source>校驗中: %1</source>
+        <translation>Verifying %1</translation>
+    </message>
+    <message>
+        <source>%1: %2 個檔案, 沒有發現問題</source>
+        <translation>%1: %2 files, no problems found</translation>
+    </message>
+    <message>
+        <source>%1: %2 個檔案, %3 個錯誤, %4 個警告, %5 個提示</source>
+        <translation>%1: %2 files, %3 errors, %4 warnings, %5 notes</translation>
+    </message>
+    <message>
+        <source>(未儲存的修改不在其中: 校驗的是磁碟上的檔案)</source>
+        <translation>(Unsaved changes are not included: the file on disk was verified)</translation>
     </message>
 </context>
 <context>

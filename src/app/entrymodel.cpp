@@ -31,15 +31,15 @@ QString StreamReasonText(const StreamCheck& check) {
     case StreamHealth::Sound:
         return {};
     case StreamHealth::Trailing:
-        return QStringLiteral("gzip 資料後有多餘位元組");
+        return EntryModel::tr("gzip 資料後有多餘位元組");
     case StreamHealth::CutShort:
-        return QStringLiteral("gzip 資料不完整");
+        return EntryModel::tr("gzip 資料不完整");
     case StreamHealth::Damaged:
-        return QStringLiteral("gzip 資料損壞 (%1)").arg(detailOf(check.reason));
+        return EntryModel::tr("gzip 資料損壞 (%1)").arg(detailOf(check.reason));
     case StreamHealth::Unreadable:
         break;
     }
-    return QStringLiteral("讀不到資料 (%1)").arg(detailOf(check.reason));
+    return EntryModel::tr("讀不到資料 (%1)").arg(detailOf(check.reason));
 }
 
 EntryModel::EntryModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -67,6 +67,14 @@ void EntryModel::setChecks(std::span<const EntryRecord> entries, std::vector<Str
     matchChecks();
     if (m_warning.isNull() && !m_reasons.isEmpty())
         m_warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    if (m_plan && !m_plan->rows().empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
+}
+
+void EntryModel::retranslate() {
+    // The reasons are made again, in the new language.
+    matchChecks();
+    emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
     if (m_plan && !m_plan->rows().empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
 }
@@ -161,7 +169,8 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(SignedDecimal(row.item.Extra));
     case kStoredColumn:
         if (!row.kept()) return QStringLiteral("?");
-        return check ? QString::fromLatin1(health::StoredName(check->stored)) : QString();
+        if (!check) return QString();
+        return check->stored == health::Stored::Gzip ? tr("gzip") : tr("plain");
     case kUnpackedColumn:
         if (!row.kept()) return QStringLiteral("?");
         return check && check->unpacked ? QString::number(*check->unpacked) : QString();
@@ -171,12 +180,12 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant EntryModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const kHeaders[kColumns] = {"No.",     "FileName", "Offset",  "Length",
-                                                   "unknown", "stored",   "unpacked"};
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= kColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return QString::fromLatin1(kHeaders[section]);
+    const QString headers[kColumns] = {tr("No."),     tr("FileName"), tr("Offset"),  tr("Length"),
+                                       tr("unknown"), tr("stored"),   tr("unpacked")};
+    return headers[section];
 }
 
 std::optional<std::size_t> EntryAt(const QModelIndex& index) {

@@ -53,6 +53,8 @@ public:
     void setChecks(std::span<const pakscope::EntryRecord> entries,
                    std::vector<pakscope::health::StreamCheck> checks);
     [[nodiscard]] bool hasChecks() const { return !m_checks.empty(); }
+    // The headers and words again, in the application's language now.
+    void retranslate();
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;

@@ -67,6 +67,12 @@ VerifyWindow::VerifyWindow(QWidget* parent) : QDialog(parent) {
 
 void VerifyWindow::retranslateUi() {
     FindingList->setHeaderLabels({tr("等級"), tr("檔案"), tr("說明")});
+    if (m_report) {
+        const health::VerifyReport report = *m_report;
+        showReport(report, m_changedSince);
+    } else if (!m_running.isEmpty()) {
+        showRunning(m_running);
+    }
 }
 
 void VerifyWindow::changeEvent(QEvent* event) {
@@ -75,12 +81,16 @@ void VerifyWindow::changeEvent(QEvent* event) {
 }
 
 void VerifyWindow::showRunning(const QString& package) {
+    m_running = package;
+    m_report.reset();
     setWindowTitle(tr("校驗 - %1").arg(fileName(package)));
     FindingList->clear();
     Summary->setText(tr("校驗中: %1").arg(package));
 }
 
 void VerifyWindow::showReport(const health::VerifyReport& report, bool changedSince) {
+    m_report = report;
+    m_changedSince = changedSince;
     const QString path = QString::fromStdString(report.package);
     setWindowTitle(tr("校驗 - %1").arg(fileName(path)));
     FindingList->clear();
@@ -135,7 +145,14 @@ CompareWindow::CompareWindow(QWidget* parent) : QDialog(parent) {
     retranslateUi();
 }
 
-void CompareWindow::retranslateUi() {}
+void CompareWindow::retranslateUi() {
+    if (m_diff) {
+        const health::PackageDiff diff = *m_diff;
+        showDiff(diff, m_a, m_b, m_changedSince);
+    } else if (!m_a.isEmpty()) {
+        showRunning(m_a, m_b);
+    }
+}
 
 void CompareWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) retranslateUi();
@@ -143,6 +160,9 @@ void CompareWindow::changeEvent(QEvent* event) {
 }
 
 void CompareWindow::showRunning(const QString& a, const QString& b) {
+    m_a = a;
+    m_b = b;
+    m_diff.reset();
     setWindowTitle(tr("比較 - %1, %2").arg(fileName(a), fileName(b)));
     ReportList->clear();
     Summary->setText(tr("比較中: %1 與 %2").arg(a, b));
@@ -150,6 +170,10 @@ void CompareWindow::showRunning(const QString& a, const QString& b) {
 
 void CompareWindow::showDiff(const health::PackageDiff& diff, const QString& a, const QString& b,
                              bool changedSince) {
+    m_a = a;
+    m_b = b;
+    m_diff = diff;
+    m_changedSince = changedSince;
     setWindowTitle(tr("比較 - %1, %2").arg(fileName(a), fileName(b)));
     ReportList->clear();
     QString summary = tr("A: %1\nB: %2").arg(a, b) + QLatin1Char('\n');

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <cstddef>
+#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -37,6 +38,11 @@ private:
     void retranslateUi();
     void changeEvent(QEvent* event) override;
     void itemChosen(QTreeWidgetItem* item);
+
+    // What the window shows, told again when the language changes.
+    QString m_running;
+    std::optional<pakscope::health::VerifyReport> m_report;
+    bool m_changedSince = false;
 };
 
 class CompareWindow : public QDialog {
@@ -54,4 +60,9 @@ public:
 private:
     void retranslateUi();
     void changeEvent(QEvent* event) override;
+
+    // What the window shows, told again when the language changes.
+    QString m_a, m_b;
+    std::optional<pakscope::health::PackageDiff> m_diff;
+    bool m_changedSince = false;
 };

@@ -78,6 +78,7 @@ TXMRP::TXMRP(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     applyLook();
     FormCreate();
+    retranslateUi();
     // A package file dropped anywhere on the window opens; the boxes that take text drops
     // leave files to the window.
     setAcceptDrops(true);
@@ -120,11 +121,11 @@ void TXMRP::buildUpperPanel() {
 void TXMRP::buildLowerPanel() {
     Panel2 = named(new QWidget, "Panel2");
     Panel2->installEventFilter(this);
-    Button1 = named(new QPushButton(QStringLiteral("gzip extract !"), Panel2), "Button1");
+    Button1 = named(new QPushButton(Panel2), "Button1");
     Button1->setGeometry(14, 12, 111, 28);
     Button1->setEnabled(false);
     connect(Button1, &QPushButton::clicked, this, &TXMRP::Button1Click);
-    Label1 = named(new QLabel(QStringLiteral("檔名:"), Panel2), "Label1");
+    Label1 = named(new QLabel(Panel2), "Label1");
     Label1->move(151, 14);
     Memo1 = named(new HexMemo(Panel2), "Memo1");
     Memo1->setGeometry(0, 48, 881, 340);

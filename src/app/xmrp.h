@@ -104,6 +104,11 @@ public:
     QAction* MI_AddFiles = nullptr;
     QAction* MI_ReplacePicture = nullptr;
     QMenu* GridMenu = nullptr;
+    // The Option menu: the language of the windows, remembered in the settings file.
+    QMenu* MI_Option = nullptr;
+    QMenu* MI_Language = nullptr;
+    QAction* MI_LangChinese = nullptr;
+    QAction* MI_LangEnglish = nullptr;
 
     // State the inspector keeps for the program's life.
     [[nodiscard]] const pakscope::LoadedPackage& package() const { return m_package; }
@@ -178,12 +183,15 @@ public slots:
     void MI_SavePicturePngClick();
     void MI_VerifyClick();
     void MI_CompareWithClick();
+    // Switches the windows to the language ("zh", "en") and remembers it.
+    void chooseLanguage(const QString& code);
     // A pixel clicked in the picture window: its line in the dump, when the dump shows it.
     void showPixelInDump(quint64 offset);
     bool MI_SaveClick();
     bool MI_SaveAsClick();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -191,6 +199,11 @@ protected:
 private:
     void FormCreate();
     void buildMenus();
+    void buildOptionMenu();
+    // Every caption of the window in the current language, and the texts that depend on what
+    // is shown (title, label above the dump, the grid's words) again.
+    void retranslateUi();
+    void showLanguageChecks();
     void buildGrid();
     void buildUpperPanel();
     void buildLowerPanel();
@@ -207,6 +220,7 @@ private:
     void clearNote();
     void showWalkEnd();
     void clearShownEntry();
+    [[nodiscard]] QString shownEntryLabel() const;
     void buildEditMenu();
     void updateEditItems();
     void updateTitle();
@@ -234,8 +248,19 @@ private:
     std::optional<std::size_t> m_shownEntry;  // plan row whose bytes are on screen
     std::shared_ptr<const std::vector<std::uint8_t>> m_dumped;  // the bytes in the dump view
     bool m_shownDecompressed = false;  // the bytes on screen are the decompressed stream
-    bool m_fittingColumns = false;     // the window, not the user, is sizing grid columns
-    bool m_userSizedColumns = false;   // the user dragged a column: leave the widths alone
+    // What the label above the dump says about the shown entry, kept so it can be told again
+    // in another language.
+    struct ShownFacts {
+        bool dumped = false;  // the dump was made (Auto Hex Dump on)
+        bool gzip = false;
+        bool decompressed = false;
+        bool cut = false;
+        bool failed = false;
+        std::size_t bytes = 0;  // the bytes on screen
+    };
+    ShownFacts m_shownFacts;
+    bool m_fittingColumns = false;    // the window, not the user, is sizing grid columns
+    bool m_userSizedColumns = false;  // the user dragged a column: leave the widths alone
 
     // Stream check runs: the newest one's results are shown; older ones are told to stop, and
     // what they send is dropped. The window waits for all of them when it goes.

@@ -8,6 +8,7 @@
 #include "viewer/ui/picturepanel.h"
 
 #include "entry/showentry.h"
+#include "package/describe.h"
 #include "text/filename.h"
 #include "text/gbk.h"
 #include "viewer/picture.h"
@@ -82,8 +83,7 @@ void TXMRP::planChanged(std::optional<std::size_t> showRow) {
     m_entries->setPlan(&m_plan);
     fitGridColumns();
     updateTitle();
-    StatusPanels[2]->setText(
-        QStringLiteral("content: %1 files").arg(qulonglong(m_plan.rows().size())));
+    StatusPanels[2]->setText(QString::fromStdString(ContentText(m_plan.rows().size())));
     clearShownEntry();
     if (showRow && *showRow < m_plan.rows().size()) {
         // The changed row becomes the current one (when the filter shows it) and shows its new
@@ -98,21 +98,21 @@ void TXMRP::planChanged(std::optional<std::size_t> showRow) {
 void TXMRP::MI_ReplaceWithFileClick() {
     clearNote();
     const std::optional<std::size_t> row = currentRow();
-    if (!row) return setNote(QStringLiteral("請先選擇檔案"));
-    const QStringList files = pickFiles(QStringLiteral("All files (*)"), false);
-    if (files.isEmpty()) return setNote(QStringLiteral("已取消"));
+    if (!row) return setNote(tr("請先選擇檔案"));
+    const QStringList files = pickFiles(tr("All files (*)"), false);
+    if (files.isEmpty()) return setNote(tr("已取消"));
     const auto file = FileSource::open(localPath(files.first()));
-    if (!file) return tellProblem(QStringLiteral("無法開啟檔案: ") + files.first());
+    if (!file) return tellProblem(tr("無法開啟檔案: ") + files.first());
     const QString name = shownName(m_plan.rows()[*row].item.Name);
     (void)m_plan.replace(*row, builder::ItemSource::file(localPath(files.first())), file->size());
     planChanged(row);
-    setNote(QStringLiteral("已替換: ") + name);
+    setNote(tr("已替換: ") + name);
 }
 
 void TXMRP::MI_SaveEntryAsClick() {
     clearNote();
     const std::optional<std::size_t> row = currentRow();
-    if (!row) return setNote(QStringLiteral("請先選擇檔案"));
+    if (!row) return setNote(tr("請先選擇檔案"));
     // The bytes as shown: decompressed when the window shows them so.
     const bool decompress =
         m_shownEntry == row ? m_shownDecompressed : MI_AutodoGUnZip->isChecked();
@@ -122,12 +122,12 @@ void TXMRP::MI_SaveEntryAsClick() {
     const QString path =
         pickSaveName(folder + QLatin1Char('/') +
                      (plain ? QString::fromStdString(*plain) : QStringLiteral("entry")));
-    if (path.isEmpty()) return setNote(QStringLiteral("已取消"));
+    if (path.isEmpty()) return setNote(tr("已取消"));
 
     roundtrip::ContentView content = roundtrip::OpenContent(entry.item.source);
     QSaveFile out(path);
     if (!content.source || !out.open(QIODevice::WriteOnly))
-        return tellProblem(QStringLiteral("寫出檔案時, 發生錯誤: ") + path);
+        return tellProblem(tr("寫出檔案時, 發生錯誤: ") + path);
     const entry::Streamed s =
         entry::StreamEntry(*content.source, content.offset, content.length, decompress,
                            [&](std::span<const std::uint8_t> piece) {
@@ -138,17 +138,15 @@ void TXMRP::MI_SaveEntryAsClick() {
                        (s.decompressed || s.bytes == content.length);
     if (!whole || !out.commit()) {
         out.cancelWriting();
-        return tellProblem(QStringLiteral("寫出檔案時, 發生錯誤: ") + path);
+        return tellProblem(tr("寫出檔案時, 發生錯誤: ") + path);
     }
-    setNote(QStringLiteral("已另存: %1 (%2 位元組)")
-                .arg(QFileInfo(path).fileName())
-                .arg(qulonglong(s.bytes)));
+    setNote(tr("已另存: %1 (%2 位元組)").arg(QFileInfo(path).fileName()).arg(qulonglong(s.bytes)));
 }
 
 void TXMRP::MI_RenameClick() {
     clearNote();
     const std::optional<std::size_t> row = currentRow();
-    if (!row) return setNote(QStringLiteral("請先選擇檔案"));
+    if (!row) return setNote(tr("請先選擇檔案"));
     const QString old = shownName(m_plan.rows()[*row].item.Name);
     QString typed;
     if (m_nextRenameText) {
@@ -156,34 +154,34 @@ void TXMRP::MI_RenameClick() {
         m_nextRenameText.reset();
     } else {
         bool ok = false;
-        typed = QInputDialog::getText(this, ApplicationTitle(), QStringLiteral("新檔名:"),
-                                      QLineEdit::Normal, old, &ok);
-        if (!ok) return setNote(QStringLiteral("已取消"));
+        typed = QInputDialog::getText(this, ApplicationTitle(), tr("新檔名:"), QLineEdit::Normal,
+                                      old, &ok);
+        if (!ok) return setNote(tr("已取消"));
     }
     const std::optional<std::string> gbk = text::Utf8ToGbk(typed.toStdString());
-    if (typed.isEmpty()) return tellProblem(QStringLiteral("檔名不可空白"));
-    if (!gbk) return tellProblem(QStringLiteral("檔名含有 GBK 無法表示的字元: ") + typed);
+    if (typed.isEmpty()) return tellProblem(tr("檔名不可空白"));
+    if (!gbk) return tellProblem(tr("檔名含有 GBK 無法表示的字元: ") + typed);
     if (gbk->size() > kMaxNameBytes)
-        return tellProblem(QStringLiteral("檔名太長: 最多 %1 位元組").arg(kMaxNameBytes));
+        return tellProblem(tr("檔名太長: 最多 %1 位元組").arg(kMaxNameBytes));
     (void)m_plan.rename(*row, *gbk);
     planChanged(row);
-    setNote(QStringLiteral("已改名: ") + old + QStringLiteral(" -> ") + typed);
+    setNote(tr("已改名: ") + old + QStringLiteral(" -> ") + typed);
 }
 
 void TXMRP::MI_DeleteClick() {
     clearNote();
     const std::vector<std::size_t> rows = selectedRows();
-    if (rows.empty()) return setNote(QStringLiteral("請先選擇檔案"));
+    if (rows.empty()) return setNote(tr("請先選擇檔案"));
     const std::size_t removed = m_plan.remove(rows);
     planChanged(std::nullopt);
-    setNote(QStringLiteral("已刪除 %1 個檔案").arg(qulonglong(removed)));
+    setNote(tr("已刪除 %1 個檔案").arg(qulonglong(removed)));
 }
 
 void TXMRP::MI_AddFilesClick() {
     clearNote();
     if (CurrentPackagePath.isEmpty()) return;
-    const QStringList files = pickFiles(QStringLiteral("All files (*)"), true);
-    if (files.isEmpty()) return setNote(QStringLiteral("已取消"));
+    const QStringList files = pickFiles(tr("All files (*)"), true);
+    if (files.isEmpty()) return setNote(tr("已取消"));
     std::size_t added = 0;
     QStringList refused;
     for (const QString& path : files) {
@@ -198,7 +196,6 @@ void TXMRP::MI_AddFilesClick() {
         ++added;
     }
     if (added > 0) planChanged(m_plan.rows().size() - 1);
-    setNote(QStringLiteral("已加入 %1 個檔案").arg(qulonglong(added)));
-    if (!refused.isEmpty())
-        tellProblem(QStringLiteral("無法加入: ") + refused.join(QStringLiteral(", ")));
+    setNote(tr("已加入 %1 個檔案").arg(qulonglong(added)));
+    if (!refused.isEmpty()) tellProblem(tr("無法加入: ") + refused.join(QStringLiteral(", ")));
 }

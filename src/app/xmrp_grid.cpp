@@ -20,7 +20,6 @@ void TXMRP::buildGrid() {
     // The filter box above the grid: rows whose name holds its text, in any case; Esc empties it.
     FilterEdit = new QLineEdit;
     FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
-    FilterEdit->setPlaceholderText(QStringLiteral("篩選檔名"));
     FilterEdit->setClearButtonEnabled(true);
     FilterEdit->installEventFilter(this);
 

@@ -40,7 +40,7 @@ void TXMRP::MI_OpenFileClick() {
     if (path.isEmpty()) {
         path = QFileDialog::getOpenFileName(
             this, QString(), QString(),
-            QStringLiteral("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
+            tr("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
     }
     if (path.isEmpty()) return;
     LoadPackage(path);
@@ -52,8 +52,8 @@ void TXMRP::LoadPackage(const QString& path) {
     // A file that cannot be opened or is no package changes nothing but the note that says so.
     if (loaded.status != LoadStatus::Ok) {
         const QString file = QFileInfo(path).fileName();
-        setNote(loaded.status == LoadStatus::NotAPackage ? QStringLiteral("不是 MRP 檔案: ") + file
-                                                         : QStringLiteral("無法開啟檔案: ") + file);
+        setNote(loaded.status == LoadStatus::NotAPackage ? tr("不是 MRP 檔案: ") + file
+                                                         : tr("無法開啟檔案: ") + file);
         return;
     }
 
@@ -86,10 +86,10 @@ void TXMRP::showWalkEnd() {
     const QString count = QString::number(m_package.catalogue.count());
     switch (m_package.walkEnd) {
     case WalkEnd::EntryLimit:
-        StatusPanels[4]->setText(QStringLiteral("索引截斷於 %1 個檔案").arg(count));
+        StatusPanels[4]->setText(tr("索引截斷於 %1 個檔案").arg(count));
         break;
     case WalkEnd::PoolFull:
-        StatusPanels[4]->setText(QStringLiteral("名稱區已滿, 索引截斷於 %1 個檔案").arg(count));
+        StatusPanels[4]->setText(tr("名稱區已滿, 索引截斷於 %1 個檔案").arg(count));
         break;
     default:
         StatusPanels[4]->clear();
@@ -102,7 +102,7 @@ void TXMRP::clearShownEntry() {
     // for redrawing all go, and the test picture returns.
     m_shownEntry.reset();
     m_dumped.reset();
-    Label1->setText(QStringLiteral("檔名:"));
+    Label1->setText(shownEntryLabel());
     Label1->adjustSize();
     Memo1->clear();
     Button1->setEnabled(false);
@@ -119,10 +119,8 @@ void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
     m_shownDecompressed = false;
     updateEditItems();
 
-    // An entry with new content says so, and whether it is compressed when saved.
-    QString label = QStringLiteral("檔名: ") + shownName(name);
-    if (!row.kept()) label += QStringLiteral(" [已修改]");
-    Label1->setText(label);
+    m_shownFacts = ShownFacts{};
+    Label1->setText(shownEntryLabel());
     Panel3->ResetViewBitmap();
     Memo1->clear();
     Button1->setEnabled(false);
@@ -141,20 +139,9 @@ void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
         entry::ShowEntry(*content.source, content.offset, content.length, name, decompress);
     m_shownDecompressed = view.decompressed;
     const std::shared_ptr<const std::vector<std::uint8_t>> data = view.bytes;
-    if (view.gzip) {
-        label += QStringLiteral(" (GZip 壓縮檔)");
-        Button1->setEnabled(!decompress);
-    }
-    if (view.decompressed && view.cut)
-        label += QStringLiteral(", 解壓縮後長度: 至少 ") + QString::number(data->size());
-    else if (view.decompressed && !data->empty())
-        label += QStringLiteral(", 解壓縮後長度: ") + QString::number(data->size());
-    if (view.failed) label += QStringLiteral(", 解壓縮失敗");
-    if (!row.kept() && !row.storedSize()) label += QStringLiteral(", 儲存時壓縮");
-    if (!view.decompressed && view.cut)
-        label += QStringLiteral(", 只顯示前 ") + QString::number(data->size()) +
-                 QStringLiteral(" 位元組");
-    Label1->setText(label);
+    if (view.gzip) Button1->setEnabled(!decompress);
+    m_shownFacts = {true, view.gzip, view.decompressed, view.cut, view.failed, data->size()};
+    Label1->setText(shownEntryLabel());
     Label1->adjustSize();
     if (data->empty()) return;
 
@@ -163,6 +150,26 @@ void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
     HexDumpToMemo(Memo1, data);
     m_dumped = data;
     Memo1->show();
+}
+
+QString TXMRP::shownEntryLabel() const {
+    if (!m_shownEntry || *m_shownEntry >= m_plan.rows().size()) return tr("檔名:");
+    // An entry with new content says so, and whether it is compressed when saved.
+    const roundtrip::EditRow& row = m_plan.rows()[*m_shownEntry];
+    const ShownFacts& f = m_shownFacts;
+    QString label = tr("檔名: ") + shownName(row.item.Name);
+    if (!row.kept()) label += tr(" [已修改]");
+    if (!f.dumped) return label;
+    if (f.gzip) label += tr(" (GZip 壓縮檔)");
+    if (f.decompressed && f.cut)
+        label += tr(", 解壓縮後長度: 至少 ") + QString::number(f.bytes);
+    else if (f.decompressed && f.bytes > 0)
+        label += tr(", 解壓縮後長度: ") + QString::number(f.bytes);
+    if (f.failed) label += tr(", 解壓縮失敗");
+    if (!row.kept() && !row.storedSize()) label += tr(", 儲存時壓縮");
+    if (!f.decompressed && f.cut)
+        label += tr(", 只顯示前 ") + QString::number(f.bytes) + tr(" 位元組");
+    return label;
 }
 
 void TXMRP::MI_HexDumpClick() {

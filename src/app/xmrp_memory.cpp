@@ -33,8 +33,7 @@ void TXMRP::setSettingsFile(const QString& path) {
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     if (const QByteArray g = m_settings->value(kGeometry).toByteArray(); !g.isEmpty())
         restoreGeometry(g);
-    if (const QByteArray s = m_settings->value(kState).toByteArray(); !s.isEmpty())
-        restoreState(s);
+    if (const QByteArray s = m_settings->value(kState).toByteArray(); !s.isEmpty()) restoreState(s);
     Splitter1->restoreState(m_settings->value(kSplitter1).toByteArray());
     Splitter2->restoreState(m_settings->value(kSplitter2).toByteArray());
     fillRecentMenu();

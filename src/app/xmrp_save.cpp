@@ -15,7 +15,7 @@ void TXMRP::updateTitle() {
     if (CurrentPackagePath.isEmpty()) return;
     // A leading "*" while the plan holds changes not yet saved.
     setWindowTitle((m_plan.modified() ? QStringLiteral("*") : QString()) + ApplicationTitle() +
-                   QStringLiteral(" --> 解析檔案: ") + QFileInfo(CurrentPackagePath).fileName());
+                   tr(" --> 解析檔案: ") + QFileInfo(CurrentPackagePath).fileName());
 }
 
 void TXMRP::tellProblem(const QString& text) {
@@ -33,12 +33,11 @@ bool TXMRP::savePlan(const QString& path) {
     const builder::WriteResult written =
         builder::WritePlan(m_plan.plan(), QFile::encodeName(path).toStdString(), quiet);
     if (!written.ok()) {
-        tellProblem(QStringLiteral("寫出檔案時, 發生錯誤: ") +
-                    QString::fromStdString(written.message));
+        tellProblem(tr("寫出檔案時, 發生錯誤: ") + QString::fromStdString(written.message));
         return false;
     }
     LoadPackage(path);
-    setNote(QStringLiteral("已儲存: %1 (%2 個檔案, %3 位元組)")
+    setNote(tr("已儲存: %1 (%2 個檔案, %3 位元組)")
                 .arg(QFileInfo(path).fileName())
                 .arg(qulonglong(written.entries))
                 .arg(qulonglong(written.bytes)));
@@ -56,7 +55,7 @@ bool TXMRP::MI_SaveAsClick() {
     if (CurrentPackagePath.isEmpty()) return false;
     const QString path = pickSaveName(CurrentPackagePath);
     if (path.isEmpty()) {
-        setNote(QStringLiteral("已取消"));
+        setNote(tr("已取消"));
         return false;
     }
     return savePlan(path);
@@ -70,12 +69,11 @@ bool TXMRP::settleUnsavedChanges() {
         m_nextAnswer.reset();
     } else {
         // "The package was changed. Save the changes?" Save / Don't save / Cancel
-        QMessageBox box(QMessageBox::Question, ApplicationTitle(),
-                        QStringLiteral("檔案已修改, 是否儲存變更?"),
+        QMessageBox box(QMessageBox::Question, ApplicationTitle(), tr("檔案已修改, 是否儲存變更?"),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-        box.button(QMessageBox::Save)->setText(QStringLiteral("儲存"));
-        box.button(QMessageBox::Discard)->setText(QStringLiteral("不儲存"));
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.button(QMessageBox::Save)->setText(tr("儲存"));
+        box.button(QMessageBox::Discard)->setText(tr("不儲存"));
+        box.button(QMessageBox::Cancel)->setText(tr("取消"));
         box.setDefaultButton(QMessageBox::Save);
         answer = QMessageBox::StandardButton(box.exec());
     }
@@ -85,7 +83,7 @@ bool TXMRP::settleUnsavedChanges() {
     case QMessageBox::Discard:
         return true;
     default:
-        setNote(QStringLiteral("已取消"));
+        setNote(tr("已取消"));
         return false;
     }
 }

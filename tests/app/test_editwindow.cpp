@@ -74,8 +74,10 @@ private slots:
         QCOMPARE(w.MI_Edit->title(), QStringLiteral("编辑"));
         QCOMPARE(w.menuBar()->actions().at(1), w.MI_Edit->menuAction());
         QCOMPARE(w.GridMenu->actions(), w.MI_Edit->actions());
-        QCOMPARE(w.MI_File->actions().at(1), w.MI_Save);
-        QCOMPARE(w.MI_File->actions().at(2), w.MI_SaveAs);
+        // Save and Save as... follow the open items.
+        QCOMPARE(w.MI_File->actions().at(1), w.MI_OpenRecent->menuAction());
+        QCOMPARE(w.MI_File->actions().at(2), w.MI_Save);
+        QCOMPARE(w.MI_File->actions().at(3), w.MI_SaveAs);
         // The picture item only for a ".bmp" entry.
         selectRow(w, 0);
         w.inspectEntry(0);
