@@ -27,5 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window system's plugins are loaded at run time, so no library check can find them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-ukai, fonts-wqy-microhei, shared-mime-info, desktop-file-utils")
+# The SVG icon engine lets the window show the icon the menu shows.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-arphic-ukai, fonts-wqy-microhei, shared-mime-info, desktop-file-utils, libqt6svg6")
 include(CPack)
