@@ -18,20 +18,6 @@ namespace pakscope::health {
 
 namespace {
 
-// The package reader over a file that the content workers read too.
-class FileBytes final : public ByteSource {
-public:
-    explicit FileBytes(const files::RegularFile& file) : m_file(file) {}
-    std::uint64_t size() const override { return m_file.size(); }
-    std::size_t read(std::uint64_t offset, std::span<std::uint8_t> out) override {
-        const std::int64_t n = m_file.readAt(out, offset);
-        return n < 0 ? 0 : std::size_t(n);
-    }
-
-private:
-    const files::RegularFile& m_file;
-};
-
 struct Side {
     explicit Side(const std::filesystem::path& path) : file(path) {}
     files::RegularFile file;
@@ -56,7 +42,7 @@ bool readSide(Side& side, DiffStatus failure, PackageDiff& diff) {
         }
         return false;
     }
-    FileBytes bytes(side.file);
+    OpenedFileSource bytes(side.file);
     side.pkg = ReadPackage(bytes);
     if (side.pkg.status != LoadStatus::Ok) {
         diff.status = failure;

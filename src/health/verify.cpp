@@ -21,20 +21,6 @@ namespace pakscope::health {
 
 namespace {
 
-// The opened file as the loader's source, so a package is opened once.
-class OpenedFile final : public ByteSource {
-public:
-    explicit OpenedFile(const files::RegularFile& file) : m_file(file) {}
-    std::uint64_t size() const override { return m_file.size(); }
-    std::size_t read(std::uint64_t offset, std::span<std::uint8_t> out) override {
-        const std::int64_t n = m_file.readAt(out, offset);
-        return n < 0 ? 0 : std::size_t(n);
-    }
-
-private:
-    const files::RegularFile& m_file;
-};
-
 std::string num(std::uint64_t n) {
     return std::to_string(n);
 }
@@ -72,7 +58,7 @@ private:
 };
 
 void Checker::run(unsigned threads) {
-    OpenedFile source(m_in);
+    OpenedFileSource source(m_in);
     const LoadedPackage pkg = ReadPackage(source);
     if (pkg.status != LoadStatus::Ok) {
         add(Severity::Error, std::nullopt, "no \"MRPG\" magic: not a package");

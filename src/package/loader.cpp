@@ -27,6 +27,11 @@ std::size_t FileSource::read(std::uint64_t offset, std::span<std::uint8_t> out) 
     return n < 0 ? 0 : std::size_t(n);
 }
 
+std::size_t OpenedFileSource::read(std::uint64_t offset, std::span<std::uint8_t> out) {
+    const std::int64_t n = m_file.readAt(out, offset);
+    return n < 0 ? 0 : std::size_t(n);
+}
+
 std::int32_t IndexReadLength(const PackageHeader& header) {
     return std::int32_t(header.HeaderSize - header.InfoOffset + 4u);
 }

@@ -53,6 +53,18 @@ private:
     files::RegularFile m_file;
 };
 
+// A regular file opened elsewhere, read as a package source; the file must outlive it. For
+// readers that open a package once and read it with other code too.
+class OpenedFileSource final : public ByteSource {
+public:
+    explicit OpenedFileSource(const files::RegularFile& file) : m_file(file) {}
+    std::uint64_t size() const override { return m_file.size(); }
+    std::size_t read(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
+private:
+    const files::RegularFile& m_file;
+};
+
 enum class LoadStatus { Ok, CannotOpen, NotAPackage };
 
 // Where the index length came from.
