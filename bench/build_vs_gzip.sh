@@ -8,6 +8,7 @@
 # PAKSCOPE_CLI defaults to build/normal/bin/pakscope-cli; FILES to 200 (16 KiB each);
 # ROUNDS to 3 (the median time of each side counts).
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$root/build/normal/bin/pakscope-cli}
@@ -21,19 +22,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/loose"
 
 echo "making $files files of 16 KiB ..." >&2
-awk -v n="$files" -v dir="$work/loose" 'BEGIN {
-    for (i = 0; i < n; i++) {
-        out = ""
-        for (v = i * 11; length(out) < 16384; v += 7) out = out v " "
-        file = sprintf("%s/f%04d.txt", dir, i)
-        printf "%s", substr(out, 1, 16384) > file
-        close(file)
-    }
-}'
+make_text_files "$work/loose" "$files" 16384 "f%04d.txt" 11 7
 list=("$work"/loose/f*.txt)
 
 # The clock is read without starting a process: a fork of this shell costs milliseconds.
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 cli_times=()
 loop_times=()
 for ((r = 0; r < rounds; r++)); do

@@ -9,6 +9,7 @@
 # PAKSCOPE_CLI defaults to build/normal/bin/pakscope-cli; ENTRIES to 2048 (4 KiB each when
 # decompressed); ROUNDS to 5 (the median time of each side counts).
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$root/build/normal/bin/pakscope-cli}
@@ -23,15 +24,7 @@ mkdir "$work/files"
 
 # --- the entries: 4 KiB of varied text each --------------------------------------------------
 echo "making $entries entries ..." >&2
-awk -v n="$entries" -v dir="$work/files" 'BEGIN {
-    for (i = 0; i < n; i++) {
-        out = ""
-        for (v = i * 7; length(out) < 4096; v += 3) out = out v " "
-        file = sprintf("%s/e%05d.txt", dir, i)
-        printf "%s", substr(out, 1, 4096) > file
-        close(file)
-    }
-}'
+make_text_files "$work/files" "$entries" 4096 "e%05d.txt" 7 3
 
 # --- the packages: A holds them all in order; B is A with a few changes ----------------------
 files=("$work"/files/e*.txt)
@@ -59,7 +52,6 @@ echo "the report ($lines lines):" >&2
 sed 's/^/  /' "$work/report" >&2
 
 # --- timing -----------------------------------------------------------------------------------
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 cmp_times=()
 diff_times=()
 for ((r = 1; r <= rounds; r++)); do

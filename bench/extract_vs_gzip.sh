@@ -8,6 +8,7 @@
 # PAKSCOPE_CLI defaults to build/normal/bin/pakscope-cli; ENTRIES to 2048 (4 KiB each when
 # decompressed); ROUNDS to 3 (the median time of each side counts).
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$root/build/normal/bin/pakscope-cli}
@@ -22,15 +23,7 @@ mkdir "$work/plain" "$work/gz"
 
 # --- the entries: 4 KiB of varied text each, gzip-compressed ---------------------------------
 echo "making $entries entries ..." >&2
-awk -v n="$entries" -v dir="$work/plain" 'BEGIN {
-    for (i = 0; i < n; i++) {
-        out = ""
-        for (v = i * 7; length(out) < 4096; v += 3) out = out v " "
-        file = sprintf("%s/e%05d.txt", dir, i)
-        printf "%s", substr(out, 1, 4096) > file
-        close(file)
-    }
-}'
+make_text_files "$work/plain" "$entries" 4096 "e%05d.txt" 7 3
 (cd "$work/plain" && gzip -n -k -- *.txt && mv -- *.gz ../gz/)
 
 # --- the package: header, zero info block, index, data records --------------------------------
@@ -83,7 +76,6 @@ pkg=$work/bench.mrp
 
 # --- timing -----------------------------------------------------------------------------------
 # The clock is read without starting a process: a fork of this large shell costs milliseconds.
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 loop_times=()
 cli_times=()
 for ((r = 1; r <= rounds; r++)); do

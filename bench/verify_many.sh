@@ -9,6 +9,7 @@
 # the same folder or PAKSCOPE_BIN); PACKAGES to 1000; ENTRIES to 50 (2 KiB each when
 # decompressed); ROUNDS to 3 (the median time of each side counts). Goal: verify within 3 s.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$root/build/normal/bin/pakscope-cli}
@@ -30,7 +31,6 @@ printf 'packages: %d files, %d bytes   .gz files: %d files, %d bytes\n' \
     "$(ls "$work"/*.mrp | wc -l)" "$(cat "$work"/*.mrp | wc -c)" \
     "$(ls "$work"/gz/*.gz | wc -l)" "$(cat "$work"/gz/*.gz | wc -c)"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 loop_times=()
 cli_times=()
 for ((r = 1; r <= rounds; r++)); do
