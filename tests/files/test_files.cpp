@@ -1,4 +1,5 @@
 #include "files/fd.h"
+#include "files/foldertrust.h"
 #include "files/regularfile.h"
 #include "files/tempfile.h"
 #include "files/wholefile.h"
@@ -250,5 +251,30 @@ TEST_P(TempFileTest, TheModeIsANewFilesOrTheReplacedOnes) {
         ASSERT_TRUE(fresh.placeNew(dir() / "fresh"));
         EXPECT_EQ(permissions(dir() / "fresh"), newFile);
         fs::remove(dir() / "fresh");
+    }
+}
+
+TEST(FolderTrust, OwnFoldersOthersCannotWriteIntoAreSafe) {
+    using pakscope::files::FolderTrust;
+    const struct {
+        uid_t owner;
+        mode_t mode;
+        FolderTrust expected;
+    } cases[] = {
+        {1000, S_IFDIR | 0700, FolderTrust::Safe},
+        {1000, S_IFDIR | 0755, FolderTrust::Safe},
+        {1000, S_IFDIR | 01777, FolderTrust::Safe},  // sticky and ours
+        {1000, S_IFDIR | 0775, FolderTrust::OthersMayWrite},
+        {1000, S_IFDIR | 0757, FolderTrust::OthersMayWrite},
+        {1000, S_IFDIR | 0777, FolderTrust::OthersMayWrite},
+        {0, S_IFDIR | 01777, FolderTrust::OtherOwner},  // sticky but someone else's
+        {1001, S_IFDIR | 0700, FolderTrust::OtherOwner},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.owner) + " " + std::to_string(c.mode & 07777));
+        struct stat st {};
+        st.st_uid = c.owner;
+        st.st_mode = c.mode;
+        EXPECT_EQ(pakscope::files::JudgeFolder(st, 1000), c.expected);
     }
 }
