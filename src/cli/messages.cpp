@@ -194,6 +194,9 @@ std::string NoSuchFile(std::string_view item) {
 std::string BuildInterrupted(std::string_view target) {
     return "interrupted; " + Shown(target) + " was not changed";
 }
+std::string UnpackInterrupted(std::string_view dir) {
+    return "interrupted; what was unpacked into " + Shown(dir) + " was taken away";
+}
 std::string BuildFailed(std::string_view message, std::size_t failedItem) {
     const std::string head = failedItem == 0 ? "" : "item " + std::to_string(failedItem) + ": ";
     return head + std::string(message);

@@ -80,6 +80,7 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
                                 std::uint64_t bytes);  // standard output
 // The round trip.
 [[nodiscard]] std::string Warning(std::string_view text);  // "warning: TEXT"
+[[nodiscard]] std::string UnpackInterrupted(std::string_view dir);
 // Pictures.
 [[nodiscard]] std::string PictureTooLarge(std::string_view path, std::size_t number);
 [[nodiscard]] std::string NoPixels(std::string_view path, std::size_t number, std::size_t bytes);

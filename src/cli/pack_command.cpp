@@ -16,10 +16,10 @@ int PackCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (positional.size() != 2) return line.usageError(err, WrongArguments(Command::Pack));
 
     // SIGINT or SIGTERM stops the run between pieces; OUT stays as it was.
-    const builder::Progress keepGoing = [](std::size_t, std::size_t) { return !Interrupted(); };
+    const roundtrip::KeepGoing keepGoing = [] { return !Interrupted(); };
     const roundtrip::PackResult r = roundtrip::Pack(positional[0], positional[1], keepGoing);
     if (!r.ok) {
-        Tell(err, Interrupted() ? BuildInterrupted(positional[1]) : r.error);
+        Tell(err, r.stopped ? BuildInterrupted(positional[1]) : r.error);
         return kExitFailed;
     }
     out << Wrote(positional[1], r.entries, r.bytes);

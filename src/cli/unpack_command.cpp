@@ -2,6 +2,7 @@
 #include "cli.h"
 #include "commandline.h"
 #include "commands.h"
+#include "interrupt.h"
 #include "roundtrip/unpack.h"
 
 #include <ostream>
@@ -17,13 +18,17 @@ int UnpackCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
 
     roundtrip::UnpackOptions options;
     options.pictures = line.isSet("pictures");
+    // SIGINT or SIGTERM stops the run between pieces; what it made is taken away.
+    options.keepGoing = [] { return !Interrupted(); };
     const roundtrip::UnpackResult r = roundtrip::Unpack(positional[0], positional[1], options);
     if (r.status == roundtrip::UnpackResult::Status::FolderNotEmpty)
         return line.usageError(err, r.error);
     for (const std::string& w : r.warnings)
         Tell(err, Warning(w));
     if (!r.ok()) {
-        Tell(err, r.error);
+        Tell(err, r.status == roundtrip::UnpackResult::Status::Stopped
+                      ? UnpackInterrupted(positional[1])
+                      : r.error);
         return kExitFailed;
     }
     out << Unpacked(positional[1], r.entries);

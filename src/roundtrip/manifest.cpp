@@ -56,12 +56,14 @@ std::optional<std::vector<std::uint8_t>> FromHex(std::string_view hex) {
     return out;
 }
 
-std::optional<std::string> FileSha256(const std::filesystem::path& path) {
+std::optional<std::string> FileSha256(const std::filesystem::path& path,
+                                      const KeepGoing& keepGoing) {
     const files::RegularFile in(path);
     if (!in.ok()) return std::nullopt;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     std::vector<std::uint8_t> buffer(1 << 20);
     for (std::uint64_t at = 0;;) {
+        if (keepGoing && !keepGoing()) return std::nullopt;
         const std::int64_t n = in.readAt(buffer, at);
         if (n < 0) return std::nullopt;
         if (n == 0) break;

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,11 @@ inline constexpr std::string_view kManifestName = "pakscope.json";
 inline constexpr std::string_view kFilesFolder = "files";
 inline constexpr std::string_view kStoredFolder = ".pakscope";
 inline constexpr int kManifestVersion = 1;
+
+// Asked between pieces of work; false stops the run.
+using KeepGoing = std::function<bool()>;
+// The error of a run that was stopped.
+inline constexpr std::string_view kStopped = "stopped";
 
 // The info block's texts: their key, block offset, field size and text limit in GBK bytes.
 struct InfoText {
@@ -58,7 +64,9 @@ inline constexpr std::array<InfoText, 5> kInfoTexts = {{
 [[nodiscard]] std::string ToHex(std::span<const std::uint8_t> bytes);
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> FromHex(std::string_view hex);
 
-// SHA-256 of a file's bytes in lower-case hex, read in pieces; nullopt when it can't be read.
-[[nodiscard]] std::optional<std::string> FileSha256(const std::filesystem::path& path);
+// SHA-256 of a file's bytes in lower-case hex, read in pieces (keepGoing asked before each);
+// nullopt when it can't be read or was stopped.
+[[nodiscard]] std::optional<std::string> FileSha256(const std::filesystem::path& path,
+                                                    const KeepGoing& keepGoing = {});
 
 }  // namespace pakscope::roundtrip

@@ -67,8 +67,10 @@ std::optional<fs::path> FileField(const fs::path& dir, const QJsonObject& o, con
 }
 
 std::optional<std::string> Sha256Field(const fs::path& path, const std::string& place,
-                                       const char* field, std::string& fault) {
-    auto sha = FileSha256(path);
+                                       const char* field, std::string& fault,
+                                       const std::function<bool()>& keepGoing) {
+    auto sha = FileSha256(path, keepGoing);
+    if (!sha && keepGoing && !keepGoing()) return Fail(fault, std::string(kStopped));
     if (!sha) return Fail(fault, Where(place, field) + "cannot read " + path.string());
     return sha;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,9 +36,10 @@ IntegerField(const QJsonObject& o, const char* field, const std::string& place, 
 FileField(const std::filesystem::path& dir, const QJsonObject& o, const char* field,
           const std::string& place, std::string& fault);
 
-// The SHA-256 of a file the field named.
+// The SHA-256 of a file the field named; the fault "stopped" when keepGoing said stop.
 [[nodiscard]] std::optional<std::string> Sha256Field(const std::filesystem::path& path,
                                                      const std::string& place, const char* field,
-                                                     std::string& fault);
+                                                     std::string& fault,
+                                                     const std::function<bool()>& keepGoing);
 
 }  // namespace pakscope::roundtrip

@@ -1,11 +1,13 @@
 #include "pack.h"
 
+#include "files/regularfile.h"
+#include "files/wholefile.h"
 #include "manifest.h"
 #include "manifestfields.h"
+#include "manifestlimits.h"
 #include "text/gbk.h"
 #include "viewer/picture.h"
 
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,12 +70,12 @@ std::optional<PackageInfoBlock> readInfo(const QJsonObject& root, std::string& f
 std::optional<std::vector<std::uint8_t>> pictureBytes(const fs::path& file, const fs::path& png,
                                                       std::int32_t width, const std::string& place,
                                                       std::string& fault) {
-    QFile raw(QString::fromStdString(file.string()));
-    if (!raw.open(QIODevice::ReadOnly)) return Fail(fault, Where(place, "file") + "cannot read it");
-    const QByteArray bytes = raw.readAll();
-    std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    auto read = files::ReadWholeFile(file);
+    if (!read) return Fail(fault, Where(place, "file") + "cannot read it");
+    std::vector<std::uint8_t> data = std::move(*read);
+    const auto pngBytes = files::ReadWholeFile(png);
     QImage image;
-    if (!image.load(QString::fromStdString(png.string())))
+    if (!pngBytes || !image.loadFromData(pngBytes->data(), qsizetype(pngBytes->size())))
         return Fail(fault, Where(place, "picture") + "not a picture Qt can read");
     if (!viewer::ImageToPixels(image, width, data))
         return Fail(fault, Where(place, "picture") + "is " + std::to_string(image.width()) + " x " +
@@ -103,7 +105,8 @@ std::optional<std::string> entryName(const QJsonObject& o, const std::string& na
 }
 
 std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue& value,
-                                           std::size_t k, std::string& fault) {
+                                           std::size_t k, const KeepGoing& keepGoing,
+                                           std::string& fault) {
     std::string place = "entry " + std::to_string(k + 1);
     if (!value.isObject())
         return Fail(fault, std::string(kManifestName) + ": " + place + " is not an object");
@@ -119,21 +122,21 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
     const auto extra = IntegerField(o, "extra", place, INT32_MIN, UINT32_MAX, fault, 0);
     if (!extra) return std::nullopt;
     item.Extra = std::uint32_t(*extra);
-    // The size is told for the reader; it is not used, but a wrong one is still a fault.
-    if (!IntegerField(o, "size", place, 0, UINT32_MAX, fault, 0)) return std::nullopt;
     const auto stored = StringField(o, "stored", place, fault);
     if (!stored) return std::nullopt;
     if (*stored != "gzip" && *stored != "plain")
         return Fail(fault,
                     Where(place, "stored") + "\"" + *stored + "\" is neither gzip nor plain");
     const bool gzip = *stored == "gzip";
+    // The size is told for the reader; it is not used, but a wrong one is still a fault.
+    if (!IntegerField(o, "size", place, 0, MostContentSize(gzip), fault, 0)) return std::nullopt;
     const auto file = FileField(dir, o, "file", place, fault);
     if (!file) return std::nullopt;
     const auto recorded = StringField(o, "sha256", place, fault, false);
     if (!recorded) return std::nullopt;
     bool changed = recorded->empty();
     if (!changed) {
-        const auto sha = Sha256Field(*file, place, "file", fault);
+        const auto sha = Sha256Field(*file, place, "file", fault, keepGoing);
         if (!sha) return std::nullopt;
         changed = *sha != *recorded;
     }
@@ -142,7 +145,7 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
     if (o.contains("picture")) {
         const auto png = FileField(dir, o, "picture", place, fault);
         if (!png) return std::nullopt;
-        const auto pngSha = Sha256Field(*png, place, "picture", fault);
+        const auto pngSha = Sha256Field(*png, place, "picture", fault, keepGoing);
         if (!pngSha) return std::nullopt;
         const auto pngRecorded = StringField(o, "picture_sha256", place, fault, false);
         if (!pngRecorded) return std::nullopt;
@@ -163,7 +166,7 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
         // Unchanged gzip content goes back as the bytes it was stored as.
         const auto storedFile = FileField(dir, o, "stored_file", place, fault);
         if (!storedFile) return std::nullopt;
-        const auto storedSha = Sha256Field(*storedFile, place, "stored_file", fault);
+        const auto storedSha = Sha256Field(*storedFile, place, "stored_file", fault, keepGoing);
         if (!storedSha) return std::nullopt;
         const auto storedRecorded = StringField(o, "stored_sha256", place, fault);
         if (!storedRecorded) return std::nullopt;
@@ -188,14 +191,52 @@ std::optional<builder::HeaderSizeRule> readHeaderSizeRule(const QJsonObject& roo
                            "\" is none of index-8, index-4, zero");
 }
 
+// The manifest's text: a regular file (opened without waiting, so a named pipe is refused at
+// once) of bounded size.
+std::optional<QByteArray> readManifestText(const fs::path& dir, std::string& fault) {
+    const fs::path path = dir / kManifestName;
+    const std::string name(kManifestName);
+    const files::RegularFile f(path);
+    if (f.problem() == files::RegularFile::Problem::NotRegular)
+        return Fail(fault, name + ": " + path.string() + " is not a regular file");
+    if (!f.ok()) return Fail(fault, name + ": cannot read " + path.string());
+    if (f.size() > kMostManifestBytes)
+        return Fail(fault, name + ": " + std::to_string(f.size()) + " bytes, at most " +
+                               std::to_string(kMostManifestBytes));
+    QByteArray text(qsizetype(f.size()), Qt::Uninitialized);
+    const std::int64_t n =
+        f.readAt(std::span(reinterpret_cast<std::uint8_t*>(text.data()), std::size_t(f.size())), 0);
+    if (n < 0) return Fail(fault, name + ": cannot read " + path.string());
+    text.truncate(qsizetype(n));
+    if (const std::size_t depth = JsonNesting(std::string_view(text.constData(), std::size_t(n)));
+        depth > kMostNesting)
+        return Fail(fault, name + ": nested " + std::to_string(depth) + " levels deep, at most " +
+                               std::to_string(kMostNesting));
+    return text;
+}
+
+// The fault of a list of entries a package cannot hold, found from the count and the names
+// alone; empty when it fits. Names with faults count for nothing here: the entry's own reading
+// reports them.
+std::string capacityFault(const QJsonArray& list) {
+    std::uint64_t pool = 0;
+    for (qsizetype k = 0; k < list.size(); ++k) {
+        const QJsonObject o = list[k].toObject();
+        std::string scratch;
+        const auto name = StringField(o, "name", "", scratch, !o.contains("name_hex"));
+        if (!name) continue;
+        if (const auto gbk = entryName(o, *name, "", scratch)) pool += NamePoolCharge(gbk->size());
+    }
+    return CapacityFault(std::size_t(list.size()), pool);
+}
+
 // The whole manifest as a plan; nullopt with the first fault.
-std::optional<builder::PackagePlan> readPlan(const fs::path& dir, std::string& fault) {
-    QFile f(QString::fromStdString((dir / kManifestName).string()));
-    if (!f.open(QIODevice::ReadOnly))
-        return Fail(fault,
-                    std::string(kManifestName) + ": cannot read " + (dir / kManifestName).string());
+std::optional<builder::PackagePlan> readPlan(const fs::path& dir, const KeepGoing& keepGoing,
+                                             std::string& fault) {
+    const auto text = readManifestText(dir, fault);
+    if (!text) return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(*text, &error);
     if (doc.isNull())
         return Fail(fault, std::string(kManifestName) +
                                ": not JSON: " + error.errorString().toStdString() + " at offset " +
@@ -213,8 +254,10 @@ std::optional<builder::PackagePlan> readPlan(const fs::path& dir, std::string& f
     const QJsonValue entries = root.value("entries");
     if (!entries.isArray()) return Fail(fault, Where("the manifest", "entries") + "not a list");
     const QJsonArray list = entries.toArray();
+    if (std::string tooMuch = capacityFault(list); !tooMuch.empty())
+        return Fail(fault, std::move(tooMuch));
     for (qsizetype k = 0; k < list.size(); ++k) {
-        auto item = readEntry(dir, list[k], std::size_t(k), fault);
+        auto item = readEntry(dir, list[k], std::size_t(k), keepGoing, fault);
         if (!item) return std::nullopt;
         plan.items.push_back(std::move(*item));
     }
@@ -223,26 +266,31 @@ std::optional<builder::PackagePlan> readPlan(const fs::path& dir, std::string& f
 
 }  // namespace
 
-PlanResult ReadManifestPlan(const fs::path& dir) {
+PlanResult ReadManifestPlan(const fs::path& dir, const KeepGoing& keepGoing) {
     PlanResult result;
-    if (auto plan = readPlan(dir, result.error)) {
+    if (auto plan = readPlan(dir, keepGoing, result.error)) {
         result.plan = std::move(*plan);
         result.ok = true;
     }
     return result;
 }
 
-PackResult Pack(const fs::path& dir, const fs::path& out, const builder::Progress& progress) {
+PackResult Pack(const fs::path& dir, const fs::path& out, const KeepGoing& keepGoing) {
     PackResult result;
-    PlanResult plan = ReadManifestPlan(dir);
+    PlanResult plan = ReadManifestPlan(dir, keepGoing);
     if (!plan.ok) {
         result.error = plan.error;
+        result.stopped = plan.error == kStopped;
         return result;
     }
     builder::NoDiagnostics quiet;
+    const builder::Progress progress = [&](std::size_t, std::size_t) {
+        return !keepGoing || keepGoing();
+    };
     const builder::WriteResult w = builder::WritePlan(plan.plan, out, quiet, progress);
     if (!w.ok()) {
         result.error = w.message;
+        result.stopped = w.status == builder::WriteResult::Status::Cancelled;
         return result;
     }
     result.ok = true;

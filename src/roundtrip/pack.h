@@ -5,6 +5,7 @@
 // words. Nothing is written while the manifest has a fault; OUT is replaced atomically.
 
 #include "builder/packageplan.h"
+#include "manifest.h"
 
 #include <filesystem>
 #include <string>
@@ -17,17 +18,23 @@ struct PlanResult {
     builder::PackagePlan plan;
 };
 
-// Reads DIR/pakscope.json into a plan; pictures converted back are held in memory.
-[[nodiscard]] PlanResult ReadManifestPlan(const std::filesystem::path& dir);
+// Reads DIR/pakscope.json into a plan; pictures converted back are held in memory. The
+// manifest must be a regular file of at most kMostManifestBytes (manifestlimits.h), and its
+// entries must fit one package, which is checked before any entry's file is read. keepGoing is
+// asked between pieces of the files read; a stop is the error kStopped.
+[[nodiscard]] PlanResult ReadManifestPlan(const std::filesystem::path& dir,
+                                          const KeepGoing& keepGoing = {});
 
 struct PackResult {
     bool ok = false;
+    bool stopped = false;  // keepGoing said stop; OUT is as it was
     std::string error;
     std::size_t entries = 0;
     std::uint64_t bytes = 0;
 };
 
+// keepGoing is asked between pieces of every file read and written; a stop leaves OUT alone.
 [[nodiscard]] PackResult Pack(const std::filesystem::path& dir, const std::filesystem::path& out,
-                              const builder::Progress& progress = {});
+                              const KeepGoing& keepGoing = {});
 
 }  // namespace pakscope::roundtrip

@@ -3,6 +3,9 @@
 #include "manifest.h"
 #include "unpackparts.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace pakscope::roundtrip {
 namespace fs = std::filesystem;
 namespace {
@@ -14,51 +17,20 @@ UnpackResult failure(std::string error) {
     return r;
 }
 
-// What a run puts on disk, taken away again unless the run completes, so that a failed unpack
-// leaves things as they were: inside DIR (new or empty before) the files folder, the stored
-// bytes folder and the manifest; then the folders made for DIR itself, deepest first, each
-// only while empty.
-class MadeHere {
-public:
-    explicit MadeHere(const fs::path& dir) : m_dir(dir) {
-        std::error_code ec;
-        for (fs::path p = dir; !p.empty() && !fs::exists(fs::symlink_status(p, ec));) {
-            m_folders.push_back(p);
-            fs::path parent = p.parent_path();
-            if (parent == p) break;
-            p = std::move(parent);
-        }
-    }
-    MadeHere(const MadeHere&) = delete;
-    MadeHere& operator=(const MadeHere&) = delete;
-    ~MadeHere() {
-        if (m_kept) return;
-        std::error_code ec;
-        fs::remove_all(m_dir / kFilesFolder, ec);
-        fs::remove_all(m_dir / kStoredFolder, ec);
-        fs::remove(m_dir / kManifestName, ec);
-        for (const fs::path& folder : m_folders)
-            fs::remove(folder, ec);
-    }
-    void keep() { m_kept = true; }
-
-private:
-    fs::path m_dir;
-    std::vector<fs::path> m_folders;  // missing before the run, DIR first
-    bool m_kept = false;
-};
-
 }  // namespace
 
 UnpackResult Unpack(const fs::path& package, const fs::path& dir, const UnpackOptions& options) {
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(dir, ec)) &&
-        (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec))) {
-        UnpackResult r;
-        r.status = UnpackResult::Status::FolderNotEmpty;
-        r.error = dir.string() + " exists and is not an empty folder";
+    UnpackFolder::Opened opened = UnpackFolder::open(dir);
+    if (opened.status != UnpackFolder::Status::Ready) {
+        UnpackResult r = failure(std::move(opened.error));
+        if (opened.status == UnpackFolder::Status::NotEmpty)
+            r.status = UnpackResult::Status::FolderNotEmpty;
+        if (opened.status == UnpackFolder::Status::Refused)
+            r.status = UnpackResult::Status::Refused;
         return r;
     }
+    UnpackFolder& folder = *opened.folder;  // takes away what the run made, unless kept
+
     const LoadedPackage pkg = LoadPackageFile(package);
     if (pkg.status == LoadStatus::CannotOpen) return failure("cannot open " + package.string());
     if (pkg.status == LoadStatus::NotAPackage) return failure(package.string() + " is no package");
@@ -75,23 +47,30 @@ UnpackResult Unpack(const fs::path& package, const fs::path& dir, const UnpackOp
     const std::vector<RawEntry>& entries = index->entries;
     EntryFileNames names(entries);
 
-    MadeHere made(dir);
-    const fs::path filesDir = dir / kFilesFolder;
-    fs::create_directories(filesDir, ec);
-    if (!ec) fs::create_directories(dir / kStoredFolder, ec);
-    if (ec) return failure("cannot create " + filesDir.string() + ": " + ec.message());
-
+    if (!folder.makeFolders())
+        return failure("cannot create " + (dir / kFilesFolder).string() + ": " +
+                       std::strerror(errno));
     PackageInfoBlock block{};
     if (in.readAt(block, kHeaderBytes) != std::int64_t(block.size()))
         return failure("cannot read the info block");
-    std::optional<QJsonArray> jsonEntries = WriteEntries(in, entries, names, dir, error);
+    bool stopped = false;
+    const auto stop = [] {
+        UnpackResult r;
+        r.status = UnpackResult::Status::Stopped;
+        r.error = "stopped";
+        return r;
+    };
+    std::optional<QJsonArray> jsonEntries =
+        WriteEntries(in, entries, names, folder, options.keepGoing, error, stopped);
+    if (stopped) return stop();
     if (!jsonEntries) return failure(error);
-    if (options.pictures &&
-        !WritePictures(entries, names, dir, *jsonEntries, facts->warnings, error))
+    if (options.pictures && !WritePictures(entries, names, folder, *jsonEntries, facts->warnings,
+                                           options.keepGoing, error, stopped))
+        return stopped ? stop() : failure(error);
+    if (options.keepGoing && !options.keepGoing()) return stop();
+    if (!WriteManifest(folder, pkg.header, facts->rule, block, *jsonEntries, error))
         return failure(error);
-    if (!WriteManifest(dir, pkg.header, facts->rule, block, *jsonEntries, error))
-        return failure(error);
-    made.keep();
+    folder.keep();
 
     UnpackResult result;
     result.status = UnpackResult::Status::Done;

@@ -3,6 +3,8 @@
 // under DIR/files/ (gzip entries decompressed), and the stored bytes of every gzip entry under
 // DIR/.pakscope/, so that pack gives back the same package where nothing was changed.
 
+#include "manifest.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,11 +12,13 @@
 namespace pakscope::roundtrip {
 
 struct UnpackOptions {
-    bool pictures = false;  // ".bmp" entries also as PNG at the guessed width
+    bool pictures = false;     // ".bmp" entries also as PNG at the guessed width
+    KeepGoing keepGoing = {};  // none: the run goes on to the end
 };
 
 struct UnpackResult {
-    enum class Status { Done, FolderNotEmpty, Failed };
+    // Refused: DIR is a link, or a folder that is not safe to write into (unpackfolder.h).
+    enum class Status { Done, FolderNotEmpty, Refused, Failed, Stopped };
     Status status = Status::Failed;
     std::string error;                  // why it failed (English)
     std::vector<std::string> warnings;  // one line per fact pack will not reproduce
@@ -22,8 +26,9 @@ struct UnpackResult {
     [[nodiscard]] bool ok() const { return status == Status::Done; }
 };
 
-// DIR must not exist or be empty. A run that fails takes away what it made: a DIR it created
-// is gone again, an empty one is empty again.
+// DIR must not exist or be an empty folder of the user's own that others cannot write into.
+// A run that fails or is stopped takes away what it made: a DIR it created is gone again, an
+// empty one is empty again. A write that fails (a full disk) fails the run with its reason.
 [[nodiscard]] UnpackResult Unpack(const std::filesystem::path& package,
                                   const std::filesystem::path& dir,
                                   const UnpackOptions& options = {});

@@ -9,75 +9,98 @@
 #include "viewer/picture.h"
 #include "viewer/width.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace pakscope::roundtrip {
-namespace fs = std::filesystem;
 namespace {
 
 // Pictures larger than this are not converted (a PNG of them would be of no use anyway).
 constexpr std::uint64_t kMaxPictureBytes = std::uint64_t(64) << 20;
 
-// Keeps `text` as the error; nothing, for the writer to return.
-std::nullopt_t fail(std::string& error, std::string text) {
-    error = std::move(text);
-    return std::nullopt;
-}
-
 QString qs(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-QString qpath(const fs::path& p) {
-    return QString::fromStdString(p.string());
-}
+// One new file of the run taking bytes; the first failure's errno is kept.
+class NewFile {
+public:
+    NewFile(UnpackFolder& folder, Place place, const std::string& name)
+        : m_fd(folder.create(place, name)) {
+        if (!m_fd.ok()) m_error = errno;
+    }
+    bool write(std::span<const std::uint8_t> bytes) {
+        if (m_error == 0 && !files::WriteAll(m_fd.get(), bytes)) m_error = errno;
+        return m_error == 0;
+    }
+    // Closes the file; false when a write was lost.
+    bool close() {
+        if (m_error == 0 && !m_fd.close()) m_error = errno;
+        return m_error == 0;
+    }
+    [[nodiscard]] int error() const { return m_error; }
 
-// Copies a range of the package to a file, hashing what passes; false on a read or write error.
-bool copyRange(const files::RegularFile& in, std::uint64_t offset, std::uint64_t length,
-               const fs::path& to, QCryptographicHash& hash) {
-    QFile out(qpath(to));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+private:
+    files::Fd m_fd;
+    int m_error = 0;
+};
+
+enum class Copy { Done, NotGzip, ReadFailed, WriteFailed, Stopped };
+
+// Copies a range of the package to a file a piece at a time, hashing what passes.
+Copy copyRange(const files::RegularFile& in, std::uint64_t offset, std::uint64_t length,
+               NewFile& out, QCryptographicHash& hash, const KeepGoing& keepGoing) {
     std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(length, 1 << 20)));
     while (length > 0) {
+        if (keepGoing && !keepGoing()) return Copy::Stopped;
         const auto piece = std::size_t(std::min<std::uint64_t>(length, buffer.size()));
-        if (in.readAt(std::span(buffer).first(piece), offset) != std::int64_t(piece)) return false;
+        if (in.readAt(std::span(buffer).first(piece), offset) != std::int64_t(piece))
+            return Copy::ReadFailed;
         hash.addData(QByteArrayView(buffer.data(), qsizetype(piece)));
-        if (out.write(reinterpret_cast<const char*>(buffer.data()), qint64(piece)) != qint64(piece))
-            return false;
+        if (!out.write(std::span(buffer).first(piece))) return Copy::WriteFailed;
         offset += piece;
         length -= piece;
     }
-    return out.flush();
+    return out.close() ? Copy::Done : Copy::WriteFailed;
 }
 
-// Decompresses a range into a file, hashing the output; the stream's result.
-StreamResult gunzipRange(const files::RegularFile& in, std::uint64_t offset, std::uint64_t length,
-                         const fs::path& to, QCryptographicHash& hash, std::uint64_t& size) {
-    QFile out(qpath(to));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+// Decompresses a range into a file, hashing the output. The stop is asked before every piece
+// read and every piece written, so a small stream that inflates to gigabytes stops too.
+Copy gunzipRange(const files::RegularFile& in, std::uint64_t offset, std::uint64_t length,
+                 NewFile& out, QCryptographicHash& hash, std::uint64_t& size,
+                 const KeepGoing& keepGoing) {
     std::uint64_t at = offset;
     const std::uint64_t end = offset + length;
     size = 0;
+    bool stopped = false;
+    const auto goOn = [&] {
+        stopped = stopped || (keepGoing && !keepGoing());
+        return !stopped;
+    };
     const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
+        if (!goOn()) return -1;
         const auto want = std::size_t(std::min<std::uint64_t>(buffer.size(), end - at));
         const std::int64_t n = in.readAt(buffer.first(want), at);
         if (n > 0) at += std::uint64_t(n);
         return n;
     };
     const StreamWriter writer = [&](std::span<const std::uint8_t> piece) {
+        if (!goOn()) return false;
         hash.addData(QByteArrayView(piece.data(), qsizetype(piece.size())));
         size += piece.size();
-        return out.write(reinterpret_cast<const char*>(piece.data()), qint64(piece.size())) ==
-               qint64(piece.size());
+        return out.write(piece);
     };
-    StreamResult r = GunzipStream(reader, writer);
-    if (!out.flush()) r.status = StreamStatus::Stopped;
-    return r;
+    const StreamResult r = GunzipStream(reader, writer);
+    if (stopped) return Copy::Stopped;
+    if (out.error() != 0) return Copy::WriteFailed;
+    if (!r.ok()) return Copy::NotGzip;
+    return out.close() ? Copy::Done : Copy::WriteFailed;
 }
 
 // The longest file name Linux file systems take, in bytes.
@@ -117,10 +140,9 @@ std::string EntryFileNames::pictureName(std::size_t k) {
 
 std::optional<QJsonArray> WriteEntries(const files::RegularFile& in,
                                        const std::vector<RawEntry>& entries,
-                                       const EntryFileNames& names, const fs::path& dir,
-                                       std::string& error) {
-    const fs::path storedDir = dir / kStoredFolder;
-    std::error_code ec;
+                                       const EntryFileNames& names, UnpackFolder& folder,
+                                       const KeepGoing& keepGoing, std::string& error,
+                                       bool& stopped) {
     QJsonArray jsonEntries;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const RawEntry& e = entries[k];
@@ -130,35 +152,49 @@ std::optional<QJsonArray> WriteEntries(const files::RegularFile& in,
         if (!ConvertsCleanly(e.name))
             j["name_hex"] = qs(ToHex(
                 std::span(reinterpret_cast<const std::uint8_t*>(e.name.data()), e.name.size())));
-        const std::string file = std::string(kFilesFolder) + "/" + names[k];
-        j["file"] = qs(file);
+        j["file"] = qs(std::string(kFilesFolder) + "/" + names[k]);
         j["extra"] = qint64(e.Extra);
 
         // The stored bytes first: gzip data that decompresses whole is kept both ways.
         char storedName[32];
         std::snprintf(storedName, sizeof storedName, "%04zu.gz", k + 1);
-        const fs::path storedPath = storedDir / storedName;
         QCryptographicHash storedHash(QCryptographicHash::Sha256);
-        bool gzip = false;
+        QCryptographicHash contentHash(QCryptographicHash::Sha256);
         std::array<std::uint8_t, 2> magic{};
         const std::int64_t got =
             in.readAt(std::span(magic).first(std::min<std::size_t>(2, e.Length)), e.Offset);
-        QCryptographicHash contentHash(QCryptographicHash::Sha256);
         std::uint64_t size = e.Length;
+        bool gzip = false;
+        // A failed write or a stop ends the run; gzip data that does not decompress is kept
+        // as it is stored.
+        const auto ended = [&](Copy c, Place place, const std::string& name, int writeError) {
+            if (c == Copy::Stopped) stopped = true;
+            if (c == Copy::ReadFailed) error = who + ": cannot read it from the package";
+            if (c == Copy::WriteFailed)
+                error = who + ": cannot write " + folder.pathOf(place, name).string() + ": " +
+                        std::strerror(writeError);
+            return c == Copy::Stopped || c == Copy::ReadFailed || c == Copy::WriteFailed;
+        };
         if (got == 2 && LooksLikeGzip(magic)) {
-            if (!copyRange(in, e.Offset, e.Length, storedPath, storedHash))
-                return fail(error, who + ": cannot write " + storedPath.string());
-            gzip = gunzipRange(in, e.Offset, e.Length, dir / file, contentHash, size).ok();
+            NewFile stored(folder, Place::Stored, storedName);
+            Copy c = copyRange(in, e.Offset, e.Length, stored, storedHash, keepGoing);
+            if (ended(c, Place::Stored, storedName, stored.error())) return std::nullopt;
+            NewFile content(folder, Place::Files, names[k]);
+            c = gunzipRange(in, e.Offset, e.Length, content, contentHash, size, keepGoing);
+            if (ended(c, Place::Files, names[k], content.error())) return std::nullopt;
+            gzip = c == Copy::Done;
             if (!gzip) {
-                fs::remove(storedPath, ec);
+                folder.remove(Place::Stored, storedName);
+                folder.remove(Place::Files, names[k]);
                 storedHash.reset();
                 contentHash.reset();
                 size = e.Length;
             }
         }
         if (!gzip) {
-            if (!copyRange(in, e.Offset, e.Length, dir / file, contentHash))
-                return fail(error, who + ": cannot write " + (dir / file).string());
+            NewFile content(folder, Place::Files, names[k]);
+            const Copy c = copyRange(in, e.Offset, e.Length, content, contentHash, keepGoing);
+            if (ended(c, Place::Files, names[k], content.error())) return std::nullopt;
         }
         const std::string contentSha = contentHash.result().toHex().toStdString();
         j["stored"] = gzip ? "gzip" : "plain";
@@ -171,12 +207,16 @@ std::optional<QJsonArray> WriteEntries(const files::RegularFile& in,
     return jsonEntries;
 }
 
-bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names, const fs::path& dir,
-                   QJsonArray& jsonEntries, std::vector<std::string>& warnings,
-                   std::string& error) {
-    const fs::path filesDir = dir / kFilesFolder;
+bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
+                   UnpackFolder& folder, QJsonArray& jsonEntries,
+                   std::vector<std::string>& warnings, const KeepGoing& keepGoing,
+                   std::string& error, bool& stopped) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
         if (entries[k].name.find(".bmp") == std::string::npos) continue;
+        if (keepGoing && !keepGoing()) {
+            stopped = true;
+            return false;
+        }
         const std::string who = EntryLabel(k, entries[k].name);
         QJsonObject j = jsonEntries[qsizetype(k)].toObject();
         const std::uint64_t size = std::uint64_t(j["size"].toInteger());
@@ -184,30 +224,37 @@ bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names, 
             warnings.push_back(who + ": too large to write as a picture");
             continue;
         }
-        QFile raw(qpath(dir / j["file"].toString().toStdString()));
-        if (!raw.open(QIODevice::ReadOnly)) {
+        // The entry's file as the run wrote it, read back through the folder held open.
+        const files::Fd raw = folder.openMade(Place::Files, names[k]);
+        std::vector<std::uint8_t> bytes(std::size_t(size), 0);
+        if (!raw.ok() || files::ReadAt(raw.get(), bytes, 0) != std::int64_t(size)) {
             error = who + ": cannot read it back";
             return false;
         }
-        const QByteArray bytes = raw.readAll();
         const std::int32_t width = viewer::GuessBitmapWidth(std::uint32_t(size)).width;
-        const QImage image = viewer::PixelsToImage(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                      std::size_t(bytes.size())),
-            width);
+        const QImage image = viewer::PixelsToImage(bytes, width);
         if (image.isNull()) {
             warnings.push_back(who + ": cannot be shown as a picture");
             continue;
         }
-        const std::string png = names.pictureName(k);
-        const fs::path pngPath = filesDir / png;
-        if (!image.save(qpath(pngPath), "PNG")) {
-            error = who + ": cannot write " + pngPath.string();
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+            error = who + ": cannot make its picture";
             return false;
         }
-        const auto sha = FileSha256(pngPath);
-        j["picture"] = qs(std::string(kFilesFolder) + "/" + png);
-        j["picture_sha256"] = qs(sha.value_or(""));
+        const std::string pngName = names.pictureName(k);
+        NewFile out(folder, Place::Files, pngName);
+        const auto pngBytes = std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                        std::size_t(png.size()));
+        if (!out.write(pngBytes) || !out.close()) {
+            error = who + ": cannot write " + folder.pathOf(Place::Files, pngName).string() + ": " +
+                    std::strerror(out.error());
+            return false;
+        }
+        j["picture"] = qs(std::string(kFilesFolder) + "/" + pngName);
+        j["picture_sha256"] =
+            qs(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString());
         j["width"] = width;
         jsonEntries[qsizetype(k)] = j;
     }

@@ -3,15 +3,17 @@
 
 #include "manifest.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cerrno>
+#include <cstring>
+
 namespace pakscope::roundtrip {
 
-bool WriteManifest(const std::filesystem::path& dir, const PackageHeader& header,
-                   const std::string& rule, const PackageInfoBlock& block,
-                   const QJsonArray& jsonEntries, std::string& error) {
+bool WriteManifest(UnpackFolder& folder, const PackageHeader& header, const std::string& rule,
+                   const PackageInfoBlock& block, const QJsonArray& jsonEntries,
+                   std::string& error) {
     QJsonObject head;
     head["HeaderSize"] = qint64(header.HeaderSize);
     head["FileSize"] = qint64(header.FileSize);
@@ -30,12 +32,16 @@ bool WriteManifest(const std::filesystem::path& dir, const PackageHeader& header
     root["header"] = head;
     root["info"] = info;
     root["entries"] = jsonEntries;
-    const std::filesystem::path path = dir / kManifestName;
-    QFile manifest(QString::fromStdString(path.string()));
+    const std::string name(kManifestName);
     const QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (!manifest.open(QIODevice::WriteOnly) || manifest.write(json) != json.size() ||
-        !manifest.flush()) {
-        error = "cannot write " + path.string();
+    files::Fd manifest = folder.create(Place::Top, name);
+    if (!manifest.ok() ||
+        !files::WriteAll(manifest.get(),
+                         std::span(reinterpret_cast<const std::uint8_t*>(json.constData()),
+                                   std::size_t(json.size()))) ||
+        !manifest.close()) {
+        error = "cannot write " + folder.pathOf(Place::Top, name).string() + ": " +
+                std::strerror(errno);
         return false;
     }
     return true;

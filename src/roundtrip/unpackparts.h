@@ -8,6 +8,8 @@
 #include "package/format.h"
 #include "package/loader.h"
 #include "package/rawindex.h"
+#include "unpack.h"
+#include "unpackfolder.h"
 
 #include <QJsonArray>
 
@@ -50,19 +52,22 @@ private:
 };
 
 // Writes every entry under files/ (gzip entries decompressed, their stored bytes kept under
-// .pakscope/); the manifest's entries list.
+// .pakscope/); the manifest's entries list. A failed read or write fails the run with `error`;
+// keepGoing is asked between pieces, and a stop comes back as nothing with `stopped` set.
 [[nodiscard]] std::optional<QJsonArray>
 WriteEntries(const files::RegularFile& in, const std::vector<RawEntry>& entries,
-             const EntryFileNames& names, const std::filesystem::path& dir, std::string& error);
+             const EntryFileNames& names, UnpackFolder& folder, const KeepGoing& keepGoing,
+             std::string& error, bool& stopped);
 
 // Writes every ".bmp" entry also as a PNG at the width the main window would guess, and notes
 // it in its manifest entry; what cannot be shown as a picture is warned, not failed.
 [[nodiscard]] bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
-                                 const std::filesystem::path& dir, QJsonArray& jsonEntries,
-                                 std::vector<std::string>& warnings, std::string& error);
+                                 UnpackFolder& folder, QJsonArray& jsonEntries,
+                                 std::vector<std::string>& warnings, const KeepGoing& keepGoing,
+                                 std::string& error, bool& stopped);
 
 // Writes DIR/pakscope.json.
-[[nodiscard]] bool WriteManifest(const std::filesystem::path& dir, const PackageHeader& header,
+[[nodiscard]] bool WriteManifest(UnpackFolder& folder, const PackageHeader& header,
                                  const std::string& rule, const PackageInfoBlock& block,
                                  const QJsonArray& jsonEntries, std::string& error);
 
