@@ -236,12 +236,14 @@ TEST_F(CliTest, HelpAndVersionOnTheProgramAndEveryCommand) {
     };
     const std::vector<Case> cases = {
         {{"--help"},
-         "usage: pakscope-cli list PACKAGE [--json]\n       pakscope-cli dump PACKAGE NO "
+         "usage: pakscope-cli list PACKAGE [--json] [--max-unpacked BYTES]\n       pakscope-cli "
+         "dump PACKAGE NO "
          "[--raw]\n"},
         {{"-h"}, "exit status: 0 done; 1 the work failed; 2 a usage error\n"},
         {{"help"}, "  build    write a new package OUT"},
-        {{"list", "--help"}, "usage: pakscope-cli list PACKAGE [--json]\n"},
-        {{"verify", "a.mrp", "-h"}, "usage: pakscope-cli verify PACKAGE... [--json]\n"},
+        {{"list", "--help"}, "usage: pakscope-cli list PACKAGE [--json] [--max-unpacked BYTES]\n"},
+        {{"verify", "a.mrp", "-h"},
+         "usage: pakscope-cli verify PACKAGE... [--json] [--strict] [--max-unpacked BYTES]\n"},
         {{"dump", "missing.mrp", "--help"}, "usage: pakscope-cli dump PACKAGE NO [--raw]\n"},
         {{"extract", "-h"}, "usage: pakscope-cli extract PACKAGE DIR [--raw] [NO ...]\n"},
         {{"build", "--help"}, "  --values A,B,C,D,E\n"},

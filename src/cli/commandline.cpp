@@ -1,8 +1,12 @@
 #include "commandline.h"
 
 #include "cli.h"
+#include "interrupt.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
 #include <ostream>
 
 namespace pakscope::cli {
@@ -110,6 +114,48 @@ std::optional<std::size_t> ParseEntryNumber(const std::string& text) {
     }
     if (n == 0) return std::nullopt;
     return n;
+}
+
+std::optional<std::uint64_t> ParseByteCount(const std::string& text) {
+    std::string_view digits = text;
+    unsigned shift = 0;
+    if (!digits.empty()) {
+        const std::string_view units = "KMGT";
+        const std::size_t unit =
+            units.find(char(std::toupper(static_cast<unsigned char>(digits.back()))));
+        if (unit != std::string_view::npos) {
+            shift = 10 * unsigned(unit + 1);
+            digits.remove_suffix(1);
+        }
+    }
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto d = std::uint64_t(c - '0');
+        if (n > (UINT64_MAX - d) / 10) return std::nullopt;
+        n = n * 10 + d;
+    }
+    if (n > (UINT64_MAX >> shift)) return std::nullopt;
+    return n << shift;
+}
+
+void AddCheckLimits(CommandLine& line) {
+    line.addValue("max-unpacked");
+}
+
+std::optional<health::CheckLimits> ReadCheckLimits(const CommandLine& line, std::ostream& err,
+                                                   int& status) {
+    health::CheckLimits limits(InterruptFlag());
+    if (const auto text = line.value("max-unpacked")) {
+        const auto bytes = ParseByteCount(*text);
+        if (!bytes) {
+            status = line.usageError(err, NotAByteCount("--max-unpacked", *text));
+            return std::nullopt;
+        }
+        limits.maxUnpacked = *bytes;
+    }
+    return limits;
 }
 
 }  // namespace pakscope::cli

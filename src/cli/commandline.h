@@ -2,10 +2,12 @@
 // A command's line read by QCommandLineParser, with -h/--help and -v/--version on every
 // command and on the program.
 
+#include "health/streams.h"
 #include "messages.h"
 
 #include <QCommandLineParser>
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -49,5 +51,15 @@ private:
 
 // A grid number: decimal digits only, at least 1.
 [[nodiscard]] std::optional<std::size_t> ParseEntryNumber(const std::string& text);
+
+// A count of bytes: decimal digits, optionally followed by K, M, G or T (KiB, MiB, GiB, TiB).
+[[nodiscard]] std::optional<std::uint64_t> ParseByteCount(const std::string& text);
+
+// The stop flag and the budget of verify, list and diff: --max-unpacked BYTES (64 GiB when not
+// given) and the interrupt flag. Register with AddCheckLimits before parsing; ReadCheckLimits
+// returns nullopt after a usage error, whose exit status it leaves in `status`.
+void AddCheckLimits(CommandLine& line);
+[[nodiscard]] std::optional<health::CheckLimits> ReadCheckLimits(const CommandLine& line,
+                                                                 std::ostream& err, int& status);
 
 }  // namespace pakscope::cli

@@ -1,9 +1,11 @@
-// pakscope-cli diff A B [--json]: what changed from package A to package B, one line per
-// difference (or one JSON document). Exit status 0 same, 1 different, 2 usage or trouble.
+// pakscope-cli diff A B [--json] [--max-unpacked BYTES]: what changed from package A to package
+// B, one line per difference (or one JSON document). Exit status 0 same, 1 different, 2 usage
+// or trouble, which includes entries left unchecked by the budget when nothing else differs.
 #include "cli.h"
 #include "commandline.h"
 #include "commands.h"
 #include "health/diff.h"
+#include "interrupt.h"
 #include "shown.h"
 
 #include <ostream>
@@ -28,19 +30,29 @@ void tellCut(std::ostream& err, const std::string& path, WalkEnd end, std::size_
 int DiffCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     CommandLine line(Command::Diff);
     line.addFlag("json");
+    AddCheckLimits(line);
     if (const auto done = line.parse(args, out, err)) return *done;
     const Arguments positional = line.positional();
     if (positional.size() != 2) return line.usageError(err, WrongArguments(Command::Diff));
+    int status = kExitOk;
+    const auto limits = ReadCheckLimits(line, err, status);
+    if (!limits) return status;
     const std::string& a = positional[0];
     const std::string& b = positional[1];
 
-    const health::PackageDiff diff = health::DiffPackages(a, b);
+    const health::PackageDiff diff = health::DiffPackages(a, b, 0, *limits);
+    if (Interrupted()) {
+        Tell(err, StoppedBySignal());
+        return kExitFailed;
+    }
     if (diff.status != health::DiffStatus::Compared) {
         Tell(err, unreadable(diff, diff.status == health::DiffStatus::AUnreadable ? a : b));
         return kExitUsage;
     }
     tellCut(err, a, diff.walkEndA, diff.countA);
     tellCut(err, b, diff.walkEndB, diff.countB);
+    const std::size_t notChecked = diff.notChecked();
+    if (notChecked > 0) Tell(err, Warning(NotCheckedEntries(notChecked)));
     if (line.isSet("json")) {
         out << health::DiffJson(diff, a, b).toJson(QJsonDocument::Indented).toStdString();
     } else {
@@ -48,7 +60,10 @@ int DiffCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
             out << text << '\n';
     }
     if (FinishListing(out, err) != kExitOk) return kExitUsage;
-    return diff.same() ? kExitOk : kExitFailed;
+    if (diff.same()) return kExitOk;
+    // Only unchecked entries: whether the packages differ is not known.
+    const bool differs = !diff.fields.empty() || diff.entries.size() > notChecked;
+    return differs ? kExitFailed : kExitUsage;
 }
 
 }  // namespace pakscope::cli

@@ -21,11 +21,15 @@ struct CommandWords {
 };
 
 constexpr CommandWords kCommands[] = {
-    {Command::List, "list", "PACKAGE [--json]",
+    {Command::List, "list", "PACKAGE [--json] [--max-unpacked BYTES]",
      "print the header figures and one line per index entry:\n"
      "No., name, $offset, $length, extra (tab-separated)\n",
      "  --json            print the header, the info block and every entry with\n"
-     "                    its storage and stream status as one JSON document\n"},
+     "                    its storage and stream status as one JSON document\n"
+     "  --max-unpacked BYTES\n"
+     "                    with --json: decompress at most BYTES in all (K, M, G,\n"
+     "                    T: KiB, MiB, GiB, TiB; 64G when not given); the streams\n"
+     "                    past it are reported \"not checked\"\n"},
     {Command::Dump, "dump", "PACKAGE NO [--raw]",
      "print the hex dump of entry NO (numbered from 1); gzip entries are\n"
      "decompressed first unless --raw is given\n",
@@ -74,18 +78,28 @@ constexpr CommandWords kCommands[] = {
      "  --width W|auto    pixels per row, 1 to 65535; auto: the width finder's\n"
      "                    first choice; when not given, the guess from the size\n"
      "  --raw             use the stored bytes, also of gzip entries\n"},
-    {Command::Diff, "diff", "A B [--json]",
+    {Command::Diff, "diff", "A B [--json] [--max-unpacked BYTES]",
      "compare package A with package B: header and info-block fields, entries\n"
      "only in one, moved, with changed content (after decompression), stored\n"
      "differently, or with another extra word; one line per difference, none\n"
-     "when they are the same; exit status 0 same, 1 different, 2 trouble\n",
-     "  --json            print the report as one JSON document\n"},
-    {Command::Verify, "verify", "PACKAGE... [--json]",
+     "when they are the same; exit status 0 same, 1 different, 2 trouble\n"
+     "(also when only entries the budget left unchecked remain)\n",
+     "  --json            print the report as one JSON document\n"
+     "  --max-unpacked BYTES\n"
+     "                    decompress at most BYTES in all (K, M, G, T: KiB, MiB,\n"
+     "                    GiB, TiB; 64G when not given); the entries past it are\n"
+     "                    reported \"not checked\"\n"},
+    {Command::Verify, "verify", "PACKAGE... [--json] [--strict] [--max-unpacked BYTES]",
      "check each package's header, index, data records, gzip streams and\n"
      "names: one line per finding (error, warning or note), then a summary\n"
      "line per package; exit status 1 when any package has an error\n",
      "  --json            print the findings as a JSON array, one object per\n"
-     "                    package (entries numbered from 1)\n"},
+     "                    package (entries numbered from 1)\n"
+     "  --strict          fail (exit status 1) on warnings too\n"
+     "  --max-unpacked BYTES\n"
+     "                    decompress at most BYTES per package (K, M, G, T: KiB,\n"
+     "                    MiB, GiB, TiB; 64G when not given); the streams past it\n"
+     "                    are warnings \"not checked: budget reached\"\n"},
 };
 
 constexpr std::string_view kCommonOptions = "  -h, --help        print this help\n"

@@ -6,9 +6,13 @@ namespace pakscope::cli {
 
 namespace {
 volatile std::sig_atomic_t g_signal = 0;
+// Set from the handler: only a lock-free atomic may be.
+static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<bool> g_interrupted{false};
 
 extern "C" void onSignal(int sig) {
     g_signal = sig;
+    g_interrupted.store(true, std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -23,6 +27,10 @@ void InstallInterruptHandlers() {
 
 bool Interrupted() {
     return g_signal != 0;
+}
+
+const std::atomic<bool>* InterruptFlag() {
+    return &g_interrupted;
 }
 
 int InterruptSignal() {

@@ -2,6 +2,8 @@
 // SIGINT / SIGTERM in pakscope-cli: the handler only records the signal; long loops ask
 // Interrupted() between pieces of work and unwind normally, so temporary files are removed.
 
+#include <atomic>
+
 namespace pakscope::cli {
 
 // Installs the handlers for SIGINT and SIGTERM (once, at start-up).
@@ -9,6 +11,9 @@ void InstallInterruptHandlers();
 
 // True once SIGINT or SIGTERM arrived.
 [[nodiscard]] bool Interrupted();
+
+// The same as a flag for core calls that take one; raised once SIGINT or SIGTERM arrived.
+[[nodiscard]] const std::atomic<bool>* InterruptFlag();
 
 // The signal that arrived, 0 when none.
 [[nodiscard]] int InterruptSignal();

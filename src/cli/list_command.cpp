@@ -1,9 +1,11 @@
 // pakscope-cli list PACKAGE: the header figures as the main window's status bar shows them,
-// then one tab-separated line per entry; with --json, one JSON document (health/listing.h).
+// then one tab-separated line per entry; with --json, one JSON document (health/listing.h),
+// its stream checks within --max-unpacked BYTES and stopped by SIGINT or SIGTERM.
 #include "cli.h"
 #include "commandline.h"
 #include "commands.h"
 #include "health/listing.h"
+#include "interrupt.h"
 #include "package/describe.h"
 #include "shown.h"
 #include "text/gbk.h"
@@ -17,14 +19,24 @@ namespace pakscope::cli {
 int ListCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     CommandLine line(Command::List);
     line.addFlag("json");
+    AddCheckLimits(line);
     if (const auto done = line.parse(args, out, err)) return *done;
     const Arguments positional = line.positional();
     if (positional.size() != 1) return line.usageError(err, WrongArguments(Command::List));
+    int status = kExitOk;
+    const auto limits = ReadCheckLimits(line, err, status);
+    if (!limits) return status;
 
     const auto pkg = OpenPackage(positional[0], err);
     if (!pkg) return kExitFailed;
     if (line.isSet("json")) {
-        out << QJsonDocument(health::ListJson(positional[0], *pkg)).toJson().toStdString();
+        const health::PackageListing listing = health::ListJson(positional[0], *pkg, *limits);
+        if (Interrupted()) {
+            Tell(err, StoppedBySignal());
+            return kExitFailed;
+        }
+        if (listing.notChecked > 0) Tell(err, Warning(NotCheckedEntries(listing.notChecked)));
+        out << QJsonDocument(listing.json).toJson().toStdString();
         return FinishListing(out, err);
     }
     out << FileSizeText(pkg->header) << '\n'

@@ -89,6 +89,10 @@ std::string IndexCut(WalkEnd end, std::size_t count) {
 std::string StoppedBySignal() {
     return "interrupted";
 }
+std::string NotCheckedEntries(std::size_t count) {
+    return (count == 1 ? std::string("1 entry") : std::to_string(count) + " entries") +
+           " not checked: budget reached (raise it with --max-unpacked BYTES)";
+}
 std::string CannotReadEntry(std::string_view path, std::size_t number) {
     return Shown(path) + ": cannot read entry " + std::to_string(number);
 }
@@ -216,6 +220,11 @@ std::string Unpacked(std::string_view dir, std::size_t entries) {
 
 std::string NotACount(std::string_view option, std::string_view word) {
     return std::string(option) + " takes a count from 1, not '" + Shown(word) + "'";
+}
+std::string NotAByteCount(std::string_view option, std::string_view word) {
+    return std::string(option) +
+           " takes a count of bytes (digits, optionally followed by K, M, G or T), not '" +
+           Shown(word) + "'";
 }
 std::string BadWidth(std::string_view word) {
     return "not a width (1 to 65535, or auto): '" + Shown(word) + "'";

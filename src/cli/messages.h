@@ -49,6 +49,7 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string NotGbkText(std::string_view option);
 [[nodiscard]] std::string NotFiveValues();
 [[nodiscard]] std::string NotACount(std::string_view option, std::string_view word);
+[[nodiscard]] std::string NotAByteCount(std::string_view option, std::string_view word);
 [[nodiscard]] std::string BadWidth(std::string_view word);  // not 1..65535 or auto
 
 // Opening a package (`path` as given on the command line).
@@ -60,6 +61,8 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 
 // The work.
 [[nodiscard]] std::string StoppedBySignal();  // "interrupted"
+// "N entries not checked: budget reached (...)", told as a warning after list and diff.
+[[nodiscard]] std::string NotCheckedEntries(std::size_t count);
 [[nodiscard]] std::string CannotReadEntry(std::string_view path, std::size_t number);
 [[nodiscard]] std::string DoesNotDecompress(std::string_view path, std::size_t number,
                                             const StreamResult& result, std::uint64_t dumped);

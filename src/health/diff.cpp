@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -184,15 +186,50 @@ Span spanOf(const files::RegularFile& file, const EntryRecord& e) {
     return {&file, e.Offset, held, held < e.Length};
 }
 
+// What the workers of one comparison share: the stop flag and the budget of decompressed bytes.
+struct Run {
+    const CheckLimits& limits;
+    UnpackBudget budget;
+    std::atomic<bool> stopped{false};
+
+    bool halted() {
+        if (limits.stopped()) stopped = true;
+        return stopped;
+    }
+};
+
 struct Buffers {
     std::vector<std::uint8_t> a = std::vector<std::uint8_t>(kPiece);
     std::vector<std::uint8_t> b = std::vector<std::uint8_t>(kPiece);
     Gunzipper gunzipper;
 };
 
-bool storedBytesEqual(const Span& a, const Span& b, Buffers& buf) {
+// Calls work(k, buffers) for every k below `count` on up to `threads` threads (0: one per
+// core), each with buffers of its own; stops handing out work once the run is halted.
+void onWorkers(std::size_t count, unsigned threads, Run& run,
+               const std::function<void(std::size_t, Buffers&)>& work) {
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, count)));
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        Buffers buf;
+        for (std::size_t k = next.fetch_add(1); k < count && !run.halted(); k = next.fetch_add(1))
+            work(k, buf);
+    };
+    std::vector<std::jthread> workers;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back(worker);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones running (and this one) do the rest.
+    }
+    worker();
+}
+
+bool storedBytesEqual(const Span& a, const Span& b, Buffers& buf, Run& run) {
     if (a.length != b.length || a.pastEnd != b.pastEnd) return false;
     for (std::uint64_t at = 0; at < a.length;) {
+        if (run.halted()) return false;
         const std::size_t n = std::size_t(std::min<std::uint64_t>(kPiece, a.length - at));
         if (a.file->readAt(std::span(buf.a).first(n), a.offset + at) != std::int64_t(n) ||
             b.file->readAt(std::span(buf.b).first(n), b.offset + at) != std::int64_t(n) ||
@@ -212,12 +249,14 @@ bool startsGzip(const Span& s) {
 
 struct Digest {
     bool gzip = false;
+    bool overBudget = false;  // the budget ran out before the stream was decompressed whole
     QByteArray hash;
     std::string failure;  // the stream did not decompress: why
 };
 
-void hashStored(const Span& s, std::vector<std::uint8_t>& piece, QCryptographicHash& hash) {
-    for (std::uint64_t at = 0; at < s.length;) {
+void hashStored(const Span& s, std::vector<std::uint8_t>& piece, QCryptographicHash& hash,
+                Run& run) {
+    for (std::uint64_t at = 0; at < s.length && !run.halted();) {
         const std::size_t n = std::size_t(std::min<std::uint64_t>(kPiece, s.length - at));
         const std::int64_t got = s.file->readAt(std::span(piece).first(n), s.offset + at);
         if (got <= 0) break;
@@ -227,16 +266,21 @@ void hashStored(const Span& s, std::vector<std::uint8_t>& piece, QCryptographicH
 }
 
 // The content's SHA-256: decompressed for gzip entries, stored bytes otherwise or when the
-// stream does not decompress.
-Digest digest(const Span& s, std::vector<std::uint8_t>& piece, Gunzipper& gunzipper) {
+// stream does not decompress. The decompressed bytes are taken from the run's budget.
+Digest digest(const Span& s, Buffers& buf, Run& run) {
     Digest d;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     d.gzip = startsGzip(s);
     if (d.gzip) {
+        if (run.budget.reached()) {
+            d.overBudget = true;
+            return d;
+        }
         std::uint64_t at = s.offset;
         const std::uint64_t end = s.offset + s.length;
-        const StreamResult result = gunzipper.run(
+        const StreamResult result = buf.gunzipper.run(
             [&](std::span<std::uint8_t> buffer) -> std::int64_t {
+                if (run.halted()) return -1;
                 const std::size_t n = std::size_t(std::min<std::uint64_t>(buffer.size(), end - at));
                 if (n == 0) return 0;
                 const std::int64_t read = s.file->readAt(buffer.first(n), at);
@@ -244,6 +288,11 @@ Digest digest(const Span& s, std::vector<std::uint8_t>& piece, Gunzipper& gunzip
                 return read == 0 ? -1 : read;
             },
             [&](std::span<const std::uint8_t> out) {
+                if (run.halted()) return false;
+                if (!run.budget.take(out.size())) {
+                    d.overBudget = true;
+                    return false;
+                }
                 hash.addData(QByteArrayView(reinterpret_cast<const char*>(out.data()),
                                             qsizetype(out.size())));
                 return true;
@@ -252,15 +301,16 @@ Digest digest(const Span& s, std::vector<std::uint8_t>& piece, Gunzipper& gunzip
             d.hash = hash.result();
             return d;
         }
+        if (d.overBudget || run.halted()) return d;
         d.failure = DescribeStream(result);
         hash.reset();
     }
-    hashStored(s, piece, hash);
+    hashStored(s, buf.a, hash, run);
     d.hash = hash.result();
     return d;
 }
 
-enum class Content { Same, StoredDifferently, Changed };
+enum class Content { Same, StoredDifferently, Changed, NotChecked };
 
 struct PairResult {
     Content content = Content::Same;
@@ -272,11 +322,13 @@ void addNote(std::string& note, const std::string& text) {
     note += text;
 }
 
-PairResult comparePair(const Span& a, const Span& b, Buffers& buf) {
+PairResult judgePair(const Span& a, const Span& b, const Digest& da, const Digest& db) {
     PairResult r;
-    if (storedBytesEqual(a, b, buf)) return r;
-    const Digest da = digest(a, buf.a, buf.gunzipper);
-    const Digest db = digest(b, buf.a, buf.gunzipper);
+    if (da.overBudget || db.overBudget) {
+        r.content = Content::NotChecked;
+        r.note = NotCheckedReason(CheckState::BudgetReached);
+        return r;
+    }
     r.content = da.hash == db.hash ? Content::StoredDifferently : Content::Changed;
     r.storedA = da.gzip ? "gzip" : "plain";
     r.storedB = db.gzip ? "gzip" : "plain";
@@ -291,30 +343,74 @@ PairResult comparePair(const Span& a, const Span& b, Buffers& buf) {
     return r;
 }
 
+// The matched pairs' contents. Pairs over the same bytes on both sides are compared once, and
+// each side's distinct (Offset, Length) is decompressed and hashed once, however many pairs
+// share it.
 std::vector<PairResult>
 compareContents(const Side& a, const Side& b,
-                const std::vector<std::pair<std::size_t, std::size_t>>& pairs, unsigned threads) {
-    std::vector<PairResult> results(pairs.size());
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, pairs.size())));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        Buffers buf;
-        for (;;) {
-            const std::size_t k = next.fetch_add(1);
-            if (k >= pairs.size()) return;
-            results[k] = comparePair(spanOf(a.file, a.pkg.catalogue.entries[pairs[k].first]),
-                                     spanOf(b.file, b.pkg.catalogue.entries[pairs[k].second]), buf);
-        }
+                const std::vector<std::pair<std::size_t, std::size_t>>& pairs, unsigned threads,
+                Run& run) {
+    const auto entryA = [&](std::size_t k) -> const EntryRecord& {
+        return a.pkg.catalogue.entries[pairs[k].first];
     };
-    std::vector<std::jthread> workers;
-    try {
-        for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No more threads to be had: the ones running (and this one) do the rest.
+    const auto entryB = [&](std::size_t k) -> const EntryRecord& {
+        return b.pkg.catalogue.entries[pairs[k].second];
+    };
+    using Range = std::pair<std::uint64_t, std::uint64_t>;
+    const auto rangeOf = [](const EntryRecord& e) { return Range{e.Offset, e.Length}; };
+
+    // Distinct pairs of ranges; each pair points at its one.
+    std::vector<std::size_t> uniqueOf(pairs.size());
+    std::vector<std::size_t> firstPair;
+    {
+        std::map<std::pair<Range, Range>, std::size_t> seen;
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            const auto [it, fresh] =
+                seen.emplace(std::pair{rangeOf(entryA(k)), rangeOf(entryB(k))}, firstPair.size());
+            if (fresh) firstPair.push_back(k);
+            uniqueOf[k] = it->second;
+        }
     }
-    work();
+    // Stored bytes first: equal bytes are the same content, with nothing to decompress.
+    std::vector<char> equal(firstPair.size(), 0);
+    onWorkers(firstPair.size(), threads, run, [&](std::size_t u, Buffers& buf) {
+        equal[u] = storedBytesEqual(spanOf(a.file, entryA(firstPair[u])),
+                                    spanOf(b.file, entryB(firstPair[u])), buf, run);
+    });
+
+    // One digest per side and range that some differing pair needs.
+    struct Job {
+        const files::RegularFile* file;
+        const EntryRecord* entry;
+    };
+    std::vector<Job> jobs;
+    std::vector<std::pair<std::size_t, std::size_t>> jobsOf(firstPair.size());
+    {
+        std::map<std::pair<bool, Range>, std::size_t> seen;
+        const auto jobFor = [&](bool sideB, const EntryRecord& e) {
+            const auto [it, fresh] = seen.emplace(std::pair{sideB, rangeOf(e)}, jobs.size());
+            if (fresh) jobs.push_back({sideB ? &b.file : &a.file, &e});
+            return it->second;
+        };
+        for (std::size_t u = 0; u < firstPair.size(); ++u)
+            if (!equal[u])
+                jobsOf[u] = {jobFor(false, entryA(firstPair[u])),
+                             jobFor(true, entryB(firstPair[u]))};
+    }
+    std::vector<Digest> digests(jobs.size());
+    onWorkers(jobs.size(), threads, run, [&](std::size_t j, Buffers& buf) {
+        digests[j] = digest(spanOf(*jobs[j].file, *jobs[j].entry), buf, run);
+    });
+
+    std::vector<PairResult> unique(firstPair.size());
+    for (std::size_t u = 0; u < firstPair.size(); ++u)
+        if (!equal[u])
+            unique[u] = judgePair(spanOf(a.file, entryA(firstPair[u])),
+                                  spanOf(b.file, entryB(firstPair[u])), digests[jobsOf[u].first],
+                                  digests[jobsOf[u].second]);
+    std::vector<PairResult> results(pairs.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        results[k] = unique[uniqueOf[k]];
     return results;
 }
 
@@ -328,7 +424,8 @@ EntryChange change(EntryChangeKind kind, std::string_view name, std::optional<st
     return c;
 }
 
-void compareEntries(const Side& a, const Side& b, unsigned threads, std::vector<EntryChange>& out) {
+void compareEntries(const Side& a, const Side& b, unsigned threads, Run& run,
+                    std::vector<EntryChange>& out) {
     const std::size_t countA = a.pkg.catalogue.count(), countB = b.pkg.catalogue.count();
     // The k-th entry of a name in A meets the k-th entry of that name in B.
     std::unordered_map<std::string_view, std::vector<std::size_t>> inB;
@@ -351,17 +448,18 @@ void compareEntries(const Side& a, const Side& b, unsigned threads, std::vector<
             out.push_back(change(EntryChangeKind::OnlyInB, b.pkg.name(j), std::nullopt, j));
 
     const std::vector<bool> kept = keptOrder(pairs);
-    const std::vector<PairResult> contents = compareContents(a, b, pairs, threads);
+    const std::vector<PairResult> contents = compareContents(a, b, pairs, threads, run);
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         const auto [i, j] = pairs[k];
         const std::string_view name = a.pkg.name(i);
         if (!kept[k]) out.push_back(change(EntryChangeKind::Moved, name, i, j));
         const PairResult& r = contents[k];
         if (r.content != Content::Same) {
-            EntryChange c =
-                change(r.content == Content::Changed ? EntryChangeKind::ContentChanged
-                                                     : EntryChangeKind::StoredDifferently,
-                       name, i, j);
+            const EntryChangeKind kind =
+                r.content == Content::Changed      ? EntryChangeKind::ContentChanged
+                : r.content == Content::NotChecked ? EntryChangeKind::NotChecked
+                                                   : EntryChangeKind::StoredDifferently;
+            EntryChange c = change(kind, name, i, j);
             c.storedA = r.storedA;
             c.storedB = r.storedB;
             c.note = r.note;
@@ -381,7 +479,7 @@ void compareEntries(const Side& a, const Side& b, unsigned threads, std::vector<
 }  // namespace
 
 PackageDiff DiffPackages(const std::filesystem::path& a, const std::filesystem::path& b,
-                         unsigned threads) {
+                         unsigned threads, const CheckLimits& limits) {
     PackageDiff diff;
     Side sideA(a);
     if (!readSide(sideA, DiffStatus::AUnreadable, diff)) return diff;
@@ -392,7 +490,9 @@ PackageDiff DiffPackages(const std::filesystem::path& a, const std::filesystem::
     diff.countA = sideA.pkg.catalogue.count();
     diff.countB = sideB.pkg.catalogue.count();
     compareFields(sideA, sideB, diff.fields);
-    compareEntries(sideA, sideB, threads, diff.entries);
+    Run run{limits, UnpackBudget(limits.maxUnpacked)};
+    compareEntries(sideA, sideB, threads, run, diff.entries);
+    diff.stopped = run.stopped;
     return diff;
 }
 

@@ -14,6 +14,7 @@
 //   content changed: "c.txt" (A 4, B 4)
 //   same content, stored differently: "d.txt" (A 5, B 5; gzip -> plain)
 //   extra changed: "f" (A 8, B 8): 0 -> 5
+//   not checked: "g.txt" (A 9, B 9; budget reached)
 // A stream that does not decompress adds "; A's stream does not decompress (REASON), stored
 // bytes compared" inside the brackets. Identical packages give no lines.
 //
@@ -21,11 +22,16 @@
 // bytes are compared first, and only entries whose stored bytes differ are decompressed and
 // hashed, in pieces, on worker threads. "moved" marks the matched entries outside a longest
 // run that keeps its order in both packages, so one entry added or removed moves nothing else.
+// Pairs over the same bytes are compared once, and each side's distinct (Offset, Length) is
+// decompressed once. All streams together decompress at most the budget of the limits; the
+// pairs whose content it leaves unknown are "not checked".
 
 #include "package/loader.h"
+#include "streams.h"
 
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,7 +53,15 @@ struct FieldChange {
     std::string bytesA, bytesB;             // Text: GBK bytes up to the NUL; Bytes: raw bytes
 };
 
-enum class EntryChangeKind { OnlyInA, OnlyInB, Moved, ContentChanged, StoredDifferently, Extra };
+enum class EntryChangeKind {
+    OnlyInA,
+    OnlyInB,
+    Moved,
+    ContentChanged,
+    StoredDifferently,
+    Extra,
+    NotChecked,  // the budget of decompressed bytes ran out before the content was compared
+};
 
 // One difference of one entry; an entry may have several.
 struct EntryChange {
@@ -68,15 +82,24 @@ struct PackageDiff {
     std::size_t countA = 0, countB = 0;
     std::vector<FieldChange> fields;
     std::vector<EntryChange> entries;  // only in A, only in B, then matched entries in A order
+    bool stopped = false;  // the stop flag ended the comparison: the report is not whole
 
+    // Matched entries whose content the budget left unknown.
+    [[nodiscard]] std::size_t notChecked() const {
+        return std::size_t(std::count_if(entries.begin(), entries.end(), [](const EntryChange& c) {
+            return c.kind == EntryChangeKind::NotChecked;
+        }));
+    }
+    // No difference found, and nothing left unchecked.
     [[nodiscard]] bool same() const {
         return status == DiffStatus::Compared && fields.empty() && entries.empty();
     }
 };
 
-// Compares the packages at a and b; never throws. `threads` 0: one per core.
+// Compares the packages at a and b within `limits`; never throws. `threads` 0: one per core.
 [[nodiscard]] PackageDiff DiffPackages(const std::filesystem::path& a,
-                                       const std::filesystem::path& b, unsigned threads = 0);
+                                       const std::filesystem::path& b, unsigned threads = 0,
+                                       const CheckLimits& limits = {});
 
 // Turns decoded (UTF-8) names and texts into what is shown; the CLI escapes control bytes.
 using TextShower = std::function<std::string(std::string_view)>;
@@ -95,7 +118,8 @@ using TextShower = std::function<std::string(std::string_view)>;
 //                 "b": N | null, ...}, ...]}
 // Numbers are JSON numbers, texts UTF-8 strings, raw bytes lower-case hex. A name that does not
 // convert cleanly from GBK also has name_hex. "same content, stored differently" adds
-// "stored_a" / "stored_b"; "extra changed" adds "extra_a" / "extra_b"; a note adds "note".
+// "stored_a" / "stored_b"; "extra changed" adds "extra_a" / "extra_b"; a note adds "note"
+// ("budget reached" for "not checked").
 [[nodiscard]] QJsonDocument DiffJson(const PackageDiff& diff, const std::string& pathA,
                                      const std::string& pathB);
 

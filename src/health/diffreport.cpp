@@ -122,6 +122,8 @@ const char* ChangeName(EntryChangeKind kind) {
         return "content changed";
     case EntryChangeKind::StoredDifferently:
         return "same content, stored differently";
+    case EntryChangeKind::NotChecked:
+        return kNotChecked;
     case EntryChangeKind::Extra:
         break;
     }

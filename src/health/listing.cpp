@@ -4,7 +4,6 @@
 #include "files/regularfile.h"
 #include "package/rawindex.h"
 #include "roundtrip/manifest.h"
-#include "streams.h"
 #include "text/gbk.h"
 
 #include <QJsonArray>
@@ -26,7 +25,9 @@ QJsonValue ruleOf(const files::RegularFile& in, const LoadedPackage& pkg) {
 
 }  // namespace
 
-QJsonObject ListJson(const std::filesystem::path& path, const LoadedPackage& pkg) {
+PackageListing ListJson(const std::filesystem::path& path, const LoadedPackage& pkg,
+                        const CheckLimits& limits) {
+    PackageListing listing;
     const files::RegularFile in(path);
     QJsonObject head;
     head["HeaderSize"] = qint64(pkg.header.HeaderSize);
@@ -45,7 +46,8 @@ QJsonObject ListJson(const std::filesystem::path& path, const LoadedPackage& pkg
         values.append(roundtrip::InfoValue(block, k));
     info["values"] = values;
 
-    const StreamChecks checks = CheckStreams(in, pkg.catalogue.entries);
+    const StreamChecks checks = CheckStreams(in, pkg.catalogue.entries, limits);
+    listing.stopped = !checks.complete;
     QJsonArray entries;
     for (std::size_t k = 0; k < pkg.catalogue.count(); ++k) {
         const EntryRecord& e = pkg.catalogue.entries[k];
@@ -62,8 +64,14 @@ QJsonObject ListJson(const std::filesystem::path& path, const LoadedPackage& pkg
         const StreamCheck& c = checks.checks[k];
         j["stored"] = StoredName(c.stored);
         j["unpacked"] = c.unpacked ? QJsonValue(qint64(*c.unpacked)) : QJsonValue(QJsonValue::Null);
-        j["stream"] = HealthName(c.health);
-        if (c.marked()) j["reason"] = qs(c.reason);
+        if (c.state == CheckState::BudgetReached) {
+            j["stream"] = kNotChecked;
+            j["reason"] = NotCheckedReason(c.state);
+            ++listing.notChecked;
+        } else {
+            j["stream"] = HealthName(c.health);
+            if (c.marked()) j["reason"] = qs(c.reason);
+        }
         entries.append(j);
     }
 
@@ -72,7 +80,8 @@ QJsonObject ListJson(const std::filesystem::path& path, const LoadedPackage& pkg
     root["header"] = head;
     root["info"] = info;
     root["entries"] = entries;
-    return root;
+    listing.json = root;
+    return listing;
 }
 
 }  // namespace pakscope::health

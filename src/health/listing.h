@@ -9,10 +9,12 @@
 //   entries   in index order: number (from 1, as in the grid), name (UTF-8; name_hex holds
 //             the GBK bytes when they do not convert cleanly), offset, length, extra, stored
 //             ("gzip" / "plain"), unpacked (the decompressed size of a sound gzip stream, else
-//             null), stream ("sound", "trailing bytes", "damaged", "cut short", "unreadable")
-//             and, when not sound, reason
+//             null), stream ("sound", "trailing bytes", "damaged", "cut short", "unreadable",
+//             or "not checked" with reason "budget reached" when the package's budget of
+//             decompressed bytes ran out first) and, when not sound, reason
 
 #include "package/loader.h"
+#include "streams.h"
 
 #include <QJsonObject>
 
@@ -20,6 +22,14 @@
 
 namespace pakscope::health {
 
-[[nodiscard]] QJsonObject ListJson(const std::filesystem::path& path, const LoadedPackage& pkg);
+struct PackageListing {
+    QJsonObject json;
+    std::size_t notChecked = 0;  // entries whose streams the budget left unchecked
+    bool stopped = false;        // the stop flag ended the stream checks: the listing is partial
+};
+
+// The stream checks run within `limits`.
+[[nodiscard]] PackageListing ListJson(const std::filesystem::path& path, const LoadedPackage& pkg,
+                                      const CheckLimits& limits = {});
 
 }  // namespace pakscope::health

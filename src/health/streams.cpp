@@ -4,6 +4,7 @@
 #include "files/regularfile.h"
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 namespace pakscope::health {
@@ -28,8 +29,30 @@ const char* HealthName(StreamHealth health) {
     return "unreadable";
 }
 
+const char* NotCheckedReason(CheckState state) {
+    switch (state) {
+    case CheckState::Checked:
+        return "";
+    case CheckState::Stopped:
+        return "stopped";
+    case CheckState::BudgetReached:
+        break;
+    }
+    return "budget reached";
+}
+
+bool UnpackBudget::take(std::uint64_t bytes) {
+    if (m_reached.load(std::memory_order_relaxed)) return false;
+    const std::uint64_t before = m_used.fetch_add(bytes, std::memory_order_relaxed);
+    if (before > m_max || bytes > m_max - before) {
+        m_reached.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    return true;
+}
+
 StreamCheck CheckStream(const files::RegularFile& file, std::uint64_t offset, std::uint64_t length,
-                        Gunzipper& gunzipper, const std::atomic<bool>* stop) {
+                        Gunzipper& gunzipper, const CheckLimits& limits, UnpackBudget* budget) {
     StreamCheck check;
     std::uint8_t magic[2] = {0, 0};
     const std::size_t want = std::size_t(std::min<std::uint64_t>(length, 2));
@@ -49,18 +72,40 @@ StreamCheck CheckStream(const files::RegularFile& file, std::uint64_t offset, st
     }
     if (check.stored == Stored::Plain) return check;
 
+    const auto halted = [&limits] { return limits.stopped(); };
+    if (halted()) {
+        check.state = CheckState::Stopped;
+        return check;
+    }
+    if (budget && budget->reached()) {
+        check.state = CheckState::BudgetReached;
+        return check;
+    }
+    // The flag is read before every piece read and written, so a stream that gives little
+    // output for much input stops as soon as one that gives much.
+    bool stoppedReading = false;
+    bool overBudget = false;
     std::uint64_t at = offset;
     const std::uint64_t end = offset + length;
     const StreamResult result = gunzipper.run(
         [&](std::span<std::uint8_t> buffer) -> std::int64_t {
+            if (halted()) {
+                stoppedReading = true;
+                return -1;
+            }
             const std::size_t n = std::size_t(std::min<std::uint64_t>(buffer.size(), end - at));
             if (n == 0) return 0;
             const std::int64_t read = file.readAt(buffer.first(n), at);
             if (read > 0) at += std::uint64_t(read);
             return read == 0 ? -1 : read;  // the file was cut while we read it
         },
-        [stop](std::span<const std::uint8_t>) {
-            return !stop || !stop->load(std::memory_order_relaxed);
+        [&](std::span<const std::uint8_t> piece) {
+            if (halted()) return false;
+            if (budget && !budget->take(piece.size())) {
+                overBudget = true;
+                return false;
+            }
+            return true;
         });
     switch (result.status) {
     case StreamStatus::Ok:
@@ -75,8 +120,13 @@ StreamCheck CheckStream(const files::RegularFile& file, std::uint64_t offset, st
         check.reason = DescribeStream(result);
         break;
     case StreamStatus::Stopped:
+        check.state = overBudget ? CheckState::BudgetReached : CheckState::Stopped;
         break;
     case StreamStatus::ReadFailed:
+        if (stoppedReading) {
+            check.state = CheckState::Stopped;
+            break;
+        }
         check.health = StreamHealth::Unreadable;
         check.reason = "read error";
         break;
@@ -89,24 +139,40 @@ StreamCheck CheckStream(const files::RegularFile& file, std::uint64_t offset, st
 }
 
 StreamChecks CheckStreams(const files::RegularFile& file, std::span<const EntryRecord> entries,
-                          const std::atomic<bool>* stop, unsigned threads) {
-    StreamChecks out;
-    out.checks.resize(entries.size());
+                          const CheckLimits& limits, unsigned threads) {
+    // The distinct ranges in order of first use; each entry points at its range's check.
+    std::vector<std::size_t> rangeOf(entries.size());
+    std::vector<std::size_t> firstEntry;
+    {
+        std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> seen;
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const auto [it, fresh] = seen.emplace(
+                std::pair{std::uint64_t(entries[k].Offset), entries[k].Length}, firstEntry.size());
+            if (fresh) firstEntry.push_back(k);
+            rangeOf[k] = it->second;
+        }
+    }
+    std::vector<StreamCheck> ranges(firstEntry.size());
+    for (StreamCheck& c : ranges)
+        c.state = CheckState::Stopped;  // until a worker gets to it
+
+    UnpackBudget budget(limits.maxUnpacked);
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, entries.size())));
+    threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, ranges.size())));
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stopped{false};
     auto work = [&] {
         Gunzipper gunzipper;
         for (;;) {
-            if (stop && stop->load(std::memory_order_relaxed)) {
+            if (limits.stopped()) {
                 stopped = true;
                 return;
             }
-            const std::size_t k = next.fetch_add(1);
-            if (k >= entries.size()) return;
-            out.checks[k] =
-                CheckStream(file, entries[k].Offset, entries[k].Length, gunzipper, stop);
+            const std::size_t r = next.fetch_add(1);
+            if (r >= ranges.size()) return;
+            const EntryRecord& e = entries[firstEntry[r]];
+            ranges[r] = CheckStream(file, e.Offset, e.Length, gunzipper, limits, &budget);
+            if (ranges[r].state == CheckState::Stopped) stopped = true;
         }
     };
     if (threads <= 1) {
@@ -117,12 +183,20 @@ StreamChecks CheckStreams(const files::RegularFile& file, std::span<const EntryR
             workers.emplace_back(work);
         work();
     }
+
+    StreamChecks out;
+    out.checks.reserve(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        out.checks.push_back(ranges[rangeOf[k]]);
+        out.budgetReached =
+            out.budgetReached || out.checks.back().state == CheckState::BudgetReached;
+    }
     out.complete = !stopped;
     return out;
 }
 
 StreamChecks CheckStreams(const std::filesystem::path& package,
-                          std::span<const EntryRecord> entries, const std::atomic<bool>* stop,
+                          std::span<const EntryRecord> entries, const CheckLimits& limits,
                           unsigned threads) {
     const files::RegularFile file(package);
     if (!file.ok()) {
@@ -134,7 +208,7 @@ StreamChecks CheckStreams(const std::filesystem::path& package,
         }
         return out;
     }
-    return CheckStreams(file, entries, stop, threads);
+    return CheckStreams(file, entries, limits, threads);
 }
 
 }  // namespace pakscope::health

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,42 +32,103 @@ enum class StreamHealth {
     Unreadable,  // the package does not hold the entry's bytes
 };
 
+// Decompressed bytes the stream checks of one package may spend in all, by default. Past it
+// the streams left are not checked, and said to be so: a package of a few megabytes can hold
+// streams that inflate to terabytes, or many entries over one huge stream.
+inline constexpr std::uint64_t kDefaultMaxUnpacked = std::uint64_t(64) << 30;
+
+// Asked between pieces of work, from several worker threads at once: true ends the run.
+using StopPredicate = std::function<bool()>;
+
+// What a run of checks over one package may do.
+struct CheckLimits {
+    CheckLimits() = default;
+    // A bare stop flag is limits with the default budget, so callers that only stop keep
+    // passing the flag alone.
+    CheckLimits(const std::atomic<bool>* stopFlag,
+                std::uint64_t maxUnpackedBytes = kDefaultMaxUnpacked)
+        : maxUnpacked(maxUnpackedBytes) {
+        if (stopFlag) stop = [stopFlag] { return stopFlag->load(std::memory_order_relaxed); };
+    }
+    explicit CheckLimits(StopPredicate stopWhen,
+                         std::uint64_t maxUnpackedBytes = kDefaultMaxUnpacked)
+        : stop(std::move(stopWhen)), maxUnpacked(maxUnpackedBytes) {}
+
+    StopPredicate stop;                               // none: the run is never stopped
+    std::uint64_t maxUnpacked = kDefaultMaxUnpacked;  // decompressed bytes, all streams together
+
+    [[nodiscard]] bool stopped() const { return stop && stop(); }
+};
+
+// The decompressed bytes one run may still spend, shared by its worker threads. Once a take
+// fails, every later one fails too: the streams left are all "not checked".
+class UnpackBudget {
+public:
+    explicit UnpackBudget(std::uint64_t max) : m_max(max) {}
+    // Takes `bytes`; false when they are more than what is left (the budget is then reached).
+    [[nodiscard]] bool take(std::uint64_t bytes);
+    [[nodiscard]] bool reached() const { return m_reached.load(std::memory_order_relaxed); }
+
+private:
+    const std::uint64_t m_max;
+    std::atomic<std::uint64_t> m_used{0};
+    std::atomic<bool> m_reached{false};
+};
+
+// Whether a stream was judged, and why not.
+enum class CheckState {
+    Checked,        // `health` says how the stream is
+    Stopped,        // the run was stopped before the stream was judged
+    BudgetReached,  // the package's budget of decompressed bytes ran out before it was judged
+};
+
 struct StreamCheck {
     Stored stored = Stored::Plain;
-    StreamHealth health = StreamHealth::Sound;
+    StreamHealth health = StreamHealth::Sound;  // Sound when not checked
+    CheckState state = CheckState::Checked;
     std::optional<std::uint64_t> unpacked;  // gzip streams that decompress: the bytes they give
     std::string reason;                     // a few words when not Sound (English)
 
     // Worth a mark in the grid: anything but a sound stream.
     [[nodiscard]] bool marked() const { return health != StreamHealth::Sound; }
+    [[nodiscard]] bool checked() const { return state == CheckState::Checked; }
 };
 
 // "gzip" / "plain", as the grid, the manifest and --json name the storage.
 [[nodiscard]] const char* StoredName(Stored stored);
 // "sound", "trailing bytes", "damaged", "cut short", "unreadable".
 [[nodiscard]] const char* HealthName(StreamHealth health);
+// "not checked".
+inline constexpr const char* kNotChecked = "not checked";
+// "budget reached", "stopped": why a stream was not checked (empty for a checked one).
+[[nodiscard]] const char* NotCheckedReason(CheckState state);
 
 // Checks `length` bytes of `file` from `offset` with a Gunzipper the caller keeps for many
-// entries in a row. `stop`, when given, is read between pieces of a long stream; a stopped
-// check is left Sound with no unpacked size.
+// entries in a row. `limits.stop` is asked before each piece of the stream is read and
+// written, and every piece it gives is taken from `budget` (when given; `limits.maxUnpacked`
+// is the caller's to apply through it). A stopped check, or one that ran out of budget, is
+// left Sound with no unpacked size and says so in `state`.
 [[nodiscard]] StreamCheck CheckStream(const files::RegularFile& file, std::uint64_t offset,
                                       std::uint64_t length, Gunzipper& gunzipper,
-                                      const std::atomic<bool>* stop = nullptr);
+                                      const CheckLimits& limits = {},
+                                      UnpackBudget* budget = nullptr);
 
-// Checks every entry of an opened package, spread over the machine's cores; results in entry
-// order. `stop`, when given, is read between entries and pieces: a stopped run returns what it has,
-// the rest left Sound and Plain with `complete` false.
+// Checks every entry of an opened package, spread over `threads` threads (0: the machine's
+// cores); results in entry order. Each distinct (Offset, Length) is checked once: entries over
+// the same bytes share the result. All streams together decompress at most
+// `limits.maxUnpacked` bytes; the streams past it come back with state BudgetReached and
+// `budgetReached` set. A stopped run returns what it has: the rest come back with state
+// Stopped and `complete` false.
 struct StreamChecks {
     std::vector<StreamCheck> checks;
     bool complete = true;
+    bool budgetReached = false;
 };
 [[nodiscard]] StreamChecks CheckStreams(const files::RegularFile& file,
                                         std::span<const EntryRecord> entries,
-                                        const std::atomic<bool>* stop = nullptr,
-                                        unsigned threads = 0);
+                                        const CheckLimits& limits = {}, unsigned threads = 0);
 [[nodiscard]] StreamChecks CheckStreams(const std::filesystem::path& package,
                                         std::span<const EntryRecord> entries,
-                                        const std::atomic<bool>* stop = nullptr,
-                                        unsigned threads = 0);
+                                        const CheckLimits& limits = {}, unsigned threads = 0);
 
 }  // namespace pakscope::health

@@ -31,8 +31,8 @@ std::string bytes(std::uint64_t n) {
 
 class Checker {
 public:
-    Checker(const files::RegularFile& in, VerifyReport& report)
-        : m_in(in), m_size(in.size()), m_report(report) {}
+    Checker(const files::RegularFile& in, VerifyReport& report, const CheckLimits& limits)
+        : m_in(in), m_size(in.size()), m_report(report), m_limits(limits) {}
 
     void run(unsigned threads);
 
@@ -52,6 +52,7 @@ private:
     const files::RegularFile& m_in;
     const std::uint64_t m_size;
     VerifyReport& m_report;
+    const CheckLimits& m_limits;
     RawIndex m_raw;
     std::uint64_t m_indexEnd = 0;
     std::vector<bool> m_inFile;  // the entry's data lies inside the file, after the index
@@ -167,7 +168,7 @@ void Checker::records() {
         if (!m_inFile[k]) continue;
         const std::uint64_t need = std::uint64_t(e.nameLength) + 8;
         if (e.Offset < need || e.Offset - need < m_indexEnd) {
-            add(Severity::Warning, k,
+            add(Severity::Error, k,
                 "its data record cannot lie before its data: Offset " + num(e.Offset) +
                     " leaves no room for " + bytes(need) + " after the index");
             continue;
@@ -189,7 +190,7 @@ void Checker::records() {
         std::string message = "its data record disagrees with the index: ";
         for (std::size_t i = 0; i < wrong.size(); ++i)
             message += (i ? ", " : "") + wrong[i];
-        add(Severity::Warning, k, message);
+        add(Severity::Error, k, message);
     }
 }
 
@@ -217,7 +218,7 @@ void Checker::overlaps() {
         if (!reach || end(k) > end(*reach)) reach = k;
     }
     for (const auto& [later, earlier] : told)
-        add(Severity::Warning, later, "its data overlaps entry " + num(earlier + 1) + "'s");
+        add(Severity::Error, later, "its data overlaps entry " + num(earlier + 1) + "'s");
 }
 
 // Bytes no record claims: between the index and the records, between records, after the last.
@@ -263,9 +264,11 @@ void Checker::streams(const LoadedPackage& pkg, unsigned threads) {
     entries.resize(m_raw.entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k)
         if (!m_inFile[k]) entries[k].Offset = entries[k].Length = 0;
-    const StreamChecks checks = CheckStreams(m_in, entries, nullptr, threads);
+    const StreamChecks checks = CheckStreams(m_in, entries, m_limits, threads);
+    m_report.stopped = !checks.complete;
     for (std::size_t k = 0; k < checks.checks.size(); ++k) {
         const StreamCheck& c = checks.checks[k];
+        if (c.state == CheckState::BudgetReached) add(Severity::Warning, k, kBudgetReachedFinding);
         switch (c.health) {
         case StreamHealth::Sound:
             break;
@@ -324,7 +327,8 @@ std::size_t VerifyReport::count(Severity severity) const {
                                      [&](const Finding& f) { return f.severity == severity; }));
 }
 
-VerifyReport VerifyPackage(const std::filesystem::path& path, unsigned threads) {
+VerifyReport VerifyPackage(const std::filesystem::path& path, unsigned threads,
+                           const CheckLimits& limits) {
     VerifyReport report;
     report.package = path.string();
     const files::RegularFile in(path);
@@ -341,23 +345,28 @@ VerifyReport VerifyPackage(const std::filesystem::path& path, unsigned threads) 
                                    "shorter than the 16-byte header (" + bytes(in.size()) + ")"});
         return report;
     }
-    Checker(in, report).run(threads);
+    Checker(in, report, limits).run(threads);
     return report;
 }
 
 std::vector<VerifyReport> VerifyPackages(const std::vector<std::filesystem::path>& paths,
-                                         unsigned threads) {
+                                         unsigned threads, const CheckLimits& limits) {
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     std::vector<VerifyReport> reports(paths.size());
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        reports[k].package = paths[k].string();
+        reports[k].stopped = true;  // until it is checked
+    }
     if (paths.size() == 1) {
-        reports[0] = VerifyPackage(paths[0], threads);
+        reports[0] = VerifyPackage(paths[0], threads, limits);
         return reports;
     }
     threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, paths.size())));
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t k = next.fetch_add(1); k < paths.size(); k = next.fetch_add(1))
-            reports[k] = VerifyPackage(paths[k], 1);
+        for (std::size_t k = next.fetch_add(1); k < paths.size() && !limits.stopped();
+             k = next.fetch_add(1))
+            reports[k] = VerifyPackage(paths[k], 1, limits);
     };
     {
         std::vector<std::jthread> workers;

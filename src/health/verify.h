@@ -3,13 +3,16 @@
 // severity. A damaged package is never given up on early: whatever can still be checked is.
 //
 //   error    readers will not get the entry or the package as it was meant (data past the end,
-//            a damaged stream, a package cut short)
-//   warning  readers get it, but something is off (stray bytes, records that disagree with
-//            the index, names that cannot become files)
+//            a damaged stream, a package cut short), or the index no longer describes the
+//            records every writer lays down (a record that disagrees with its entry or has no
+//            room before its data, entries whose data overlap)
+//   warning  readers get it, but something is off (stray bytes, names that cannot become
+//            files, a stream not checked because the budget of decompressed bytes ran out)
 //   note     a fact of the layout worth knowing that harms nobody (gaps, a HeaderSize that
 //            follows no convention, a name field longer than its name)
 
 #include "builder/packageplan.h"
+#include "streams.h"
 
 #include <QJsonArray>
 
@@ -41,17 +44,25 @@ struct VerifyReport {
     std::vector<std::string> names;               // their GBK names, for labels
     bool read = false;                            // the header was read (false: one error says why)
     std::optional<builder::HeaderSizeRule> rule;  // the HeaderSize convention followed
+    bool stopped = false;  // the run was stopped: the findings are not all there are
 
     [[nodiscard]] std::size_t count(Severity severity) const;
 };
 
-// Checks one package; its gzip streams over `threads` threads (0: every core).
-[[nodiscard]] VerifyReport VerifyPackage(const std::filesystem::path& path, unsigned threads = 0);
+// The finding of a stream left unchecked when the budget ran out: "not checked: budget reached".
+inline constexpr const char* kBudgetReachedFinding = "not checked: budget reached";
+
+// Checks one package; its gzip streams over `threads` threads (0: every core), within
+// `limits` (each package has the whole budget of decompressed bytes to itself).
+[[nodiscard]] VerifyReport VerifyPackage(const std::filesystem::path& path, unsigned threads = 0,
+                                         const CheckLimits& limits = {});
 
 // Checks many packages over `threads` threads (0: every core), one package per thread at a time;
-// a single package has its streams spread instead. Reports in the order of `paths`.
+// a single package has its streams spread instead. Reports in the order of `paths`; after a
+// stop, the packages not begun have empty reports marked stopped.
 [[nodiscard]] std::vector<VerifyReport>
-VerifyPackages(const std::vector<std::filesystem::path>& paths, unsigned threads = 0);
+VerifyPackages(const std::vector<std::filesystem::path>& paths, unsigned threads = 0,
+               const CheckLimits& limits = {});
 
 // The reports as --json gives them: [{"package": PATH, "entries": N, "header_size_rule": RULE or
 // null, "findings": [{"severity": ..., "entry": N (from 1) or null, "message": TEXT}, ...]}, ...]

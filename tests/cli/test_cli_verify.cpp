@@ -1,5 +1,7 @@
 // pakscope-cli verify and list --json on packages made here: the line format, the exit status
-// of sound, damaged and unreadable packages, and the JSON parsed back.
+// of sound, damaged and unreadable packages (and of warnings under --strict), the budget of
+// --max-unpacked, and the JSON parsed back.
+#include "cli/commandline.h"
 #include "cli_run.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
@@ -137,4 +139,102 @@ TEST_F(CliVerify, ListJsonTellsHeaderInfoAndEveryEntry) {
     EXPECT_EQ(odd["offset"].toInteger(), qint64(pkg.size() - 5));
     EXPECT_EQ(odd["stored"].toString(), "plain");
     EXPECT_TRUE(odd["unpacked"].isNull());
+}
+
+TEST_F(CliVerify, RecordsThatDisagreeWithTheIndexFailAndStrictFailsOnWarnings) {
+    // One entry of 308 bytes whose record says 309; a second entry over the first one's data.
+    Bytes length = fixtures::makePackage({{"a.bin", Bytes(308, 7)}});
+    const std::size_t dataLength = length.size() - 308 - 4;
+    fixtures::putWord(length, dataLength, 309);
+    Bytes overlap = fixtures::makePackage({{"a", text("12345")}, {"b", text("67890")}});
+    const std::size_t offsetA = 240 + 4 + 2, offsetB = offsetA + 16 + 2;
+    std::copy_n(overlap.begin() + offsetA, 8, overlap.begin() + offsetB);
+    const std::string withNote =
+        write("note.mrp", fixtures::makePackage({{std::string("n\0x", 3), text("x")}}));
+    const std::string warned = write("warned.mrp", fixtures::makePackage({{"", text("x")}}));
+
+    struct Case {
+        std::string package;
+        int status, strict;
+        std::string part;  // in standard output
+    };
+    const std::vector<Case> cases = {
+        {write("length.mrp", length), 1, 1,
+         "error: entry 1 (\"a.bin\"): its data record disagrees with the index: DataLength "
+         "309, not Length 308\n"},
+        {write("overlap.mrp", overlap), 1, 1,
+         "error: entry 2 (\"b\"): its data overlaps entry 1's\n"},
+        {warned, 0, 1, "warning: entry 1 (\"\"): empty name\n"},
+        {withNote, 0, 0, "note: entry 1"},
+        {m_sound, 0, 0, ": sound\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        const CliOutcome plain = runCli({"verify", c.package});
+        EXPECT_EQ(plain.status, c.status) << plain.out;
+        EXPECT_NE(plain.out.find(c.part), std::string::npos) << plain.out;
+        const CliOutcome strict = runCli({"verify", "--strict", c.package});
+        EXPECT_EQ(strict.status, c.strict) << strict.out;
+        EXPECT_EQ(strict.out, plain.out);
+    }
+}
+
+TEST_F(CliVerify, MaxUnpackedLeavesStreamsNotCheckedAndSaysSo) {
+    const Bytes x = pakscope::GzipBytes(text(std::string(3000, 'x')));
+    const Bytes y = pakscope::GzipBytes(text(std::string(3000, 'y')));
+    const std::string pkg =
+        write("two.mrp", fixtures::makePackage({{"x.gz", x}, {"y.gz", y}, {"z.txt", text("z")}}));
+
+    const CliOutcome verify = runCli({"verify", pkg, "--max-unpacked", "4K"});
+    // Which of the two streams is left depends on the threads; one of them is.
+    EXPECT_EQ(verify.status, 0) << verify.out;
+    EXPECT_NE(verify.out.find(".gz\"): not checked: budget reached\n"), std::string::npos)
+        << verify.out;
+    EXPECT_NE(verify.out.find(": 3 entries, HeaderSize index-8: 0 errors, 1 warning, 0 notes\n"),
+              std::string::npos)
+        << verify.out;
+    EXPECT_EQ(runCli({"verify", "--strict", "--max-unpacked=4096", pkg}).status, 1);
+    EXPECT_EQ(runCli({"verify", "--strict", "--max-unpacked", "6000", pkg}).status, 0);
+
+    const CliOutcome list = runCli({"list", pkg, "--json", "--max-unpacked", "4k"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.err, "pakscope-cli: warning: 1 entry not checked: budget reached (raise it "
+                        "with --max-unpacked BYTES)\n");
+    int notChecked = 0;
+    for (const QJsonValue e : parsed(list.out).object()["entries"].toArray())
+        notChecked += e["stream"].toString() == "not checked";
+    EXPECT_EQ(notChecked, 1);
+
+    for (const char* bad : {"", "K", "12X", "-1", "4 K", "18446744073709551616", "17179869184G"}) {
+        SCOPED_TRACE(bad);
+        for (const char* command : {"verify", "list"}) {
+            const CliOutcome r = runCli({command, pkg, "--max-unpacked", bad});
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err.rfind("pakscope-cli: --max-unpacked takes a count of bytes", 0), 0u)
+                << r.err;
+        }
+    }
+}
+
+TEST(CliByteCount, DigitsWithAnOptionalBinaryUnit) {
+    using pakscope::cli::ParseByteCount;
+    const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
+        {"0", 0},
+        {"4096", 4096},
+        {"4K", 4096},
+        {"4k", 4096},
+        {"3M", 3u << 20},
+        {"64G", std::uint64_t(64) << 30},
+        {"2T", std::uint64_t(2) << 40},
+        {"18446744073709551615", UINT64_MAX},
+        {"18446744073709551616", std::nullopt},
+        {"16777216T", std::nullopt},
+        {"", std::nullopt},
+        {"G", std::nullopt},
+        {"1KB", std::nullopt},
+        {"+5", std::nullopt},
+        {"1.5G", std::nullopt},
+    };
+    for (const auto& [input, want] : cases)
+        EXPECT_EQ(ParseByteCount(input), want) << input;
 }

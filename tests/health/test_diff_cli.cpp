@@ -1,5 +1,6 @@
 // pakscope-cli diff: exit status, the lines, the JSON, the problems on standard error.
 #include "cli_run.h"
+#include "gzipbridge/engine.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,13 +75,16 @@ TEST_F(DiffCli, UsageAndUnreadableInputExitTwo) {
     };
     const std::vector<Case> cases = {
         {{"diff", good},
-         "pakscope-cli: diff takes A and B\nusage: pakscope-cli diff A B [--json]\n"},
+         "pakscope-cli: diff takes A and B\nusage: pakscope-cli diff A B [--json] [--max-unpacked "
+         "BYTES]\n"},
         {{"diff", good, good, good}, "pakscope-cli: diff takes A and B\n"},
         {{"diff", good, good, "--color"}, "pakscope-cli: unknown option"},
         {{"diff", missing, good},
          "pakscope-cli: " + missing + ": cannot open: No such file or directory\n"},
         {{"diff", good, junk}, "pakscope-cli: " + junk + ": not an MRP package\n"},
         {{"diff", good, path("")}, "pakscope-cli: " + path("") + ": not a regular file\n"},
+        {{"diff", good, good, "--max-unpacked", "lots"},
+         "pakscope-cli: --max-unpacked takes a count of bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -89,6 +93,37 @@ TEST_F(DiffCli, UsageAndUnreadableInputExitTwo) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << r.err;
     }
+}
+
+TEST_F(DiffCli, EntriesPastTheBudgetAreNotCheckedAndNeverCalledSame) {
+    // Both p.gz streams fit 8 KiB; the q.gz pair does not.
+    const Bytes x = pakscope::GzipBytes(text(std::string(3000, 'x')));
+    const Bytes y = pakscope::GzipBytes(text(std::string(3000, 'y')));
+    const std::string a = write("a.mrp", fixtures::makePackage({{"p.gz", x}, {"q.gz", y}}));
+    const std::string b = write("b.mrp", fixtures::makePackage({{"p.gz", y}, {"q.gz", x}}));
+    const std::string warning = "pakscope-cli: warning: 1 entry not checked: budget reached "
+                                "(raise it with --max-unpacked BYTES)\n";
+    // Whichever pair the threads leave, the other one differs: exit status 1.
+    const CliOutcome some = runCli({"diff", a, b, "--max-unpacked", "8K"});
+    EXPECT_EQ(some.status, 1);
+    EXPECT_EQ(some.err, warning);
+    EXPECT_NE(some.out.find("content changed: \""), std::string::npos) << some.out;
+    EXPECT_NE(some.out.find(".gz\" (A "), std::string::npos) << some.out;
+    EXPECT_NE(some.out.find("; budget reached)\n"), std::string::npos) << some.out;
+
+    // Nothing else differs, so whether they are the same is not known: exit status 2. The two
+    // q.gz streams differ only in their header's OS byte, so the packages' sizes agree.
+    Bytes otherOs = y;
+    otherOs[9] = 0xFF;
+    const std::string c = write("c.mrp", fixtures::makePackage({{"p.gz", x}, {"q.gz", y}}));
+    const std::string d = write("d.mrp", fixtures::makePackage({{"p.gz", x}, {"q.gz", otherOs}}));
+    const CliOutcome unknown = runCli({"diff", c, d, "--max-unpacked", "4K"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "not checked: \"q.gz\" (A 2, B 2; budget reached)\n");
+    EXPECT_EQ(unknown.err, warning);
+    const CliOutcome whole = runCli({"diff", c, d});
+    EXPECT_EQ(whole.status, 1);
+    EXPECT_EQ(whole.out, "same content, stored differently: \"q.gz\" (A 2, B 2; gzip -> gzip)\n");
 }
 
 }  // namespace
