@@ -113,6 +113,11 @@ public:
     // State the inspector keeps for the program's life.
     [[nodiscard]] const pakscope::LoadedPackage& package() const { return m_package; }
     [[nodiscard]] const QString& currentPackagePath() const { return CurrentPackagePath; }
+    // The open package's file as opened at load: every read of the package goes through it,
+    // so its bytes stay those the grid describes when another file takes its name.
+    [[nodiscard]] const std::shared_ptr<const pakscope::files::RegularFile>& packageFile() const {
+        return m_packageFile;
+    }
     [[nodiscard]] const std::string& exeDirectory() const { return ExeDirectory; }
     // The changes held over the open package, not yet written.
     [[nodiscard]] const pakscope::roundtrip::EditPlan& editPlan() const { return m_plan; }
@@ -237,6 +242,7 @@ private:
 
     // Inspector state.
     pakscope::LoadedPackage m_package;
+    std::shared_ptr<const pakscope::files::RegularFile> m_packageFile;
     QString CurrentPackagePath;
     std::string ExeDirectory;
     EntryModel* m_entries = nullptr;  // StrGrid1's rows

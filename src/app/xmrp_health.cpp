@@ -23,6 +23,12 @@ std::filesystem::path localFile(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// The name under which a held descriptor opens its own file again, whatever now has the file's
+// name: for the checks that take a path. Valid while `file` stays open.
+std::filesystem::path heldName(const files::RegularFile& file) {
+    return "/proc/self/fd/" + std::to_string(file.fd());
+}
+
 void bringUp(QWidget* window) {
     window->show();
     window->raise();
@@ -67,8 +73,8 @@ void TXMRP::MI_VerifyClick() {
     bringUp(m_verifyWindow);
     const std::uint64_t run = ++m_verifyGeneration;
     runHealthWork<health::VerifyReport>(
-        [file = localFile(path), path] {
-            health::VerifyReport report = health::VerifyPackage(file);
+        [file = m_packageFile, path] {
+            health::VerifyReport report = health::VerifyPackage(heldName(*file));
             report.package = path.toStdString();
             return report;
         },
@@ -96,7 +102,7 @@ void TXMRP::MI_CompareWithClick() {
     bringUp(m_compareWindow);
     const std::uint64_t run = ++m_compareGeneration;
     runHealthWork<health::PackageDiff>(
-        [a = localFile(path), b = localFile(other)] { return health::DiffPackages(a, b); },
+        [a = m_packageFile, b = localFile(other)] { return health::DiffPackages(heldName(*a), b); },
         [this, run, path, other, changed](health::PackageDiff diff) {
             if (run == m_compareGeneration) m_compareWindow->showDiff(diff, path, other, changed);
         });

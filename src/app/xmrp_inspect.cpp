@@ -48,7 +48,13 @@ void TXMRP::MI_OpenFileClick() {
 
 void TXMRP::LoadPackage(const QString& path) {
     clearNote();
-    LoadedPackage loaded = LoadPackageFile(localPath(path));
+    // The file stays open while the package is: later reads go through this descriptor.
+    auto opened = std::make_shared<const files::RegularFile>(localPath(path));
+    LoadedPackage loaded;
+    if (opened->ok()) {
+        OpenedFileSource source(*opened);
+        loaded = ReadPackage(source);
+    }
     // A file that cannot be opened or is no package changes nothing but the note that says so.
     if (loaded.status != LoadStatus::Ok) {
         const QString file = QFileInfo(path).fileName();
@@ -65,7 +71,8 @@ void TXMRP::LoadPackage(const QString& path) {
 
     // The grid shows exactly this package's rows.
     m_package = std::move(loaded);
-    m_plan = roundtrip::EditPlan::Of(localPath(path), m_package);
+    m_packageFile = opened;
+    m_plan = roundtrip::EditPlan::Of(std::move(opened), localPath(path), m_package);
     updateTitle();
     StrGrid1->setUpdatesEnabled(false);
     m_entries->setPlan(&m_plan, EntryModel::Checks::Drop);
