@@ -262,7 +262,8 @@ private:
         bool decompressed = false;
         bool cut = false;
         bool failed = false;
-        std::size_t bytes = 0;  // the bytes on screen
+        std::size_t bytes = 0;              // the bytes on screen
+        std::optional<std::uint64_t> held;  // the file ends inside the entry: what it holds
     };
     ShownFacts m_shownFacts;
     bool m_fittingColumns = false;    // the window, not the user, is sizing grid columns
