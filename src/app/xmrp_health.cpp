@@ -95,7 +95,10 @@ void TXMRP::MI_CompareWithClick() {
         other = QFileDialog::getOpenFileName(this, tr("與哪個 MRP 檔案比較?"), QString(),
                                              tr("MRP files (*.MRP *.mrp);;All files (*)"));
     if (other.isEmpty()) return;
-    if (!m_compareWindow) m_compareWindow = new CompareWindow(this);
+    if (!m_compareWindow) {
+        m_compareWindow = new CompareWindow(this);
+        connect(m_compareWindow, &CompareWindow::entryChosen, this, &TXMRP::selectCatalogueEntry);
+    }
     const QString path = CurrentPackagePath;
     const bool changed = m_plan.modified();
     m_compareWindow->showRunning(path, other);
