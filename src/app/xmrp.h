@@ -148,6 +148,12 @@ public:
         m_problemHook = std::move(hook);
     }
 
+    // The kinds of file the dialogs pick, each with the folder its dialog starts in: the last
+    // folder a file of the kind was picked in (remembered in the settings file), else the
+    // open package's folder, else the home folder.
+    enum class FileKind { Packages, LooseFiles, Pictures };
+    [[nodiscard]] QString dialogFolder(FileKind kind) const;
+
     // Where the window keeps what it remembers: the recent packages, its size, place and
     // splitters, the language. Setting the file restores what it holds; without one (tests)
     // nothing is remembered.
@@ -233,8 +239,12 @@ private:
     void tellProblem(const QString& text);
     [[nodiscard]] std::optional<std::size_t> currentRow() const;
     [[nodiscard]] std::vector<std::size_t> selectedRows() const;
-    [[nodiscard]] QStringList pickFiles(const QString& filter, bool many);
-    [[nodiscard]] QString pickSaveName(const QString& suggested);
+    [[nodiscard]] QString pickOpenName(FileKind kind, const QString& caption,
+                                       const QString& filter);
+    [[nodiscard]] QStringList pickFiles(FileKind kind, const QString& filter, bool many);
+    // `name` is the file name offered, in the kind's folder.
+    [[nodiscard]] QString pickSaveName(FileKind kind, const QString& name);
+    void rememberFolder(FileKind kind, const QString& pickedFile);
     [[nodiscard]] bool savePlan(const QString& path);
     // True when the window may go on to drop the plan: nothing unsaved, saved, or discarded.
     [[nodiscard]] bool settleUnsavedChanges();
@@ -296,6 +306,8 @@ private:
     std::optional<QString> m_nextRenameText;
     std::optional<QMessageBox::StandardButton> m_nextAnswer;
     std::function<void(const QString&)> m_problemHook;
+    // The last folder of each kind, when there is no settings file to keep it in.
+    std::array<QString, 3> m_lastFolders;
 
     // What the window remembers (xmrp_memory.cpp).
     void rememberPackage(const QString& path);

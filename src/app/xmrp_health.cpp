@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QThread>
@@ -89,11 +88,8 @@ void TXMRP::MI_CompareWithClick() {
         setNote(tr("沒有開啟的 MRP 檔案"));
         return;
     }
-    QString other = m_nextOpenFileName;
-    m_nextOpenFileName.clear();
-    if (other.isEmpty())
-        other = QFileDialog::getOpenFileName(this, tr("與哪個 MRP 檔案比較?"), QString(),
-                                             tr("MRP files (*.MRP *.mrp);;All files (*)"));
+    const QString other = pickOpenName(FileKind::Packages, tr("與哪個 MRP 檔案比較?"),
+                                       tr("MRP files (*.MRP *.mrp);;All files (*)"));
     if (other.isEmpty()) return;
     if (!m_compareWindow) {
         m_compareWindow = new CompareWindow(this);

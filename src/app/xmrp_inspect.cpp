@@ -11,7 +11,6 @@
 #include "package/describe.h"
 #include "text/gbk.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -35,13 +34,9 @@ std::filesystem::path localPath(const QString& path) {
 void TXMRP::MI_OpenFileClick() {
     clearNote();
     if (!settleUnsavedChanges()) return;
-    QString path = m_nextOpenFileName;
-    m_nextOpenFileName.clear();
-    if (path.isEmpty()) {
-        path = QFileDialog::getOpenFileName(
-            this, QString(), QString(),
-            tr("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
-    }
+    const QString path =
+        pickOpenName(FileKind::Packages, QString(),
+                     tr("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
     if (path.isEmpty()) return;
     LoadPackage(path);
 }

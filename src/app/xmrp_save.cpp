@@ -61,7 +61,7 @@ bool TXMRP::MI_SaveClick() {
 bool TXMRP::MI_SaveAsClick() {
     clearNote();
     if (CurrentPackagePath.isEmpty()) return false;
-    const QString path = pickSaveName(CurrentPackagePath);
+    const QString path = pickSaveName(FileKind::Packages, QFileInfo(CurrentPackagePath).fileName());
     if (path.isEmpty()) {
         setNote(tr("已取消"));
         return false;
