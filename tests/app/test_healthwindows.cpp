@@ -125,6 +125,36 @@ private slots:
         QVERIFY(w.compareWindow()->Summary->text().contains("無法讀取 B"));
     }
 
+    void verifyAndCompareReadThePackageAsOpened() {
+        // Another package renamed over the open one's name: Verify finds the damage of the
+        // entries the grid lists, and Compare takes them as side A.
+        Bytes damaged = pakscope::GzipBytes(text(std::string(300, 'x')));
+        damaged[damaged.size() - 8] ^= 0x55;  // the stored CRC-32
+        const QString pkg = write("held.mrp", {{"ok.txt", text("fine")}, {"bad.gz", damaged}});
+        const QString clean = write("clean.mrp", {{"ok.txt", text("fine")}});
+        TXMRP w;
+        w.LoadPackage(pkg);
+        std::filesystem::rename(write("other.mrp", {{"new.txt", text("n")}}).toStdString(),
+                                pkg.toStdString());
+        w.MI_Verify->trigger();
+        w.finishHealthRuns();
+        QTreeWidget* findings = w.verifyWindow()->FindingList;
+        QCOMPARE(findings->topLevelItemCount(), 1);
+        QCOMPARE(findings->topLevelItem(0)->text(1), QStringLiteral("2 bad.gz"));
+        QVERIFY(w.verifyWindow()->Summary->text().startsWith(pkg + ": 2 個檔案"));
+
+        w.setNextOpenFileName(clean);
+        w.MI_CompareWith->trigger();
+        w.finishHealthRuns();
+        QListWidget* lines = w.compareWindow()->ReportList;
+        QStringList shown;
+        for (int i = 0; i < lines->count(); ++i)
+            shown << lines->item(i)->text();
+        QVERIFY2(shown.filter(QStringLiteral("only in A: \"bad.gz\"")).size() == 1,
+                 qPrintable(shown.join('\n')));
+        QVERIFY(shown.filter(QStringLiteral("new.txt")).isEmpty());
+    }
+
     void compareLinesWrapAndPickTheEntryOfA() {
         // A line longer than the window wraps instead of running off its right edge; a
         // double-click on a line about an entry of A picks that entry in the grid, and opens
