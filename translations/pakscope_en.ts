@@ -882,6 +882,18 @@ B: %2</translation>
         <source>篩選檔名</source>
         <translation>Filter file names</translation>
     </message>
+    <message>
+        <source>檔案只有 %1 位元組</source>
+        <translation>the file holds only %1 bytes</translation>
+    </message>
+    <message>
+        <source>, 只有 </source>
+        <translation>, the file holds only </translation>
+    </message>
+    <message>
+        <source>開啟後, %1 在磁碟上已被改寫, 不能儲存: 請重新開啟它</source>
+        <translation>%1 was written over on disk after it was opened, so it cannot be saved: open it again</translation>
+    </message>
 </context>
 <context>
     <name>VerifyWindow</name>

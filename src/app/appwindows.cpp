@@ -36,7 +36,7 @@ AppWindows::AppWindows(const QString& settingsFile, const QString& language)
     if (!settingsFile.isEmpty()) XMRP.setSettingsFile(settingsFile);
     XMRP.onExtractFiles = [this] { Extr.ShowExtractDialog(); };
     XMRP.onPackageLoaded = [this] {
-        Extr.setPackage(&XMRP.package(), XMRP.currentPackagePath());
+        Extr.setPackage(&XMRP.package(), XMRP.currentPackagePath(), XMRP.packageFile());
         Extr.packageChanged();
     };
     XMRP.onSaveToNewPackage = [this] { NewMRP.StartComposition(); };

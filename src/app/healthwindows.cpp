@@ -8,8 +8,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace pakscope;
 
@@ -32,6 +38,62 @@ QString severityText(health::Severity severity) {
     }
     return VerifyWindow::tr("提示");
 }
+
+// Draws a list's lines wrapped to the width of its view: at spaces where there are some, and
+// anywhere in a long name without them, so no line runs off the right edge.
+class WrappingDelegate final : public QStyledItemDelegate {
+public:
+    explicit WrappingDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const int width = std::max(1, m_view->viewport()->width());
+        QTextLayout layout(o.text, o.font);
+        const qreal height = lay(layout, width - 2 * margin());
+        return {width, int(std::ceil(height)) + 2 * margin()};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString text = o.text;
+        o.text.clear();
+        // Background, selection and focus as the style draws them; the text on top.
+        QStyle* style = m_view->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, painter, m_view);
+        const QRect box = o.rect.adjusted(margin(), margin(), -margin(), -margin());
+        QTextLayout layout(text, o.font);
+        (void)lay(layout, box.width());
+        painter->save();
+        painter->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                         : QPalette::Text));
+        layout.draw(painter, box.topLeft());
+        painter->restore();
+    }
+
+private:
+    int margin() const { return m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1; }
+
+    // Breaks the text into lines `width` wide; their height.
+    static qreal lay(QTextLayout& layout, int width) {
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
+    }
+
+    QAbstractItemView* m_view;
+};
 
 QVBoxLayout* standardLayout(QDialog* dialog, QLabel*& summary) {
     // The desktop's own colours and font, not the dark ones of the window that opens it.
@@ -139,9 +201,18 @@ CompareWindow::CompareWindow(QWidget* parent) : QDialog(parent) {
     QVBoxLayout* layout = standardLayout(this, Summary);
     ReportList = new QListWidget(this);
     ReportList->setObjectName(QStringLiteral("ReportList"));
-    ReportList->setUniformItemSizes(true);
+    // Long lines (names, notes about streams) wrap: the whole line reads without scrolling
+    // sideways.
+    ReportList->setWordWrap(true);
+    ReportList->setItemDelegate(new WrappingDelegate(ReportList));
+    ReportList->setTextElideMode(Qt::ElideNone);
+    ReportList->setResizeMode(QListView::Adjust);
+    ReportList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ReportList->setAlternatingRowColors(true);
     layout->addWidget(ReportList);
-    resize(720, 360);
+    connect(ReportList, &QListWidget::itemDoubleClicked, this, &CompareWindow::lineChosen);
+    connect(ReportList, &QListWidget::itemActivated, this, &CompareWindow::lineChosen);
+    resize(900, 400);
     retranslateUi();
 }
 
@@ -185,9 +256,14 @@ void CompareWindow::showDiff(const health::PackageDiff& diff, const QString& a, 
         summary += tr("無法讀取 B: %1").arg(QString::fromStdString(diff.reason));
         break;
     case health::DiffStatus::Compared: {
+        // The field lines come first, then one line per entry change in the diff's order.
         const std::vector<std::string> lines = health::DiffLines(diff);
-        for (const std::string& line : lines)
-            ReportList->addItem(QString::fromStdString(line));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            auto* item = new QListWidgetItem(QString::fromStdString(lines[i]), ReportList);
+            const std::size_t change = i - std::min(i, diff.fields.size());
+            if (i >= diff.fields.size() && change < diff.entries.size() && diff.entries[change].a)
+                item->setData(kEntryRole, qulonglong(*diff.entries[change].a - 1));
+        }
         summary += lines.empty() ? tr("兩個 MRP 檔案的欄位與檔案都相同")
                                  : tr("%1 處不同").arg(lines.size());
         break;
@@ -196,4 +272,10 @@ void CompareWindow::showDiff(const health::PackageDiff& diff, const QString& a, 
     if (changedSince)
         summary += QLatin1Char('\n') + tr("(未儲存的修改不在其中: 比較的是磁碟上的檔案)");
     Summary->setText(summary);
+}
+
+void CompareWindow::lineChosen(QListWidgetItem* item) {
+    if (!item) return;
+    const QVariant entry = item->data(kEntryRole);
+    if (entry.isValid()) emit entryChosen(std::size_t(entry.toULongLong()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The windows of a package's health: the findings of "Verify" in a list, whose double-click
-// picks the entry in the grid, and the report of "Compare with...". Both show the same words
+// picks the entry in the grid, and the report of "Compare with...", whose double-click on an
+// entry's line picks that entry of A. Both show the same words
 // as pakscope-cli verify and diff, so a finding reads the same wherever it is met.
 
 #include "health/diff.h"
@@ -13,6 +14,7 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -57,9 +59,14 @@ public:
     void showDiff(const pakscope::health::PackageDiff& diff, const QString& a, const QString& b,
                   bool changedSince);
 
+signals:
+    // A line about an entry of A was double-clicked: that entry's catalogue index in A.
+    void entryChosen(std::size_t entry);
+
 private:
     void retranslateUi();
     void changeEvent(QEvent* event) override;
+    void lineChosen(QListWidgetItem* item);
 
     // What the window shows, told again when the language changes.
     QString m_a, m_b;

@@ -113,6 +113,11 @@ public:
     // State the inspector keeps for the program's life.
     [[nodiscard]] const pakscope::LoadedPackage& package() const { return m_package; }
     [[nodiscard]] const QString& currentPackagePath() const { return CurrentPackagePath; }
+    // The open package's file as opened at load: every read of the package goes through it,
+    // so its bytes stay those the grid describes when another file takes its name.
+    [[nodiscard]] const std::shared_ptr<const pakscope::files::RegularFile>& packageFile() const {
+        return m_packageFile;
+    }
     [[nodiscard]] const std::string& exeDirectory() const { return ExeDirectory; }
     // The changes held over the open package, not yet written.
     [[nodiscard]] const pakscope::roundtrip::EditPlan& editPlan() const { return m_plan; }
@@ -142,6 +147,12 @@ public:
     void setProblemHook(std::function<void(const QString&)> hook) {
         m_problemHook = std::move(hook);
     }
+
+    // The kinds of file the dialogs pick, each with the folder its dialog starts in: the last
+    // folder a file of the kind was picked in (remembered in the settings file), else the
+    // open package's folder, else the home folder.
+    enum class FileKind { Packages, LooseFiles, Pictures };
+    [[nodiscard]] QString dialogFolder(FileKind kind) const;
 
     // Where the window keeps what it remembers: the recent packages, its size, place and
     // splitters, the language. Setting the file restores what it holds; without one (tests)
@@ -228,8 +239,12 @@ private:
     void tellProblem(const QString& text);
     [[nodiscard]] std::optional<std::size_t> currentRow() const;
     [[nodiscard]] std::vector<std::size_t> selectedRows() const;
-    [[nodiscard]] QStringList pickFiles(const QString& filter, bool many);
-    [[nodiscard]] QString pickSaveName(const QString& suggested);
+    [[nodiscard]] QString pickOpenName(FileKind kind, const QString& caption,
+                                       const QString& filter);
+    [[nodiscard]] QStringList pickFiles(FileKind kind, const QString& filter, bool many);
+    // `name` is the file name offered, in the kind's folder.
+    [[nodiscard]] QString pickSaveName(FileKind kind, const QString& name);
+    void rememberFolder(FileKind kind, const QString& pickedFile);
     [[nodiscard]] bool savePlan(const QString& path);
     // True when the window may go on to drop the plan: nothing unsaved, saved, or discarded.
     [[nodiscard]] bool settleUnsavedChanges();
@@ -237,6 +252,7 @@ private:
 
     // Inspector state.
     pakscope::LoadedPackage m_package;
+    std::shared_ptr<const pakscope::files::RegularFile> m_packageFile;
     QString CurrentPackagePath;
     std::string ExeDirectory;
     EntryModel* m_entries = nullptr;  // StrGrid1's rows
@@ -256,7 +272,8 @@ private:
         bool decompressed = false;
         bool cut = false;
         bool failed = false;
-        std::size_t bytes = 0;  // the bytes on screen
+        std::size_t bytes = 0;              // the bytes on screen
+        std::optional<std::uint64_t> held;  // the file ends inside the entry: what it holds
     };
     ShownFacts m_shownFacts;
     bool m_fittingColumns = false;    // the window, not the user, is sizing grid columns
@@ -289,6 +306,8 @@ private:
     std::optional<QString> m_nextRenameText;
     std::optional<QMessageBox::StandardButton> m_nextAnswer;
     std::function<void(const QString&)> m_problemHook;
+    // The last folder of each kind, when there is no settings file to keep it in.
+    std::array<QString, 3> m_lastFolders;
 
     // What the window remembers (xmrp_memory.cpp).
     void rememberPackage(const QString& path);

@@ -46,14 +46,13 @@ void TXMRP::startStreamChecks() {
     m_checksPending = true;
     auto run = std::make_unique<CheckRun>();
     CheckRun* const self = run.get();
-    std::filesystem::path package = QFile::encodeName(CurrentPackagePath).toStdString();
     std::vector<EntryRecord> entries = m_package.catalogue.entries;
     run->thread = std::thread(
-        [this, self, generation, package = std::move(package), entries = std::move(entries)] {
+        [this, self, generation, package = m_packageFile, entries = std::move(entries)] {
             // Below the window's own thread, so a package's first paint never waits for its checks;
             // the check's workers are started from here and share the lower priority.
             (void)setpriority(PRIO_PROCESS, id_t(gettid()), 10);
-            health::StreamChecks result = health::CheckStreams(package, entries, &self->stop);
+            health::StreamChecks result = health::CheckStreams(*package, entries, &self->stop);
             if (result.complete) {
                 auto checks =
                     std::make_shared<std::vector<health::StreamCheck>>(std::move(result.checks));

@@ -13,6 +13,7 @@
 #include "text/gbk.h"
 #include "viewer/picture.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -62,21 +63,69 @@ void TXMRP::updateEditItems() {
     MI_ReplacePicture->setEnabled(row && entry::IsPicture(m_plan.rows()[*row].item.Name));
 }
 
-QStringList TXMRP::pickFiles(const QString& filter, bool many) {
-    QStringList files;
-    files.swap(m_nextFileNames);
-    if (!files.isEmpty()) return many ? files : files.mid(0, 1);
-    const QString folder = QFileInfo(CurrentPackagePath).absolutePath();
-    if (many) return QFileDialog::getOpenFileNames(this, QString(), folder, filter);
-    const QString file = QFileDialog::getOpenFileName(this, QString(), folder, filter);
-    return file.isEmpty() ? QStringList() : QStringList{file};
+namespace {
+
+QString folderKey(TXMRP::FileKind kind) {
+    switch (kind) {
+    case TXMRP::FileKind::Packages:
+        return QStringLiteral("folders/packages");
+    case TXMRP::FileKind::LooseFiles:
+        return QStringLiteral("folders/files");
+    case TXMRP::FileKind::Pictures:
+        break;
+    }
+    return QStringLiteral("folders/pictures");
 }
 
-QString TXMRP::pickSaveName(const QString& suggested) {
+}  // namespace
+
+QString TXMRP::dialogFolder(FileKind kind) const {
+    const QString last = m_settings ? m_settings->value(folderKey(kind)).toString()
+                                    : m_lastFolders[std::size_t(kind)];
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    if (!CurrentPackagePath.isEmpty()) return QFileInfo(CurrentPackagePath).absolutePath();
+    return QDir::homePath();
+}
+
+void TXMRP::rememberFolder(FileKind kind, const QString& pickedFile) {
+    const QString folder = QFileInfo(pickedFile).absolutePath();
+    m_lastFolders[std::size_t(kind)] = folder;
+    if (m_settings) m_settings->setValue(folderKey(kind), folder);
+}
+
+QString TXMRP::pickOpenName(FileKind kind, const QString& caption, const QString& filter) {
+    QString path;
+    path.swap(m_nextOpenFileName);
+    if (path.isEmpty())
+        path = QFileDialog::getOpenFileName(this, caption, dialogFolder(kind), filter);
+    if (!path.isEmpty()) rememberFolder(kind, path);
+    return path;
+}
+
+QStringList TXMRP::pickFiles(FileKind kind, const QString& filter, bool many) {
+    QStringList files;
+    files.swap(m_nextFileNames);
+    if (!files.isEmpty()) {
+        if (!many) files = files.mid(0, 1);
+    } else if (many) {
+        files = QFileDialog::getOpenFileNames(this, QString(), dialogFolder(kind), filter);
+    } else if (const QString file =
+                   QFileDialog::getOpenFileName(this, QString(), dialogFolder(kind), filter);
+               !file.isEmpty()) {
+        files = QStringList{file};
+    }
+    if (!files.isEmpty()) rememberFolder(kind, files.first());
+    return files;
+}
+
+QString TXMRP::pickSaveName(FileKind kind, const QString& name) {
     QString path;
     path.swap(m_nextSaveFileName);
-    if (!path.isEmpty()) return path;
-    return QFileDialog::getSaveFileName(this, QString(), suggested);
+    if (path.isEmpty())
+        path = QFileDialog::getSaveFileName(this, QString(),
+                                            dialogFolder(kind) + QLatin1Char('/') + name);
+    if (!path.isEmpty()) rememberFolder(kind, path);
+    return path;
 }
 
 void TXMRP::planChanged(std::optional<std::size_t> showRow) {
@@ -99,7 +148,7 @@ void TXMRP::MI_ReplaceWithFileClick() {
     clearNote();
     const std::optional<std::size_t> row = currentRow();
     if (!row) return setNote(tr("請先選擇檔案"));
-    const QStringList files = pickFiles(tr("All files (*)"), false);
+    const QStringList files = pickFiles(FileKind::LooseFiles, tr("All files (*)"), false);
     if (files.isEmpty()) return setNote(tr("已取消"));
     const auto file = FileSource::open(localPath(files.first()));
     if (!file) return tellProblem(tr("無法開啟檔案: ") + files.first());
@@ -118,10 +167,8 @@ void TXMRP::MI_SaveEntryAsClick() {
         m_shownEntry == row ? m_shownDecompressed : MI_AutodoGUnZip->isChecked();
     const roundtrip::EditRow& entry = m_plan.rows()[*row];
     const std::optional<std::string> plain = text::GbkFileName(entry.item.Name);
-    const QString folder = QFileInfo(CurrentPackagePath).absolutePath();
-    const QString path =
-        pickSaveName(folder + QLatin1Char('/') +
-                     (plain ? QString::fromStdString(*plain) : QStringLiteral("entry")));
+    const QString path = pickSaveName(FileKind::LooseFiles, plain ? QString::fromStdString(*plain)
+                                                                  : QStringLiteral("entry"));
     if (path.isEmpty()) return setNote(tr("已取消"));
 
     roundtrip::ContentView content = roundtrip::OpenContent(entry.item.source);
@@ -180,7 +227,7 @@ void TXMRP::MI_DeleteClick() {
 void TXMRP::MI_AddFilesClick() {
     clearNote();
     if (CurrentPackagePath.isEmpty()) return;
-    const QStringList files = pickFiles(tr("All files (*)"), true);
+    const QStringList files = pickFiles(FileKind::LooseFiles, tr("All files (*)"), true);
     if (files.isEmpty()) return setNote(tr("已取消"));
     std::size_t added = 0;
     QStringList refused;

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QThread>
@@ -21,6 +20,12 @@ namespace {
 
 std::filesystem::path localFile(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+// The name under which a held descriptor opens its own file again, whatever now has the file's
+// name: for the checks that take a path. Valid while `file` stays open.
+std::filesystem::path heldName(const files::RegularFile& file) {
+    return "/proc/self/fd/" + std::to_string(file.fd());
 }
 
 void bringUp(QWidget* window) {
@@ -67,8 +72,8 @@ void TXMRP::MI_VerifyClick() {
     bringUp(m_verifyWindow);
     const std::uint64_t run = ++m_verifyGeneration;
     runHealthWork<health::VerifyReport>(
-        [file = localFile(path), path] {
-            health::VerifyReport report = health::VerifyPackage(file);
+        [file = m_packageFile, path] {
+            health::VerifyReport report = health::VerifyPackage(heldName(*file));
             report.package = path.toStdString();
             return report;
         },
@@ -83,20 +88,20 @@ void TXMRP::MI_CompareWithClick() {
         setNote(tr("沒有開啟的 MRP 檔案"));
         return;
     }
-    QString other = m_nextOpenFileName;
-    m_nextOpenFileName.clear();
-    if (other.isEmpty())
-        other = QFileDialog::getOpenFileName(this, tr("與哪個 MRP 檔案比較?"), QString(),
-                                             tr("MRP files (*.MRP *.mrp);;All files (*)"));
+    const QString other = pickOpenName(FileKind::Packages, tr("與哪個 MRP 檔案比較?"),
+                                       tr("MRP files (*.MRP *.mrp);;All files (*)"));
     if (other.isEmpty()) return;
-    if (!m_compareWindow) m_compareWindow = new CompareWindow(this);
+    if (!m_compareWindow) {
+        m_compareWindow = new CompareWindow(this);
+        connect(m_compareWindow, &CompareWindow::entryChosen, this, &TXMRP::selectCatalogueEntry);
+    }
     const QString path = CurrentPackagePath;
     const bool changed = m_plan.modified();
     m_compareWindow->showRunning(path, other);
     bringUp(m_compareWindow);
     const std::uint64_t run = ++m_compareGeneration;
     runHealthWork<health::PackageDiff>(
-        [a = localFile(path), b = localFile(other)] { return health::DiffPackages(a, b); },
+        [a = m_packageFile, b = localFile(other)] { return health::DiffPackages(heldName(*a), b); },
         [this, run, path, other, changed](health::PackageDiff diff) {
             if (run == m_compareGeneration) m_compareWindow->showDiff(diff, path, other, changed);
         });

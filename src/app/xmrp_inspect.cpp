@@ -11,7 +11,6 @@
 #include "package/describe.h"
 #include "text/gbk.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -35,20 +34,22 @@ std::filesystem::path localPath(const QString& path) {
 void TXMRP::MI_OpenFileClick() {
     clearNote();
     if (!settleUnsavedChanges()) return;
-    QString path = m_nextOpenFileName;
-    m_nextOpenFileName.clear();
-    if (path.isEmpty()) {
-        path = QFileDialog::getOpenFileName(
-            this, QString(), QString(),
-            tr("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
-    }
+    const QString path =
+        pickOpenName(FileKind::Packages, QString(),
+                     tr("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
     if (path.isEmpty()) return;
     LoadPackage(path);
 }
 
 void TXMRP::LoadPackage(const QString& path) {
     clearNote();
-    LoadedPackage loaded = LoadPackageFile(localPath(path));
+    // The file stays open while the package is: later reads go through this descriptor.
+    auto opened = std::make_shared<const files::RegularFile>(localPath(path));
+    LoadedPackage loaded;
+    if (opened->ok()) {
+        OpenedFileSource source(*opened);
+        loaded = ReadPackage(source);
+    }
     // A file that cannot be opened or is no package changes nothing but the note that says so.
     if (loaded.status != LoadStatus::Ok) {
         const QString file = QFileInfo(path).fileName();
@@ -65,7 +66,8 @@ void TXMRP::LoadPackage(const QString& path) {
 
     // The grid shows exactly this package's rows.
     m_package = std::move(loaded);
-    m_plan = roundtrip::EditPlan::Of(localPath(path), m_package);
+    m_packageFile = opened;
+    m_plan = roundtrip::EditPlan::Of(std::move(opened), localPath(path), m_package);
     updateTitle();
     StrGrid1->setUpdatesEnabled(false);
     m_entries->setPlan(&m_plan, EntryModel::Checks::Drop);
@@ -84,17 +86,21 @@ void TXMRP::LoadPackage(const QString& path) {
 void TXMRP::showWalkEnd() {
     // The index holds more than the tables take: say where the listing stopped.
     const QString count = QString::number(m_package.catalogue.count());
+    QStringList notes;
     switch (m_package.walkEnd) {
     case WalkEnd::EntryLimit:
-        StatusPanels[4]->setText(tr("索引截斷於 %1 個檔案").arg(count));
+        notes << tr("索引截斷於 %1 個檔案").arg(count);
         break;
     case WalkEnd::PoolFull:
-        StatusPanels[4]->setText(tr("名稱區已滿, 索引截斷於 %1 個檔案").arg(count));
+        notes << tr("名稱區已滿, 索引截斷於 %1 個檔案").arg(count);
         break;
     default:
-        StatusPanels[4]->clear();
         break;
     }
+    // A file cut short: the header's FileSize (shown beside) claims more than there is.
+    if (m_package.bytesOnDisk < m_package.header.FileSize)
+        notes << tr("檔案只有 %1 位元組").arg(qulonglong(m_package.bytesOnDisk));
+    StatusPanels[4]->setText(notes.join(QStringLiteral("; ")));
 }
 
 void TXMRP::clearShownEntry() {
@@ -140,7 +146,13 @@ void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
     m_shownDecompressed = view.decompressed;
     const std::shared_ptr<const std::vector<std::uint8_t>> data = view.bytes;
     if (view.gzip) Button1->setEnabled(!decompress);
-    m_shownFacts = {true, view.gzip, view.decompressed, view.cut, view.failed, data->size()};
+    m_shownFacts = {true,
+                    view.gzip,
+                    view.decompressed,
+                    view.cut,
+                    view.failed,
+                    data->size(),
+                    view.pastEnd ? std::optional(view.held) : std::nullopt};
     Label1->setText(shownEntryLabel());
     Label1->adjustSize();
     if (data->empty()) return;
@@ -166,6 +178,8 @@ QString TXMRP::shownEntryLabel() const {
     else if (f.decompressed && f.bytes > 0)
         label += tr(", 解壓縮後長度: ") + QString::number(f.bytes);
     if (f.failed) label += tr(", 解壓縮失敗");
+    // The index claims more bytes than the file holds after the entry's offset.
+    if (f.held) label += tr(", 只有 ") + QString::number(*f.held) + tr(" 位元組");
     if (!row.kept() && !row.storedSize()) label += tr(", 儲存時壓縮");
     if (!f.decompressed && f.cut)
         label += tr(", 只顯示前 ") + QString::number(f.bytes) + tr(" 位元組");

@@ -25,7 +25,8 @@ void TXMRP::MI_ReplacePictureClick() {
     if (m_shownEntry != row) inspectEntry(*row);
     const std::int32_t width = Panel3->bitmapWidth();
 
-    const QStringList files = pickFiles(tr("PNG files (*.png);;All files (*)"), false);
+    const QStringList files =
+        pickFiles(FileKind::Pictures, tr("PNG files (*.png);;All files (*)"), false);
     if (files.isEmpty()) return setNote(tr("已取消"));
     const QImage image(files.first());
     if (image.isNull())
@@ -64,8 +65,7 @@ void TXMRP::MI_SavePicturePngClick() {
     clearNote();
     if (Panel3->pictureBytes().size() < 2) return setNote(tr("沒有圖片"));
     // The whole picture kept by the panel (the last picture entry drawn), at its width.
-    const QString path =
-        pickSaveName(QFileInfo(CurrentPackagePath).absolutePath() + QStringLiteral("/picture.png"));
+    const QString path = pickSaveName(FileKind::Pictures, QStringLiteral("picture.png"));
     if (path.isEmpty()) return setNote(tr("已取消"));
     QString error;
     if (!Panel3->savePicturePng(path, error))

@@ -28,7 +28,15 @@ void TXMRP::tellProblem(const QString& text) {
 
 bool TXMRP::savePlan(const QString& path) {
     // The writer replaces the file atomically after reading every kept entry from the open
-    // package, so the open package itself may be the target.
+    // package's descriptor, so the open package itself may be the target, and another file
+    // put in its place meanwhile changes nothing of what is written. A package written over
+    // in place is another matter: its bytes no longer match the grid, and a save would mix
+    // the two.
+    if (m_plan.packageChanged()) {
+        tellProblem(tr("開啟後, %1 在磁碟上已被改寫, 不能儲存: 請重新開啟它")
+                        .arg(QFileInfo(CurrentPackagePath).fileName()));
+        return false;
+    }
     builder::NoDiagnostics quiet;
     const builder::WriteResult written =
         builder::WritePlan(m_plan.plan(), QFile::encodeName(path).toStdString(), quiet);
@@ -53,7 +61,7 @@ bool TXMRP::MI_SaveClick() {
 bool TXMRP::MI_SaveAsClick() {
     clearNote();
     if (CurrentPackagePath.isEmpty()) return false;
-    const QString path = pickSaveName(CurrentPackagePath);
+    const QString path = pickSaveName(FileKind::Packages, QFileInfo(CurrentPackagePath).fileName());
     if (path.isEmpty()) {
         setNote(tr("已取消"));
         return false;

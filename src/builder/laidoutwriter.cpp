@@ -91,7 +91,9 @@ std::optional<WriteResult> copyItem(const PlanItem& item, std::size_t k, std::ui
     case ItemSource::Kind::PackageRange: {
         // Its claimed length is checked against the package before any byte is copied, so a
         // damaged index costs nothing.
-        const RegularFile in(src.path);
+        std::optional<RegularFile> reopened;
+        if (!src.opened) reopened.emplace(src.path);
+        const RegularFile& in = src.opened ? *src.opened : *reopened;
         const bool fits = in.ok() && src.offset + size <= in.size();
         copied = fits ? copyPieces(in, src.offset, size, file, buffer, keepGoing) : Copied::Short;
         if (copied == Copied::Short) {

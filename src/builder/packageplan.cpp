@@ -19,6 +19,14 @@ ItemSource ItemSource::range(std::filesystem::path package, std::uint64_t offset
     return s;
 }
 
+ItemSource ItemSource::range(std::shared_ptr<const files::RegularFile> opened,
+                             std::filesystem::path package, std::uint64_t offset,
+                             std::uint64_t length) {
+    ItemSource s = range(std::move(package), offset, length);
+    s.opened = std::move(opened);
+    return s;
+}
+
 ItemSource ItemSource::file(std::filesystem::path path) {
     ItemSource s;
     s.kind = Kind::File;

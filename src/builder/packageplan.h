@@ -9,6 +9,7 @@
 // and the round trip's manifest both end up here.
 
 #include "diagnostics.h"
+#include "files/regularfile.h"
 #include "package/format.h"
 #include "prepare.h"
 
@@ -46,8 +47,14 @@ struct ItemSource {
     std::uint64_t offset = 0;                   // PackageRange: where the bytes start
     std::uint64_t length = 0;                   // PackageRange: how many bytes
     std::shared_ptr<const PreparedCopy> bytes;  // Bytes
+    // PackageRange: the package opened earlier, read instead of `path` when given, so the
+    // bytes are those of the file that was looked at even when another file took its name.
+    std::shared_ptr<const files::RegularFile> opened;
 
     [[nodiscard]] static ItemSource range(std::filesystem::path package, std::uint64_t offset,
+                                          std::uint64_t length);
+    [[nodiscard]] static ItemSource range(std::shared_ptr<const files::RegularFile> opened,
+                                          std::filesystem::path package, std::uint64_t offset,
                                           std::uint64_t length);
     [[nodiscard]] static ItemSource file(std::filesystem::path path);
     [[nodiscard]] static ItemSource memory(std::vector<std::uint8_t> bytes);

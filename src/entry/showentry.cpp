@@ -90,6 +90,8 @@ EntryView showStream(std::uint64_t length, std::string_view gbkName, bool decomp
         return true;
     };
     const Streamed s = stream(decompress, keep);
+    view.held = s.stored;
+    view.pastEnd = s.stored < length;
     view.gzip = s.gzip;
     view.decompressed = s.decompressed;
     if (!s.decompressed || s.result.ok() || view.cut) return view;

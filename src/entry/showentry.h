@@ -47,9 +47,11 @@ struct EntryView {
     std::shared_ptr<std::vector<std::uint8_t>> bytes;  // never null
     bool gzip = false;                                 // the stored bytes start with 1F 8B
     bool decompressed = false;                         // bytes hold the decompressed stream
-    bool failed = false;   // decompression was tried and failed: bytes are the stored ones
-    bool cut = false;      // the stream or the stored entry holds more than `bytes`
-    bool picture = false;  // the bytes are to be drawn as pixels
+    bool failed = false;     // decompression was tried and failed: bytes are the stored ones
+    bool cut = false;        // the stream or the stored entry holds more than `bytes`
+    bool picture = false;    // the bytes are to be drawn as pixels
+    std::uint64_t held = 0;  // stored bytes the file holds of the entry
+    bool pastEnd = false;    // the entry runs past the end of the file: `held` is all there is
 };
 
 // The first `cap` bytes of what the entry shows. A stream that fails to decompress shows

@@ -7,6 +7,7 @@
 #include "text/filename.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace pakscope::extract {
 
@@ -18,10 +19,14 @@ std::optional<std::string> EntryFileName(std::string_view gbkName) {
     return text::GbkFileName(gbkName);
 }
 
-ExtractResult ExtractEntries(const std::filesystem::path& package, const Catalogue& catalogue,
-                             const NamePool& names, std::span<const std::size_t> indexes,
-                             const std::filesystem::path& targetFolder, bool decompress,
-                             const ExtractOptions& options) {
+namespace {
+
+// Opens the target folder, then the package (`open`), and runs the entries.
+ExtractResult extractFrom(const std::function<ByteSource*(ExtractResult&)>& open,
+                          const Catalogue& catalogue, const NamePool& names,
+                          std::span<const std::size_t> indexes,
+                          const std::filesystem::path& targetFolder, bool decompress,
+                          const ExtractOptions& options) {
     ExtractResult result;
     result.requested = indexes.size();
     const auto dir = TargetDir::open(targetFolder, result.errorNumber);
@@ -30,17 +35,40 @@ ExtractResult ExtractEntries(const std::filesystem::path& package, const Catalog
         result.errorPath = targetFolder;
         return result;
     }
-    OpenError openError;
-    const auto source = FileSource::open(package, &openError);
-    if (!source) {
-        result.error = RunError::PackageUnopenable;
-        result.errorNumber = openError.number;
-        result.errorPath = package;
-        return result;
-    }
+    ByteSource* const source = open(result);
+    if (!source) return result;
     Run run(*source, *dir, catalogue, names, indexes, decompress, options);
     run.entries(result);
     return result;
+}
+
+}  // namespace
+
+ExtractResult ExtractEntries(const std::filesystem::path& package, const Catalogue& catalogue,
+                             const NamePool& names, std::span<const std::size_t> indexes,
+                             const std::filesystem::path& targetFolder, bool decompress,
+                             const ExtractOptions& options) {
+    std::unique_ptr<FileSource> source;
+    const auto open = [&](ExtractResult& result) -> ByteSource* {
+        OpenError openError;
+        source = FileSource::open(package, &openError);
+        if (!source) {
+            result.error = RunError::PackageUnopenable;
+            result.errorNumber = openError.number;
+            result.errorPath = package;
+        }
+        return source.get();
+    };
+    return extractFrom(open, catalogue, names, indexes, targetFolder, decompress, options);
+}
+
+ExtractResult ExtractEntries(const files::RegularFile& package, const Catalogue& catalogue,
+                             const NamePool& names, std::span<const std::size_t> indexes,
+                             const std::filesystem::path& targetFolder, bool decompress,
+                             const ExtractOptions& options) {
+    OpenedFileSource source(package);
+    return extractFrom([&](ExtractResult&) -> ByteSource* { return &source; }, catalogue, names,
+                       indexes, targetFolder, decompress, options);
 }
 
 }  // namespace pakscope::extract

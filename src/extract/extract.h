@@ -12,6 +12,7 @@
 // file; the calling thread moves the finished files into place in the order asked, so a later
 // entry of the same name always wins, and memory stays a few buffers whatever an entry holds.
 
+#include "files/regularfile.h"
 #include "package/catalogue.h"
 
 #include <cstddef>
@@ -121,6 +122,12 @@ struct ExtractResult {
 // decompress: gzip entries (stored bytes starting 1F 8B, at least two) are written
 // decompressed; otherwise every entry is written exactly as stored.
 [[nodiscard]] ExtractResult ExtractEntries(const std::filesystem::path& package,
+                                           const Catalogue& catalogue, const NamePool& names,
+                                           std::span<const std::size_t> indexes,
+                                           const std::filesystem::path& targetFolder,
+                                           bool decompress, const ExtractOptions& options = {});
+// The same from a package opened earlier (it must stay open for the call).
+[[nodiscard]] ExtractResult ExtractEntries(const files::RegularFile& package,
                                            const Catalogue& catalogue, const NamePool& names,
                                            std::span<const std::size_t> indexes,
                                            const std::filesystem::path& targetFolder,

@@ -41,7 +41,7 @@ enum class Outcome { Done, Stopped, WriteFailed };
 
 class Run {
 public:
-    Run(FileSource& package, const TargetDir& dir, const Catalogue& catalogue,
+    Run(ByteSource& package, const TargetDir& dir, const Catalogue& catalogue,
         const NamePool& names, std::span<const std::size_t> indexes, bool decompress,
         const ExtractOptions& options)
         : m_package(package), m_dir(dir), m_catalogue(catalogue), m_names(names),
@@ -87,7 +87,7 @@ private:
     void keepStored(Job& job);
     static void fail(Job& job, Problem problem, int error = 0);
 
-    FileSource& m_package;
+    ByteSource& m_package;
     const TargetDir& m_dir;
     const Catalogue& m_catalogue;
     const NamePool& m_names;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include <sys/stat.h>
+
 namespace pakscope::roundtrip {
 namespace {
 
@@ -23,6 +25,21 @@ private:
     std::shared_ptr<const builder::PreparedCopy> m_copy;
 };
 
+// A file opened earlier and shared, as a byte source.
+class HeldFileSource final : public ByteSource {
+public:
+    explicit HeldFileSource(std::shared_ptr<const files::RegularFile> file)
+        : m_file(std::move(file)) {}
+    std::uint64_t size() const override { return m_file->size(); }
+    std::size_t read(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        const std::int64_t n = m_file->readAt(out, offset);
+        return n > 0 ? std::size_t(n) : 0;
+    }
+
+private:
+    std::shared_ptr<const files::RegularFile> m_file;
+};
+
 bool startsWithGzip(const builder::ItemSource& content) {
     ContentView view = OpenContent(content);
     std::array<std::uint8_t, 2> head{};
@@ -38,18 +55,23 @@ builder::HeaderSizeRule DetectHeaderSizeRule(const PackageHeader& header,
         .value_or(builder::HeaderSizeRule::IndexMinus8);
 }
 
+std::optional<std::uint64_t> IndexBytesOf(ByteSource& package, const PackageHeader& header,
+                                          std::size_t count) {
+    std::uint64_t at = header.InfoOffset;
+    std::array<std::uint8_t, 4> word{};
+    for (std::size_t k = 0; k < count; ++k) {
+        if (package.read(at, word) != word.size()) return std::nullopt;
+        at += IndexEntryBytes(GetWord(word, 0));
+        if (at > package.size()) return std::nullopt;
+    }
+    return at - header.InfoOffset;
+}
+
 std::optional<std::uint64_t> IndexBytesOf(const std::filesystem::path& package,
                                           const PackageHeader& header, std::size_t count) {
     const auto file = FileSource::open(package);
     if (!file) return std::nullopt;
-    std::uint64_t at = header.InfoOffset;
-    std::array<std::uint8_t, 4> word{};
-    for (std::size_t k = 0; k < count; ++k) {
-        if (file->read(at, word) != word.size()) return std::nullopt;
-        at += IndexEntryBytes(GetWord(word, 0));
-        if (at > file->size()) return std::nullopt;
-    }
-    return at - header.InfoOffset;
+    return IndexBytesOf(*file, header, count);
 }
 
 std::optional<std::uint64_t> EditRow::storedSize() const {
@@ -58,22 +80,64 @@ std::optional<std::uint64_t> EditRow::storedSize() const {
     return std::nullopt;
 }
 
-EditPlan EditPlan::Of(const std::filesystem::path& package, const LoadedPackage& loaded) {
+EditPlan EditPlan::Of(std::shared_ptr<const files::RegularFile> opened,
+                      const std::filesystem::path& package, const LoadedPackage& loaded) {
     EditPlan plan;
     for (std::size_t k = 0; k < loaded.catalogue.count(); ++k) {
         const EntryRecord& e = loaded.catalogue.entries[k];
         EditRow row;
         row.item.Name = std::string(loaded.name(k));
         row.item.Extra = e.Extra;
-        row.item.source = builder::ItemSource::range(package, e.Offset, e.Length);
+        row.item.source = builder::ItemSource::range(opened, package, e.Offset, e.Length);
         row.item.stored = builder::Storage::AsIs;
         plan.m_rows.push_back(std::move(row));
     }
-    if (const auto file = FileSource::open(package)) (void)file->read(kHeaderBytes, plan.m_info);
+    if (!opened || !opened->ok()) return plan;
+    OpenedFileSource file(*opened);
+    (void)file.read(kHeaderBytes, plan.m_info);
     const std::optional<std::uint64_t> indexBytes =
-        IndexBytesOf(package, loaded.header, loaded.catalogue.count());
+        IndexBytesOf(file, loaded.header, loaded.catalogue.count());
     if (indexBytes) plan.m_rule = DetectHeaderSizeRule(loaded.header, *indexBytes);
+    // The index as the walk read it, with the few bytes past its end the walk may look at.
+    const std::uint64_t walked = std::max(indexBytes.value_or(0), loaded.indexLength) + 16;
+    plan.m_stamp =
+        stampOf(*opened, loaded.header.InfoOffset, std::min<std::uint64_t>(walked, kMaxIndexRead));
+    plan.m_opened = std::move(opened);
     return plan;
+}
+
+EditPlan EditPlan::Of(const std::filesystem::path& package, const LoadedPackage& loaded) {
+    auto opened = std::make_shared<const files::RegularFile>(package);
+    return Of(opened->ok() ? std::move(opened) : nullptr, package, loaded);
+}
+
+std::optional<EditPlan::Stamp> EditPlan::stampOf(const files::RegularFile& file,
+                                                 std::uint64_t indexAt, std::uint64_t indexBytes) {
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) return std::nullopt;
+    Stamp stamp;
+    stamp.size = std::uint64_t(st.st_size);
+    stamp.modifiedSeconds = st.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    const auto readPart = [&](std::uint64_t at, std::uint64_t bytes) {
+        std::vector<std::uint8_t> part(
+            std::size_t(at < stamp.size ? std::min(bytes, stamp.size - at) : 0));
+        const std::int64_t n = file.readAt(part, at);
+        part.resize(n > 0 ? std::size_t(n) : 0);
+        return part;
+    };
+    stamp.head = readPart(0, kHeaderBytes + kInfoBlockBytes);
+    stamp.indexAt = indexAt;
+    stamp.index = readPart(indexAt, indexBytes);
+    return stamp;
+}
+
+bool EditPlan::packageChanged() const {
+    if (!m_opened || !m_stamp) return false;
+    const std::optional<Stamp> now = stampOf(*m_opened, m_stamp->indexAt, m_stamp->index.size());
+    return !now || now->size != m_stamp->size || now->modifiedSeconds != m_stamp->modifiedSeconds ||
+           now->modifiedNanoseconds != m_stamp->modifiedNanoseconds || now->head != m_stamp->head ||
+           now->index != m_stamp->index;
 }
 
 bool EditPlan::replace(std::size_t row, builder::ItemSource content, std::uint64_t size) {
@@ -137,7 +201,10 @@ ContentView OpenContent(const builder::ItemSource& content) {
     ContentView view;
     switch (content.kind) {
     case builder::ItemSource::Kind::PackageRange:
-        view.source = FileSource::open(content.path);
+        if (content.opened)
+            view.source = std::make_unique<HeldFileSource>(content.opened);
+        else
+            view.source = FileSource::open(content.path);
         view.offset = content.offset;
         view.length = content.length;
         break;

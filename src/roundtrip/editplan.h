@@ -27,6 +27,8 @@ namespace pakscope::roundtrip {
 // The bytes the first `count` index entries take, walked from InfoOffset as stored (a name
 // field of any length); nullopt when the file does not hold them.
 [[nodiscard]] std::optional<std::uint64_t>
+IndexBytesOf(ByteSource& package, const PackageHeader& header, std::size_t count);
+[[nodiscard]] std::optional<std::uint64_t>
 IndexBytesOf(const std::filesystem::path& package, const PackageHeader& header, std::size_t count);
 
 struct EditRow {
@@ -45,9 +47,19 @@ struct EditRow {
 class EditPlan {
 public:
     EditPlan() = default;
-    // The package as it is on disk: every entry kept.
+    // The package as it is on disk: every entry kept. The kept rows read the file opened
+    // (`opened`, read at `package`'s name before), never the name again, so their bytes stay
+    // those the catalogue describes when another file takes the name.
+    [[nodiscard]] static EditPlan Of(std::shared_ptr<const files::RegularFile> opened,
+                                     const std::filesystem::path& package,
+                                     const LoadedPackage& loaded);
     [[nodiscard]] static EditPlan Of(const std::filesystem::path& package,
                                      const LoadedPackage& loaded);
+
+    // The opened package's own bytes changed since the plan was made (written over in place):
+    // its size or modification time differ, or its header, info block and index read
+    // otherwise. Saving then would mix the old catalogue with new bytes.
+    [[nodiscard]] bool packageChanged() const;
 
     [[nodiscard]] const std::vector<EditRow>& rows() const { return m_rows; }
     [[nodiscard]] bool modified() const { return m_modified; }
@@ -67,6 +79,20 @@ private:
     PackageInfoBlock m_info{};
     builder::HeaderSizeRule m_rule = builder::HeaderSizeRule::IndexMinus8;
     bool m_modified = false;
+
+    // What the opened package looked like when the plan was made.
+    struct Stamp {
+        std::uint64_t size = 0;
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        std::vector<std::uint8_t> head;   // header and info block as read then
+        std::uint64_t indexAt = 0;        // InfoOffset
+        std::vector<std::uint8_t> index;  // the index as read then
+    };
+    [[nodiscard]] static std::optional<Stamp>
+    stampOf(const files::RegularFile& file, std::uint64_t indexAt, std::uint64_t indexBytes);
+    std::shared_ptr<const files::RegularFile> m_opened;
+    std::optional<Stamp> m_stamp;
 };
 
 // Random access to a row's content: the stored bytes for a kept row, the new content otherwise.

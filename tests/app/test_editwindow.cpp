@@ -11,7 +11,9 @@
 #include "viewer/ui/picturepanel.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -340,6 +342,94 @@ private slots:
         QVERIFY(w.MI_SaveClick());
         QCOMPARE(read(package), fixtures::makePackage({{"p.bmp", pakscope::GzipBytes(expected)}}));
         QCOMPARE(problems.size(), 1);
+    }
+
+    void saveReadsThePackageAsOpenedWhenAnotherTakesItsName() {
+        // Another package renamed over the open one's name: what the window shows, saves and
+        // exports are still the entries its grid lists, read from the file as opened; after
+        // the save the window holds the file it wrote.
+        TXMRP w;
+        QStringList problems;
+        const QString package = threePackage("taken.mrp");
+        open(w, package, &problems);
+        selectRow(w, 2);
+        w.setNextRenameText(QStringLiteral("c2.txt"));
+        w.MI_Rename->trigger();
+        std::filesystem::rename(
+            fsPath(writeFile("other.mrp",
+                             fixtures::makePackage(
+                                 {{"zz.bin", text("another package, longer than the first"), 9}}))),
+            fsPath(package));
+
+        selectRow(w, 0);
+        w.inspectEntry(0);
+        QVERIFY(w.Memo1->lineText(0).contains(QStringLiteral("66 69 72 73")));  // "firs"
+        w.setNextSaveFileName(path("taken-a.txt"));
+        w.MI_SaveEntryAs->trigger();
+        QCOMPARE(read(path("taken-a.txt")), text("first entry"));
+
+        QVERIFY(w.MI_SaveClick());
+        QVERIFY(problems.isEmpty());
+        QCOMPARE(read(package), fixtures::makePackage({{"a.txt", text("first entry"), 1},
+                                                       {"b.dat", gz("second entry, compressed"), 2},
+                                                       {"c2.txt", text("third"), 3}}));
+        QCOMPARE(w.packageFile()->inode(), pakscope::files::RegularFile(fsPath(package)).inode());
+
+        // Saved again after the next rename over it: the saved file is what is read now.
+        selectRow(w, 0);
+        w.setNextRenameText(QStringLiteral("a2.txt"));
+        w.MI_Rename->trigger();
+        std::filesystem::rename(
+            fsPath(writeFile("other2.mrp", fixtures::makePackage({{"yy", text("y")}}))),
+            fsPath(package));
+        QVERIFY(w.MI_SaveClick());
+        QCOMPARE(read(package), fixtures::makePackage({{"a2.txt", text("first entry"), 1},
+                                                       {"b.dat", gz("second entry, compressed"), 2},
+                                                       {"c2.txt", text("third"), 3}}));
+    }
+
+    void saveRefusesAPackageWrittenOverInPlace_data() {
+        QTest::addColumn<QByteArray>("how");
+        QTest::newRow("longer") << QByteArray("longer");
+        QTest::newRow("same size, other index") << QByteArray("index");
+        QTest::newRow("same index, newer time") << QByteArray("time");
+    }
+    void saveRefusesAPackageWrittenOverInPlace() {
+        // The open file's own bytes written over: the old catalogue no longer describes them,
+        // so neither Save nor Save as writes a mixture; both say why and write nothing.
+        QFETCH(QByteArray, how);
+        TXMRP w;
+        QStringList problems;
+        const QString package = threePackage("inplace-" + QString::fromLatin1(how) + ".mrp");
+        open(w, package, &problems);
+        const QDateTime opened = QFileInfo(package).lastModified();
+        selectRow(w, 0);
+        w.setNextRenameText(QStringLiteral("a2.txt"));
+        w.MI_Rename->trigger();
+
+        std::vector<Entry> entries = threeEntries();
+        if (how == "longer") entries[2].data = text("a third entry that is longer");
+        if (how == "index") entries[1].extra = 7;
+        if (how == "time") entries[2].data = text("THIRD");
+        const Bytes overwritten = fixtures::makePackage(entries);
+        fixtures::writeFile(fsPath(package), overwritten);  // the same inode, truncated
+        if (how == "time") {
+            QFile touched(package);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(opened.addSecs(100), QFileDevice::FileModificationTime));
+        }
+
+        QVERIFY(!w.MI_SaveClick());
+        w.setNextSaveFileName(path("inplace-copy.mrp"));
+        QVERIFY(!w.MI_SaveAsClick());
+        QCOMPARE(problems.size(), 2);
+        QCOMPARE(problems[0], QStringLiteral("開啟後, inplace-%1.mrp 在磁碟上已被改寫, 不能儲存: "
+                                             "請重新開啟它")
+                                  .arg(QString::fromLatin1(how)));
+        QCOMPARE(read(package), overwritten);
+        QVERIFY(!QFileInfo::exists(path("inplace-copy.mrp")));
+        QVERIFY(w.editPlan().modified());
+        w.setNextQuestionAnswer(QMessageBox::Discard);
     }
 
     void screenshotOfAModifiedPlan() {

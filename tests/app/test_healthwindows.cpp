@@ -8,9 +8,11 @@
 #include "gzipbridge/engine.h"
 #include "health/diff.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -34,6 +36,13 @@ class HealthWindowsTest : public QObject {
         const QString p = m_dir.filePath(name);
         fixtures::writeFile(p.toStdString(), fixtures::makePackage(entries));
         return p;
+    }
+
+    static QSet<QWidget*> visibleWindows() {
+        QSet<QWidget*> shown;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible()) shown.insert(t);
+        return shown;
     }
 
 private slots:
@@ -114,6 +123,83 @@ private slots:
         w.MI_CompareWith->trigger();
         w.finishHealthRuns();
         QVERIFY(w.compareWindow()->Summary->text().contains("無法讀取 B"));
+    }
+
+    void verifyAndCompareReadThePackageAsOpened() {
+        // Another package renamed over the open one's name: Verify finds the damage of the
+        // entries the grid lists, and Compare takes them as side A.
+        Bytes damaged = pakscope::GzipBytes(text(std::string(300, 'x')));
+        damaged[damaged.size() - 8] ^= 0x55;  // the stored CRC-32
+        const QString pkg = write("held.mrp", {{"ok.txt", text("fine")}, {"bad.gz", damaged}});
+        const QString clean = write("clean.mrp", {{"ok.txt", text("fine")}});
+        TXMRP w;
+        w.LoadPackage(pkg);
+        std::filesystem::rename(write("other.mrp", {{"new.txt", text("n")}}).toStdString(),
+                                pkg.toStdString());
+        w.MI_Verify->trigger();
+        w.finishHealthRuns();
+        QTreeWidget* findings = w.verifyWindow()->FindingList;
+        QCOMPARE(findings->topLevelItemCount(), 1);
+        QCOMPARE(findings->topLevelItem(0)->text(1), QStringLiteral("2 bad.gz"));
+        QVERIFY(w.verifyWindow()->Summary->text().startsWith(pkg + ": 2 個檔案"));
+
+        w.setNextOpenFileName(clean);
+        w.MI_CompareWith->trigger();
+        w.finishHealthRuns();
+        QListWidget* lines = w.compareWindow()->ReportList;
+        QStringList shown;
+        for (int i = 0; i < lines->count(); ++i)
+            shown << lines->item(i)->text();
+        QVERIFY2(shown.filter(QStringLiteral("only in A: \"bad.gz\"")).size() == 1,
+                 qPrintable(shown.join('\n')));
+        QVERIFY(shown.filter(QStringLiteral("new.txt")).isEmpty());
+    }
+
+    void compareLinesWrapAndPickTheEntryOfA() {
+        // A line longer than the window wraps instead of running off its right edge; a
+        // double-click on a line about an entry of A picks that entry in the grid, and opens
+        // nothing new.
+        const std::string longName(160, 'n');
+        const QString a = write("wa.mrp", {{"one", text("1")},
+                                           {longName, text("gone")},
+                                           {"changed", text("old")},
+                                           {"same", text("s")}});
+        const QString b = write("wb.mrp", {{"one", text("1")},
+                                           {"changed", text("new content")},
+                                           {"same", text("s")},
+                                           {"extra", text("e")}});
+        TXMRP w;
+        w.LoadPackage(a);
+        w.setNextOpenFileName(b);
+        w.MI_CompareWith->trigger();
+        w.finishHealthRuns();
+        CompareWindow* window = w.compareWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QListWidget* list = window->ReportList;
+        const auto line = [&](const QString& start) -> QListWidgetItem* {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().startsWith(start)) return list->item(i);
+            return nullptr;
+        };
+        QListWidgetItem* onlyInA = line("only in A: \"nnn");
+        QListWidgetItem* changed = line("content changed: \"changed\"");
+        QListWidgetItem* onlyInB = line("only in B: \"extra\"");
+        QVERIFY(onlyInA && changed && onlyInB);
+
+        const QRect rect = list->visualItemRect(onlyInA);
+        QVERIFY(rect.right() <= list->viewport()->width());
+        QVERIFY(rect.height() >= 2 * list->fontMetrics().height());
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+
+        emit list->itemDoubleClicked(onlyInA);
+        QCOMPARE(w.StrGrid1->currentIndex().row(), 1);
+        QVERIFY(w.Label1->text().contains(QString::fromStdString(longName)));
+        emit list->itemDoubleClicked(changed);
+        QCOMPARE(w.StrGrid1->currentIndex().row(), 2);
+        emit list->itemDoubleClicked(onlyInB);  // no entry of A: nothing changes
+        QCOMPARE(w.StrGrid1->currentIndex().row(), 2);
+        QCOMPARE(visibleWindows(), (QSet<QWidget*>{&w, window}));
+        QVERIFY(window->isVisible());
     }
 };
 

@@ -429,6 +429,45 @@ private slots:
         QVERIFY(w.StatusPanels[4]->text().isEmpty());
     }
 
+    void fileCutShortIsNoted() {
+        // The last entries run past the end of a file cut short: the label says how much of
+        // each the file holds, and the status bar that the file is shorter than its FileSize.
+        TXMRP w;
+        const Bytes packed = gzipOf(pattern(3000));
+        const Bytes whole = fixtures::makePackage(
+            {{"a.txt", pattern(40)}, {"g.dat", packed}, {"c.txt", pattern(100)}});
+        const std::size_t fileSize = whole.size();
+        Bytes cut = whole;
+        // c's data record (name length, name, length, data) gone, and 30 of g's stored bytes.
+        cut.resize(fileSize - (4 + 6 + 4 + 100) - 30);
+        fixtures::writeFile(path("cut.mrp").toStdString(), cut);
+        w.LoadPackage(path("cut.mrp"));
+        QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("file size: %1 bytes").arg(fileSize));
+        QCOMPARE(w.StatusPanels[4]->text(), QStringLiteral("檔案只有 %1 位元組").arg(cut.size()));
+        struct Case {
+            int row;
+            QString label;
+            qsizetype lines;
+        };
+        const Case cases[] = {
+            {0, QStringLiteral("檔名: a.txt"), 3},
+            {1,
+             QStringLiteral("檔名: g.dat (GZip 壓縮檔), 解壓縮失敗, 只有 %1 位元組")
+                 .arg(packed.size() - 30),
+             qsizetype((packed.size() - 30 + 15) / 16)},
+            {2, QStringLiteral("檔名: c.txt, 只有 0 位元組"), 0},
+        };
+        for (const Case& c : cases) {
+            clickRow(w, c.row);
+            QCOMPARE(w.Label1->text(), c.label);
+            QCOMPARE(w.Memo1->lineCount(), c.lines);
+        }
+
+        // A whole package says nothing of the kind.
+        w.LoadPackage(writePackage("whole.mrp", {{"a.txt", pattern(40)}}));
+        QVERIFY(w.StatusPanels[4]->text().isEmpty());
+    }
+
     void windowIsPlacedByItsFrame() {
         TXMRP w;
         w.show();

@@ -2,10 +2,12 @@
 // what the window remembers between runs (the recent packages, its size and splitters).
 
 #include "app/appwindows.h"
+#include "app/entrygrid.h"
 #include "app/xmrp.h"
 #include "fixtures.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -69,6 +71,55 @@ private slots:
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &words, Qt::LeftButton, {});
         QApplication::sendEvent(&windows.XMRP, &enter);
         QVERIFY(!enter.isAccepted());
+    }
+
+    void dialogsStartInTheLastFolderOfTheirKind() {
+        // Each kind of file keeps the folder it was last picked in, across runs; a kind not
+        // picked yet starts in the open package's folder, and with none open in the home folder.
+        using Kind = TXMRP::FileKind;
+        const QString settings = settingsFile("folders");
+        QDir top(m_dir.path());
+        for (const char* folder : {"pkgs", "loose", "pngs", "saved"})
+            QVERIFY(top.mkpath(QString::fromLatin1(folder)));
+        const QString pkgs = top.filePath("pkgs"), loose = top.filePath("loose"),
+                      pngs = top.filePath("pngs"), saved = top.filePath("saved");
+        const QString pkg = pkgs + "/pic.mrp";
+        fixtures::writeFile(pkg.toStdString(), fixtures::makePackage({{"p.bmp", {1, 2, 3, 4}}}));
+        fixtures::writeFile((loose + "/new.txt").toStdString(), {7});
+        {
+            TXMRP w;
+            w.setSettingsFile(settings);
+            w.setProblemHook([](const QString&) {});
+            for (const Kind kind : {Kind::Packages, Kind::LooseFiles, Kind::Pictures})
+                QCOMPARE(w.dialogFolder(kind), QDir::homePath());
+            w.setNextOpenFileName(pkg);
+            w.MI_OpenFileClick();
+            for (const Kind kind : {Kind::Packages, Kind::LooseFiles, Kind::Pictures})
+                QCOMPARE(w.dialogFolder(kind), pkgs);
+
+            w.StrGrid1->setCurrentIndex(w.StrGrid1->model()->index(0, 1));
+            w.setNextFileNames({loose + "/new.txt"});
+            w.MI_AddFilesClick();
+            w.StrGrid1->setCurrentIndex(w.StrGrid1->model()->index(0, 1));
+            w.setNextFileNames({pngs + "/missing.png"});
+            w.MI_ReplacePictureClick();
+            QCOMPARE(w.dialogFolder(Kind::LooseFiles), loose);
+            QCOMPARE(w.dialogFolder(Kind::Pictures), pngs);
+            QCOMPARE(w.dialogFolder(Kind::Packages), pkgs);
+            w.setNextSaveFileName(saved + "/copy.mrp");
+            QVERIFY(w.MI_SaveAsClick());
+            QCOMPARE(w.dialogFolder(Kind::Packages), saved);
+        }
+        TXMRP w;
+        w.setSettingsFile(settings);
+        QCOMPARE(w.dialogFolder(Kind::Packages), saved);
+        QCOMPARE(w.dialogFolder(Kind::LooseFiles), loose);
+        QCOMPARE(w.dialogFolder(Kind::Pictures), pngs);
+        // A folder gone since is not offered.
+        QVERIFY(QDir(pngs).removeRecursively());
+        QCOMPARE(w.dialogFolder(Kind::Pictures), QDir::homePath());
+        w.LoadPackage(pkg);
+        QCOMPARE(w.dialogFolder(Kind::Pictures), pkgs);
     }
 
     void recentPackagesKeepTheNewestTenAndOpen() {

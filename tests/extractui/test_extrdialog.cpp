@@ -100,6 +100,28 @@ private slots:
         QCOMPARE(dialog.ChkLstBox->item(0)->checkState(), Qt::Unchecked);
     }
 
+    void extractsThePackageAsOpenedWhenAnotherTakesItsName() {
+        // Another package renamed over the open one's name: the dialog writes the entries it
+        // lists, from the file the main window opened.
+        AppWindows app;
+        QString box;
+        app.Extr.setMessageHook([&](const QString&, const QString& t) { box = t; });
+        const QString path = writePackage("taken.mrp", {{"one.txt", {'o', 'l', 'd'}}});
+        app.XMRP.LoadPackage(path);
+        std::filesystem::rename(
+            writePackage("other.mrp", {{"one.txt", Bytes(100, 'n')}}).toStdString(),
+            path.toStdString());
+        QTemporaryDir out;
+        app.XMRP.MI_Extractfiles->trigger();
+        app.Extr.setCurrentFolder(out.path());
+        app.Extr.use_marked_dir();
+        QTest::mouseClick(app.Extr.Button3, Qt::LeftButton);
+        app.Extr.go_Extracts();
+        QVERIFY(box.contains(QStringLiteral("寫出 1 個檔案")));
+        QCOMPARE(fixtures::readFile(QDir(out.path()).filePath("one.txt").toStdString()),
+                 (Bytes{'o', 'l', 'd'}));
+    }
+
     void cancelStopsAHugeEntryAndRemovesItsPartialFile() {
         // A 4 GiB entry: the progress box moves by its bytes while it inflates; "取消" stops
         // it and nothing of it stays in the folder.

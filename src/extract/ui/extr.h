@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -34,8 +35,10 @@ public:
     QTreeView* DirectoryListBox1 = nullptr;
     QListView* FileListBox1 = nullptr;
 
-    // The package of the main window; the dialog reads its entries when it extracts.
-    void setPackage(const pakscope::LoadedPackage* package, const QString& path);
+    // The package of the main window; the dialog reads its entries when it extracts, through
+    // `opened` (the file as the window opened it) when given, else from `path`.
+    void setPackage(const pakscope::LoadedPackage* package, const QString& path,
+                    std::shared_ptr<const pakscope::files::RegularFile> opened = nullptr);
     [[nodiscard]] const QString& targetFolder() const { return TargetFolder; }
     // The folder the folder list stands on.
     [[nodiscard]] QString currentFolder() const;
@@ -71,6 +74,7 @@ private:
     void fillRows();
 
     const pakscope::LoadedPackage* m_package = nullptr;
+    std::shared_ptr<const pakscope::files::RegularFile> m_opened;
     QString CurrentPackagePath;
     QString TargetFolder;
     QFileSystemModel* m_dirs = nullptr;

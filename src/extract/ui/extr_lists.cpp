@@ -26,8 +26,10 @@ void TExtr::setCurrentFolder(const QString& folder) {
     chg_dir();
 }
 
-void TExtr::setPackage(const LoadedPackage* package, const QString& path) {
+void TExtr::setPackage(const LoadedPackage* package, const QString& path,
+                       std::shared_ptr<const files::RegularFile> opened) {
     m_package = package;
+    m_opened = std::move(opened);
     CurrentPackagePath = path;
 }
 

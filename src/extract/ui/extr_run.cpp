@@ -136,10 +136,16 @@ void TExtr::go_Extracts() {
     options.cancelled = [&] { return progress.wasCanceled(); };
     // The run shows progress through the event loop: it works on its own copy of the
     // index, so nothing the main window does meanwhile can change it under the run.
+    // The package file is held for the run for the same reason.
     const LoadedPackage snapshot = *m_package;
-    const extract::ExtractResult r = extract::ExtractEntries(
-        QFile::encodeName(CurrentPackagePath).toStdString(), snapshot.catalogue, snapshot.namePool,
-        entries, QFile::encodeName(TargetFolder).toStdString(), CheckBox1->isChecked(), options);
+    const std::shared_ptr<const files::RegularFile> opened = m_opened;
+    const std::filesystem::path target = QFile::encodeName(TargetFolder).toStdString();
+    const extract::ExtractResult r =
+        opened ? extract::ExtractEntries(*opened, snapshot.catalogue, snapshot.namePool, entries,
+                                         target, CheckBox1->isChecked(), options)
+               : extract::ExtractEntries(QFile::encodeName(CurrentPackagePath).toStdString(),
+                                         snapshot.catalogue, snapshot.namePool, entries, target,
+                                         CheckBox1->isChecked(), options);
     progress.reset();
 
     QStringList lines{tr("寫出 %1 個檔案到 %2").arg(filesWritten(r)).arg(TargetFolder)};
