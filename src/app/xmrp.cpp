@@ -1,6 +1,7 @@
 #include "xmrp.h"
 
 #include "entrygrid.h"
+#include "hexdump/ui/dumpfont.h"
 #include "hexdump/ui/hexmemo.h"
 #include "viewer/ui/picturepanel.h"
 
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,15 +32,6 @@ QFont serifFont() {
     f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
                    QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
     f.setPixelSize(16);
-    return f;
-}
-
-QFont memoFont() {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (QFontDatabase::hasFamily(QStringLiteral("Courier New")))
-        f.setFamily(QStringLiteral("Courier New"));
-    f.setPixelSize(17);
-    f.setStyleHint(QFont::TypeWriter);
     return f;
 }
 
@@ -211,7 +202,7 @@ void TXMRP::applyLook() {
     memo.setColor(QPalette::Base, QColor(27, 52, 54));
     memo.setColor(QPalette::Text, Qt::white);
     Memo1->setPalette(memo);
-    Memo1->setFont(memoFont());
+    Memo1->setFont(DumpFont(17));
 
     Splitter1->setStyleSheet(QStringLiteral("QSplitter#Splitter1::handle { background: red; }"));
     Splitter2->setStyleSheet(
