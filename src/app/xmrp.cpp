@@ -3,6 +3,7 @@
 #include "entrygrid.h"
 #include "hexdump/ui/dumpfont.h"
 #include "hexdump/ui/hexmemo.h"
+#include "menukeys.h"
 #include "viewer/ui/picturepanel.h"
 
 #include "files/wholefile.h"
@@ -76,6 +77,9 @@ TXMRP::TXMRP(QWidget* parent) : QMainWindow(parent) {
     FilterEdit->setAcceptDrops(false);
     Memo1->setAcceptDrops(false);
     Memo1->viewport()->setAcceptDrops(false);
+    // The menus' shortcuts reach their items from the text boxes too (the filter box, the
+    // width box), except the boxes' own editing keys.
+    (new MenuKeysFirst(MainMenu1, this))->watchBoxesIn(this);
     // The grid has the keys at start: the filter box would take the menu's Ctrl+X for Cut.
     StrGrid1->setFocus();
 }
