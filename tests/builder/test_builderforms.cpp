@@ -75,6 +75,11 @@ private slots:
         QCOMPARE(h.Edits[2]->text(), QStringLiteral("我的mrp测试程序"));
         QCOMPARE(h.Edits[5]->text(), QStringLiteral("Quillmere汉化制作！"));
         QCOMPARE(h.Edits[12]->text(), QStringLiteral("0"));
+        // Only the two boxes that are never read say so; both buttons tell that the boxes
+        // are what the package gets.
+        for (std::size_t i = 6; i <= 12; ++i)
+            QCOMPARE(h.Edits[i]->toolTip().isEmpty(), i < 11);
+        QVERIFY(!h.Button1->toolTip().isEmpty() && !h.Button2->toolTip().isEmpty());
         // Limits count GBK bytes as the user types.
         h.Edits[1]->clear();
         QTest::keyClicks(h.Edits[1], QStringLiteral("abcdefghijklmn"));
