@@ -43,8 +43,8 @@ void MenuKeysFirst::watchBoxesIn(QWidget* window) {
 
 bool MenuKeysFirst::belongsToMenu(const QKeyEvent& key) const {
     if (isEditingKey(key)) return false;
-    const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier,
-                                               Qt::Key(key.key())));
+    const QKeySequence pressed(
+        QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
     return menuHas(m_menus->actions(), pressed);
 }
 

@@ -64,13 +64,17 @@ TXMRP::TXMRP(QWidget* parent) : QMainWindow(parent) {
     buildLowerPanel();
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(Panel2);
-    Splitter1->setSizes({281, 411});
-    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 1);
     buildMenus();
     applyLook();
     FormCreate();
     retranslateUi();
+    // At the first-start size the upper panel is 281 high and the lower one has the rest;
+    // a larger window gives both more, in the proportion the splitter holds (dragged, and
+    // remembered, by the user).
+    Splitter1->setSizes({281, std::max(40, height() - MainMenu1->sizeHint().height() - 281 -
+                                               Splitter1->handleWidth())});
     // A package file dropped anywhere on the window opens; the boxes that take text drops
     // leave files to the window.
     setAcceptDrops(true);
@@ -160,7 +164,7 @@ bool TXMRP::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::Resize) {
         if (watched == Panel2) layoutLowerPanel();
-        if (watched == StrGrid1->viewport()) fitNameColumn();
+        if (watched == StrGrid1->viewport()) fitColumnsToWidth();
     }
     return QMainWindow::eventFilter(watched, event);
 }

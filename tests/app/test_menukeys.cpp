@@ -77,10 +77,10 @@ private slots:
         for (QAction* a : shortcutItems(m_window->MainMenu1->actions()))
             names << a->objectName();
         // The keys the menus must keep, whatever else they come to have.
-        for (const char* name : {"MI_OpenFile", "MI_Save", "MI_SavetonewMRPfile",
-                                 "MI_Extractfiles", "MI_Exit", "MI_ReplaceWithFile", "MI_Rename",
-                                 "MI_Delete", "MI_HexDump", "MI_AutodoGUnZip",
-                                 "MI_Bitmapwidth8dots", "MI_Bitmapwidth256dots"})
+        for (const char* name :
+             {"MI_OpenFile", "MI_Save", "MI_SavetonewMRPfile", "MI_Extractfiles", "MI_Exit",
+              "MI_ReplaceWithFile", "MI_Rename", "MI_Delete", "MI_HexDump", "MI_AutodoGUnZip",
+              "MI_Bitmapwidth8dots", "MI_Bitmapwidth256dots"})
             QVERIFY2(names.contains(QLatin1String(name)), name);
         for (const QString& name : names)
             for (const char* focused : {"StrGrid1", "FilterEdit", "Edit1"})
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("DISPLAY", x.display());
         // The plain X11 key bindings, whatever desktop the test is started from.
-        for (const char* name : {"QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP",
-                                 "DESKTOP_SESSION", "KDE_FULL_SESSION", "WAYLAND_DISPLAY"})
+        for (const char* name : {"QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                                 "KDE_FULL_SESSION", "WAYLAND_DISPLAY"})
             qunsetenv(name);
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
