@@ -29,5 +29,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The SVG icon engine lets the window show the icon the menu shows.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-arphic-ukai, fonts-wqy-microhei, shared-mime-info, desktop-file-utils, libqt6svg6")
+    "fonts-arphic-ukai, fonts-wqy-microhei, fonts-dejavu-core, shared-mime-info, desktop-file-utils, libqt6svg6")
 include(CPack)

@@ -430,6 +430,18 @@ B: %2</translation>
         <source>全部清空</source>
         <translation>Clear all</translation>
     </message>
+    <message>
+        <source>这个数值不会写入新mrp文件（从不读取）</source>
+        <translation>This number is not written to the new MRP file (it is never read).</translation>
+    </message>
+    <message>
+        <source>关闭此窗口。打包时使用框中现有的内容。</source>
+        <translation>Closes this window. Packing uses what the boxes hold.</translation>
+    </message>
+    <message>
+        <source>关闭此窗口，不撤销输入：打包时仍使用框中现有的内容。</source>
+        <translation>Closes this window without undoing what was typed: packing still uses what the boxes hold.</translation>
+    </message>
 </context>
 <context>
     <name>TNewMRP</name>

@@ -180,8 +180,9 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant EntryModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= kColumns)
+    // The tip tells the header whole where a narrow column cuts it short.
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
+        section < 0 || section >= kColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
     const QString headers[kColumns] = {tr("No."),     tr("FileName"), tr("Offset"),  tr("Length"),
                                        tr("unknown"), tr("stored"),   tr("unpacked")};

@@ -1,14 +1,15 @@
 #include "xmrp.h"
 
 #include "entrygrid.h"
+#include "hexdump/ui/dumpfont.h"
 #include "hexdump/ui/hexmemo.h"
+#include "menukeys.h"
 #include "viewer/ui/picturepanel.h"
 
 #include "files/wholefile.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,15 +33,6 @@ QFont serifFont() {
     f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
                    QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
     f.setPixelSize(16);
-    return f;
-}
-
-QFont memoFont() {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (QFontDatabase::hasFamily(QStringLiteral("Courier New")))
-        f.setFamily(QStringLiteral("Courier New"));
-    f.setPixelSize(17);
-    f.setStyleHint(QFont::TypeWriter);
     return f;
 }
 
@@ -72,19 +64,26 @@ TXMRP::TXMRP(QWidget* parent) : QMainWindow(parent) {
     buildLowerPanel();
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(Panel2);
-    Splitter1->setSizes({281, 411});
-    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 1);
     buildMenus();
     applyLook();
     FormCreate();
     retranslateUi();
+    // At the first-start size the upper panel is 281 high and the lower one has the rest;
+    // a larger window gives both more, in the proportion the splitter holds (dragged, and
+    // remembered, by the user).
+    Splitter1->setSizes({281, std::max(40, height() - MainMenu1->sizeHint().height() - 281 -
+                                               Splitter1->handleWidth())});
     // A package file dropped anywhere on the window opens; the boxes that take text drops
     // leave files to the window.
     setAcceptDrops(true);
     FilterEdit->setAcceptDrops(false);
     Memo1->setAcceptDrops(false);
     Memo1->viewport()->setAcceptDrops(false);
+    // The menus' shortcuts reach their items from the text boxes too (the filter box, the
+    // width box), except the boxes' own editing keys.
+    (new MenuKeysFirst(MainMenu1, this))->watchBoxesIn(this);
     // The grid has the keys at start: the filter box would take the menu's Ctrl+X for Cut.
     StrGrid1->setFocus();
 }
@@ -165,7 +164,7 @@ bool TXMRP::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::Resize) {
         if (watched == Panel2) layoutLowerPanel();
-        if (watched == StrGrid1->viewport()) fitNameColumn();
+        if (watched == StrGrid1->viewport()) fitColumnsToWidth();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -211,7 +210,7 @@ void TXMRP::applyLook() {
     memo.setColor(QPalette::Base, QColor(27, 52, 54));
     memo.setColor(QPalette::Text, Qt::white);
     Memo1->setPalette(memo);
-    Memo1->setFont(memoFont());
+    Memo1->setFont(DumpFont(17));
 
     Splitter1->setStyleSheet(QStringLiteral("QSplitter#Splitter1::handle { background: red; }"));
     Splitter2->setStyleSheet(

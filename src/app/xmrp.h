@@ -221,7 +221,7 @@ private:
     void applyLook();
     void layoutLowerPanel();
     void fitGridColumns();
-    void fitNameColumn();
+    void fitColumnsToWidth();
     void startStreamChecks();
     void showStreamChecks(std::uint64_t generation,
                           std::shared_ptr<std::vector<pakscope::health::StreamCheck>> checks);

@@ -14,6 +14,12 @@ namespace {
 constexpr int kGridWidths[EntryModel::kColumns] = {24, 128, 80, 80, 64, 52, 64};
 constexpr int kNumberColumns[] = {
     0, 2, 3, 4, EntryModel::kStoredColumn, EntryModel::kUnpackedColumn};
+// Narrowest a number column or, with a package open, the name column gets from the fitting;
+// the room a header needs around its text (the style sheet's padding and border, and a
+// little air).
+constexpr int kMinNumberWidth = 24;
+constexpr int kMinNameWidth = 80;
+constexpr int kHeaderPadding = 2 * 2 + 2 + 4;
 }  // namespace
 
 void TXMRP::buildGrid() {
@@ -47,11 +53,17 @@ void TXMRP::buildGrid() {
     QHeaderView* header = StrGrid1->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setHighlightSections(false);
+    header->setTextElideMode(Qt::ElideRight);
     // A click on a header sorts by that column, a third click returns to the package's order,
     // in which the grid starts.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setSortIndicatorClearable(true);
     StrGrid1->setSortingEnabled(true);
+    // The view sorts first (it connected first); the row the user was on stays in sight.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this] {
+        if (const QModelIndex current = StrGrid1->currentIndex(); current.isValid())
+            StrGrid1->scrollTo(current);
+    });
     StrGrid1->verticalHeader()->setDefaultSectionSize(24);
     for (int c = 0; c < EntryModel::kColumns; ++c)
         StrGrid1->setColumnWidth(c, kGridWidths[c]);
@@ -74,28 +86,46 @@ void TXMRP::buildGrid() {
 }
 
 void TXMRP::fitGridColumns() {
-    // The number columns as wide as their longest text (never narrower than at start); the
-    // name column takes the rest of the grid's width. A longer name is cut in the middle,
-    // keeping its extension in sight; its cell's tip and a wider column show it whole.
-    m_fittingColumns = true;
-    QHeaderView* header = StrGrid1->horizontalHeader();
-    for (int c : kNumberColumns) {
-        StrGrid1->setColumnWidth(c, std::max({kGridWidths[c], StrGrid1->sizeHintForColumn(c),
-                                              header->sectionSizeHint(c)}));
-    }
-    m_fittingColumns = false;
     m_userSizedColumns = false;
-    fitNameColumn();
+    fitColumnsToWidth();
 }
 
-void TXMRP::fitNameColumn() {
+void TXMRP::fitColumnsToWidth() {
+    // With a package open, the number columns are as wide as their longest text, and as their
+    // header's where the grid has the room; else a header is cut short (its tip tells it
+    // whole). The name column takes the rest of the grid's width: a longer name is cut in the
+    // middle, keeping its extension in sight; its cell's tip and a wider column show it whole.
+    // Once the user drags a column the widths are left alone until the next package.
     if (m_userSizedColumns) return;
+    m_fittingColumns = true;
+    const int room = StrGrid1->viewport()->width();
+    if (!CurrentPackagePath.isEmpty()) {
+        QHeaderView* header = StrGrid1->horizontalHeader();
+        const QFontMetrics headerText(header->font());
+        int content[EntryModel::kColumns] = {};
+        int labelled[EntryModel::kColumns] = {};
+        int allContent = 0, allLabelled = 0;
+        for (int c : kNumberColumns) {
+            content[c] = std::max(kMinNumberWidth, StrGrid1->sizeHintForColumn(c));
+            const QString label = m_shownRows->headerData(c, Qt::Horizontal).toString();
+            labelled[c] =
+                std::max(content[c], headerText.horizontalAdvance(label) + kHeaderPadding);
+            allContent += content[c];
+            allLabelled += labelled[c];
+        }
+        // The room the headers can have beyond their numbers, each its share when short.
+        const int wanted = allLabelled - allContent;
+        const int spare = std::clamp(room - kMinNameWidth - allContent, 0, wanted);
+        for (int c : kNumberColumns) {
+            const int more = labelled[c] - content[c];
+            StrGrid1->setColumnWidth(c, content[c] + (wanted ? more * spare / wanted : 0));
+        }
+    }
     int others = 0;
     for (int c : kNumberColumns)
         others += StrGrid1->columnWidth(c);
-    const int spare = StrGrid1->viewport()->width() - others;
-    m_fittingColumns = true;
-    StrGrid1->setColumnWidth(1, std::max(kGridWidths[1], spare));
+    const int nameMin = CurrentPackagePath.isEmpty() ? kGridWidths[1] : kMinNameWidth;
+    StrGrid1->setColumnWidth(1, std::max(nameMin, room - others));
     m_fittingColumns = false;
 }
 

@@ -6,6 +6,7 @@
 #include "entry/showentry.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
+#include "hexdump/ui/dumpfont.h"
 #include "hexdump/ui/hexmemo.h"
 #include "viewer/bitmap.h"
 #include "viewer/ui/imagebox.h"
@@ -159,6 +160,9 @@ private slots:
         expectTestPicture(w);
         QCOMPARE(w.Panel3->viewBitmap().pixel(255, 255), rgb(255, 255, 255));
         QVERIFY(w.exeDirectory().ends_with('/'));
+        // The dump's columns line up whichever monospace faces the machine has.
+        QVERIFY(EvenAdvances(w.Memo1->font(), DumpCharacters()));
+        QCOMPARE(w.Memo1->font().pixelSize(), 17);
     }
 
     void menuMarksFlipOnlyThroughHandlers() {

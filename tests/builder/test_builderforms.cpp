@@ -75,6 +75,11 @@ private slots:
         QCOMPARE(h.Edits[2]->text(), QStringLiteral("我的mrp测试程序"));
         QCOMPARE(h.Edits[5]->text(), QStringLiteral("Quillmere汉化制作！"));
         QCOMPARE(h.Edits[12]->text(), QStringLiteral("0"));
+        // Only the two boxes that are never read say so; both buttons tell that the boxes
+        // are what the package gets.
+        for (std::size_t i = 6; i <= 12; ++i)
+            QCOMPARE(h.Edits[i]->toolTip().isEmpty(), i < 11);
+        QVERIFY(!h.Button1->toolTip().isEmpty() && !h.Button2->toolTip().isEmpty());
         // Limits count GBK bytes as the user types.
         h.Edits[1]->clear();
         QTest::keyClicks(h.Edits[1], QStringLiteral("abcdefghijklmn"));
@@ -92,6 +97,35 @@ private slots:
         h.show();
         QTest::mouseClick(h.Button2, Qt::LeftButton);
         QVERIFY(!h.isVisible());
+    }
+
+    void returnAndEnterPressTheDefaultButton() {
+        Builder w(path("Target.MRP"));
+        TNewMRP& b = w.b;
+        b.StartComposition();
+        b.setNextOpenFileName(
+            writeFile("keys.mrp", fixtures::makePackage({{"k1", {1}}, {"k2", {2}}})));
+        b.OpenOneMRP();
+        QVERIFY(b.BitBtn1->isDefault());
+        tick(b.ChkLstBox2, {1});
+        // The lists leave Return and Enter to the window, which presses BitBtn1.
+        QTest::keyClick(b.ChkLstBox2, Qt::Key_Return);
+        QCOMPARE(rows(b.ChkLstBox1).size(), 1);
+        QVERIFY(rows(b.ChkLstBox1)[0].startsWith(QStringLiteral("k2")));
+        QTest::keyClick(b.ChkLstBox1, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(rows(b.ChkLstBox1).size(), 2);
+        // A button that has the keys takes Return itself: Button2 unticks the source list,
+        // and Return then adds nothing.
+        b.Button2->setFocus();
+        QTest::keyClick(b.Button2, Qt::Key_Return);
+        QCOMPARE(b.ChkLstBox2->item(1)->checkState(), Qt::Unchecked);
+        QCOMPARE(rows(b.ChkLstBox1).size(), 2);
+        QTest::keyClick(b.ChkLstBox2, Qt::Key_Return);
+        QCOMPARE(rows(b.ChkLstBox1).size(), 2);
+        // Return with a modifier is not the default button's.
+        tick(b.ChkLstBox2, {0});
+        QTest::keyClick(b.ChkLstBox2, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(rows(b.ChkLstBox1).size(), 2);
     }
 
     void composeRemoveClearAndPack() {

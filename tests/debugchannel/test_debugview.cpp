@@ -3,10 +3,10 @@
 #include "debugchannel/idebug.h"
 #include "debugview.h"
 #include "hexdump/hexdump.h"
+#include "hexdump/ui/dumpfont.h"
 #include "linktest.h"
 #include "viewtext.h"
 
-#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -34,7 +34,9 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("除錯視窗"));
         QCOMPARE(w.Memo1->objectName(), QStringLiteral("Memo1"));
         QVERIFY(w.Memo1->isReadOnly());
-        QVERIFY(QFontInfo(w.Memo1->font()).fixedPitch());
+        // The history keeps dump columns aligned: every character a dump line holds advances
+        // the same width, whichever monospace faces the machine has.
+        QVERIFY(EvenAdvances(w.Memo1->font(), DumpCharacters()));
 
         const winlink::WindowTable& t = w.server().windows();
         QCOMPARE(t.ClassName(1).value_or(""), "TDebugSu");

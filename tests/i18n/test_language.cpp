@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -146,6 +147,13 @@ private slots:
              "New MRP file settings"},
             {"header clear button", [&] { return header.Button3->text(); }, "全部清空",
              "Clear all"},
+            {"header unread box tip", [&] { return header.Edits[12]->toolTip(); },
+             "这个数值不会写入新mrp文件（从不读取）",
+             "This number is not written to the new MRP file (it is never read)."},
+            {"header cancel tip", [&] { return header.Button2->toolTip(); },
+             "关闭此窗口，不撤销输入：打包时仍使用框中现有的内容。",
+             "Closes this window without undoing what was typed: packing still uses what the "
+             "boxes hold."},
             {"header publisher label", [&] { return header.Labels[4]->text(); },
              "发行者名称（长度限制：39 个字符）", "Publisher name (up to 39 characters)"},
             {"extraction caption", [&] { return extract.windowTitle(); }, "解出檔案到 " + folder,

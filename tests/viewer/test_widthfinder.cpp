@@ -67,7 +67,9 @@ QImage textLine(int w, int h) {
     QImage image(w, h, QImage::Format_RGB888);
     image.fill(QColor(255, 255, 240));
     QPainter painter(&image);
-    QFont font = painter.font();
+    // One face on every machine (scripts/setup installs it), so the picture is the same
+    // whatever other faces the machine has.
+    QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(14);
     painter.setFont(font);
     painter.setPen(QColor(20, 20, 90));

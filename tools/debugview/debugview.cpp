@@ -1,10 +1,10 @@
 #include "debugview.h"
 
 #include "debugchannel/idebug.h"
+#include "hexdump/ui/dumpfont.h"
 #include "viewtext.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,12 +16,6 @@ namespace {
 
 constexpr int kHistoryLines = 100000;
 constexpr int kRefreshMs = 50;
-
-QFont fixedFont() {
-    if (QFontDatabase::families().contains(QStringLiteral("Courier New")))
-        return QFont(QStringLiteral("Courier New"));
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-}
 
 void printToStdout(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -42,7 +36,7 @@ TDebugSu::TDebugSu(QWidget* parent)
     Memo1->setUndoRedoEnabled(false);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setMaximumBlockCount(kHistoryLines);
-    Memo1->setFont(fixedFont());
+    Memo1->setFont(DumpFont());
     m_refresh->setSingleShot(true);
     m_refresh->setInterval(kRefreshMs);
     connect(m_refresh, &QTimer::timeout, this, &TDebugSu::ShowPendingLines);

@@ -164,6 +164,13 @@ void THdrInfo::retranslateUi() {
     Button1->setText(tr("完成设置"));
     Button2->setText(tr("取消"));
     Button3->setText(tr("全部清空"));
+    // The last two number boxes are never read, and either button keeps what was typed: the
+    // tips say so, so that nobody expects otherwise of the package.
+    const QString unread = tr("这个数值不会写入新mrp文件（从不读取）");
+    Edits[11]->setToolTip(unread);
+    Edits[12]->setToolTip(unread);
+    Button1->setToolTip(tr("关闭此窗口。打包时使用框中现有的内容。"));
+    Button2->setToolTip(tr("关闭此窗口，不撤销输入：打包时仍使用框中现有的内容。"));
 }
 
 void THdrInfo::changeEvent(QEvent* event) {

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -102,6 +103,21 @@ void TNewMRP::retranslateUi() {
 void TNewMRP::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) retranslateUi();
     QWidget::changeEvent(event);
+}
+
+// Return and Enter press the default button, as in a dialog (setDefault alone does nothing
+// outside one): BitBtn1, or the button that has the keys. The lists leave these keys to the
+// window.
+void TNewMRP::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    QPushButton* button = focused && focused->isEnabled() ? focused : BitBtn1;
+    if (button->isVisible() && button->isEnabled()) button->click();
+    event->accept();
 }
 
 // The caption names the source package on view, if any.
