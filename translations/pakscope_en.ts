@@ -92,6 +92,14 @@ B: %2</translation>
         <source>unpacked</source>
         <translation>Unpacked</translation>
     </message>
+    <message>
+        <source>not checked: budget reached</source>
+        <translation>not checked: budget reached</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>not checked</translation>
+    </message>
 </context>
 <context>
     <name>HexMemo</name>

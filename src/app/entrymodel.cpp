@@ -123,6 +123,8 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
         if (column == 1)
             return marked ? m_names[index.row()] + QLatin1Char('\n') + m_reasons[index.row()]
                           : m_names[index.row()];
+        if (column == kUnpackedColumn && check && check->state == health::CheckState::BudgetReached)
+            return tr("not checked: budget reached");
         return marked ? QVariant(m_reasons[index.row()]) : QVariant();
     case Qt::DecorationRole:
         // The mark stands by the name too, so it is in sight without scrolling to "stored".
@@ -173,6 +175,8 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
         return check->stored == health::Stored::Gzip ? tr("gzip") : tr("plain");
     case kUnpackedColumn:
         if (!row.kept()) return QStringLiteral("?");
+        // Past the package's budget of decompressed bytes a stream is left unchecked, and says so.
+        if (check && check->state == health::CheckState::BudgetReached) return tr("not checked");
         return check && check->unpacked ? QString::number(*check->unpacked) : QString();
     default:
         return {};

@@ -286,6 +286,32 @@ private slots:
         QCOMPARE(w.editPlan().rows()[0].item.Name, std::string("a"));
         QCOMPARE(w.editPlan().rows()[1].item.Name, std::string("d"));
     }
+
+    void streamsPastTheBudgetSayNotChecked() {
+        // The checks ran out of budget after the first stream: the second is unchecked, and the
+        // grid says so instead of leaving the cell empty as if it were still to come.
+        const QString file =
+            writePackage("budget.mrp", {{"a", gz(filler(300)), 0}, {"b", gz(filler(400)), 0}});
+        const pakscope::LoadedPackage loaded = pakscope::LoadPackageFile(file.toStdString());
+        const pakscope::roundtrip::EditPlan plan =
+            pakscope::roundtrip::EditPlan::Of(file.toStdString(), loaded);
+        std::vector<pakscope::health::StreamCheck> checks(2);
+        checks[0].stored = pakscope::health::Stored::Gzip;
+        checks[0].unpacked = 300;
+        checks[1].stored = pakscope::health::Stored::Gzip;
+        checks[1].state = pakscope::health::CheckState::BudgetReached;
+
+        EntryModel model;
+        model.setPlan(&plan, EntryModel::Checks::Drop);
+        model.setChecks(loaded.catalogue.entries, checks);
+        const auto at = [&](int row, int role) {
+            return model.index(row, EntryModel::kUnpackedColumn).data(role).toString();
+        };
+        QCOMPARE(at(0, Qt::DisplayRole), QStringLiteral("300"));
+        QCOMPARE(at(1, Qt::DisplayRole), QStringLiteral("not checked"));
+        QCOMPARE(at(1, Qt::ToolTipRole), QStringLiteral("not checked: budget reached"));
+        QVERIFY(model.index(1, 1).data(Qt::DecorationRole).isNull());
+    }
 };
 
 QTEST_MAIN(EntryGridTest)
