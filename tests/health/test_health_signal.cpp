@@ -2,8 +2,8 @@
 // a stream of gigabytes stops the run between pieces; the program says so and dies by the
 // signal, printing nothing of a report it did not finish.
 
+#include "childsignal.h"
 #include "fixtures.h"
-#include "gzipbridge/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +20,16 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using fixtures::Bytes;
+using childsignal::nextEvents;
+using childsignal::terminateAndExpectDeathBySignal;
+using childsignal::zeroBomb;
 
 namespace {
 
-// A stream of `mebibytes` MiB of zeros in members of 64 MiB.
-Bytes zeroBomb(std::size_t mebibytes) {
-    static const Bytes member = pakscope::GzipBytes(Bytes(std::size_t(64) << 20, 0));
-    return fixtures::repeatedMember(member, mebibytes / 64);
-}
-
-// Blocks until a file in `folder` is read (the program is past its start, with its signal
-// handlers in place), within a bound.
+// Blocks until a file in the watched folder is read (the program is past its start, with its
+// signal handlers in place), within a bound.
 bool waitForARead(const int watch) {
-    alignas(inotify_event) char events[4096];
-    for (;;) {
-        pollfd p{watch, POLLIN, 0};
-        const int n = ::poll(&p, 1, 60000);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        if (::read(watch, events, sizeof events) > 0) return true;
-    }
+    return !nextEvents(watch).empty();
 }
 
 TEST(HealthCliSignal, VerifyListAndDiffStopOnSigterm) {
@@ -64,14 +53,7 @@ TEST(HealthCliSignal, VerifyListAndDiffStopOnSigterm) {
         const bool reading = waitForARead(watch);
         ::close(watch);
         ASSERT_TRUE(reading) << cli.readAllStandardError().toStdString();
-        cli.terminate();  // SIGTERM
-        if (!cli.waitForFinished(120000)) {
-            cli.kill();
-            cli.waitForFinished(-1);
-            FAIL() << "still running long after SIGTERM";
-        }
-        EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << "did not die by the signal";
-        EXPECT_EQ(cli.exitCode(), SIGTERM);
+        terminateAndExpectDeathBySignal(cli);
         EXPECT_EQ(cli.readAllStandardError().toStdString(), "pakscope-cli: interrupted\n");
         EXPECT_EQ(cli.readAllStandardOutput().toStdString(), "");
     }

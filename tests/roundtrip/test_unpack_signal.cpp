@@ -1,8 +1,8 @@
 // The real pakscope-cli in a child process: SIGTERM while unpack inflates a huge entry stops
 // the run within a piece, and what it made is taken away.
 
+#include "childsignal.h"
 #include "fixtures.h"
-#include "gzipbridge/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -20,39 +20,17 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using fixtures::Bytes;
+using childsignal::nextEvents;
+using childsignal::terminateAndExpectDeathBySignal;
+using childsignal::zeroBomb;
 
 namespace {
-
-// Waits for the next inotify events; the names they carry, or nothing after a long bound.
-std::vector<std::string> nextEvents(int watch) {
-    std::vector<std::string> names;
-    alignas(inotify_event) char events[4096];
-    for (;;) {
-        pollfd p{watch, POLLIN, 0};
-        const int n = ::poll(&p, 1, 60000);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return names;
-        break;
-    }
-    for (ssize_t got = ::read(watch, events, sizeof events); got > 0;
-         got = ::read(watch, events, sizeof events))
-        for (char* e = events; e < events + got;) {
-            const auto* event = reinterpret_cast<inotify_event*>(e);
-            names.push_back(event->len ? std::string(event->name) : std::string());
-            e += sizeof(inotify_event) + event->len;
-        }
-    return names;
-}
 
 TEST(UnpackSignal, SigtermStopsTheRunAndTakesAwayWhatItMade) {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const fs::path root = tmp.path().toStdString();
-    // 4 GiB of zeros in members of 64 MiB: a few megabytes stored.
-    const Bytes member = pakscope::GzipBytes(Bytes(std::size_t(64) << 20, 0));
-    fixtures::writeFile(root / "p.mrp",
-                        fixtures::makePackage({{"bomb", fixtures::repeatedMember(member, 64)}}));
+    fixtures::writeFile(root / "p.mrp", fixtures::makePackage({{"bomb", zeroBomb(4096)}}));
     const fs::path out = root / "out";
     fs::create_directory(out);
 
@@ -84,14 +62,7 @@ TEST(UnpackSignal, SigtermStopsTheRunAndTakesAwayWhatItMade) {
     ::close(watch);
     ASSERT_TRUE(written) << cli.readAllStandardError().toStdString();
 
-    cli.terminate();  // SIGTERM
-    if (!cli.waitForFinished(120000)) {
-        cli.kill();
-        cli.waitForFinished(-1);
-        FAIL() << "still running long after SIGTERM";
-    }
-    EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << "did not die by the signal";
-    EXPECT_EQ(cli.exitCode(), SIGTERM);
+    terminateAndExpectDeathBySignal(cli);
     const std::string err = cli.readAllStandardError().toStdString();
     EXPECT_NE(err.find("interrupted; what was unpacked into " + out.string() + " was taken away"),
               std::string::npos)
