@@ -75,7 +75,7 @@ std::optional<QString> UserAnswers::text(QWidget* parent, const QString& caption
 void UserAnswers::tell(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                        const QString& text) {
     if (m_mode == Unattended) {
-        m_told.push_back({caption, text});
+        m_told.push_back({icon, caption, text});
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);

@@ -35,8 +35,10 @@ public:
     void addFileNames(const QStringList& paths) { m_fileNames.push_back(paths); }
     void addText(const QString& text) { m_texts.push_back(text); }
 
-    // A message the program told, with its caption.
+    // A message the program told, with its icon (an error box from a completion box) and
+    // caption.
     struct Told {
+        QMessageBox::Icon icon;
         QString caption;
         QString text;
     };
@@ -62,8 +64,7 @@ public:
     [[nodiscard]] std::optional<QString> text(QWidget* parent, const QString& caption,
                                               const QString& label, const QString& initial);
     // A message box with one OK button.
-    void tell(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-              const QString& text);
+    void tell(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text);
 
 private:
     [[nodiscard]] std::optional<QStringList> takeFileNames();

@@ -27,6 +27,7 @@ private slots:
 
         answers.tell(nullptr, QMessageBox::Warning, "caption", "told");
         QCOMPARE(answers.told().size(), std::size_t(1));
+        QCOMPARE(answers.told().front().icon, QMessageBox::Warning);
         QCOMPARE(answers.told().front().caption, QString("caption"));
         QCOMPARE(answers.toldTexts(), QStringList{"told"});
     }
