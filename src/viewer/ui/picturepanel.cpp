@@ -6,6 +6,7 @@
 #include "markeditem.h"
 #include "picturewindow.h"
 
+#include "dialogs/useranswers.h"
 #include "text/integer.h"
 #include "viewer/magnifier.h"
 #include "viewer/width.h"
@@ -44,12 +45,10 @@ template <class W> W* named(W* w, const char* name) {
 }  // namespace
 
 PicturePanel::PicturePanel(QWidget* parent)
-    : QWidget(parent), m_picture(std::make_shared<const std::vector<std::uint8_t>>()) {
+    : QWidget(parent), m_picture(std::make_shared<const std::vector<std::uint8_t>>()),
+      m_answers(std::make_shared<UserAnswers>()) {
     setObjectName(QStringLiteral("Panel3"));
     setMinimumWidth(200);
-    m_errorBox = [this](const QString& text) {
-        QMessageBox::critical(window(), window()->windowTitle(), text);
-    };
     buildControls();
     buildWidthItems();
     applyLook();
@@ -59,6 +58,11 @@ PicturePanel::PicturePanel(QWidget* parent)
 }
 
 PicturePanel::~PicturePanel() = default;
+
+void PicturePanel::setAnswers(std::shared_ptr<UserAnswers> answers) {
+    m_answers = answers ? std::move(answers) : std::make_shared<UserAnswers>();
+    if (m_pictureWindow) m_pictureWindow->setAnswers(m_answers);
+}
 
 void PicturePanel::buildControls() {
     Image1 = named(new ImageBox(this), "Image1");
@@ -235,6 +239,7 @@ void PicturePanel::ShowWholePicture() {
     emit controlUsed();
     if (!m_pictureWindow) {
         m_pictureWindow = new PictureWindow(this, window());
+        m_pictureWindow->setAnswers(m_answers);
         connect(m_pictureWindow, &PictureWindow::pixelPicked, this, &PicturePanel::pixelPicked);
     }
     m_pictureWindow->show();
@@ -268,7 +273,13 @@ void PicturePanel::UserRePlot() {
     const auto width = text::ParseInteger(typed.toStdString());
     if (!width) {
         // Nothing changes: width, marks and picture stay as they were.
-        m_errorBox(tr("'%1' is not a valid integer value").arg(typed));
+        const QString text = tr("'%1' is not a valid integer value").arg(typed);
+        if (m_errorBox)
+            m_errorBox(text);
+        else
+            answers().tell(window(), QMessageBox::Critical,
+                           m_errorCaption.isEmpty() ? window()->windowTitle() : m_errorCaption,
+                           text);
         return;
     }
     BitmapWidth = *width;

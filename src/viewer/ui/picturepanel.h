@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class UserAnswers;
 
 // The Chinese Kai-style font of the windows' labels, at a size in pixels.
 [[nodiscard]] QFont KaiFont(int pixels, bool bold = false);
@@ -85,7 +86,13 @@ public:
     // The popup of FindWidth while it is open (object name "WidthCandidates"), else null.
     [[nodiscard]] QMenu* widthCandidates() const { return m_widthMenu; }
 
-    // Where the error box of a width that is no integer goes.
+    // Where the answers of the panel's dialogs and of its picture window's come from (by
+    // default the person at the screen); the error box of a width that is no integer is told.
+    void setAnswers(std::shared_ptr<UserAnswers> answers);
+    // The caption of that error box; empty, the caption of the panel's window.
+    void setErrorCaption(const QString& caption) { m_errorCaption = caption; }
+    // Where the error box goes instead, while the main window still sets it.
+    // TODO(lead): TXMRP calls setErrorCaption(ApplicationTitle()) instead; then this goes.
     void setErrorBoxHook(std::function<void(const QString&)> hook) { m_errorBox = std::move(hook); }
 
 signals:
@@ -139,6 +146,7 @@ private:
     void showViewBitmap();
     void setWidthItem(std::int32_t width, QAction* item);
     void stepWidth(std::int32_t step);
+    [[nodiscard]] UserAnswers& answers() { return *m_answers; }
 
     pakscope::viewer::ViewBitmap ViewBitmap;
     std::int32_t BitmapWidth = 16;
@@ -152,5 +160,7 @@ private:
     int ImageMouseX = 0;
     int ImageMouseY = 0;
 
+    std::shared_ptr<UserAnswers> m_answers;
+    QString m_errorCaption;
     std::function<void(const QString&)> m_errorBox;
 };

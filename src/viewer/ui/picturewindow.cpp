@@ -2,6 +2,7 @@
 
 #include "picturepanel.h"
 
+#include "dialogs/useranswers.h"
 #include "viewer/bitmap.h"
 #include "viewer/picture.h"
 
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -23,7 +23,7 @@
 using namespace pakscope;
 
 PictureWindow::PictureWindow(PicturePanel* panel, QWidget* owner)
-    : QMainWindow(owner, Qt::Window), m_panel(panel) {
+    : QMainWindow(owner, Qt::Window), m_panel(panel), m_answers(std::make_shared<UserAnswers>()) {
     setObjectName(QStringLiteral("PictureWindow"));
     resize(640, 520);
 
@@ -170,12 +170,13 @@ void PictureWindow::copyPicture() const {
     if (!m_image.isNull()) QApplication::clipboard()->setImage(m_image);
 }
 
+void PictureWindow::setAnswers(std::shared_ptr<UserAnswers> answers) {
+    m_answers = answers ? std::move(answers) : std::make_shared<UserAnswers>();
+}
+
 void PictureWindow::savePng() {
-    QString path;
-    path.swap(m_nextSaveFileName);
-    if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("picture.png"),
-                                            tr("PNG files (*.png)"));
+    const QString path = answers().saveFileName(this, QString(), QStringLiteral("picture.png"),
+                                                tr("PNG files (*.png)"));
     if (path.isEmpty()) return;
     QString error;
     if (m_panel->savePicturePng(path, error))

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class PicturePanel;
@@ -16,6 +17,7 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 class PictureCanvas;
+class UserAnswers;
 
 class PictureWindow : public QMainWindow {
     Q_OBJECT
@@ -48,8 +50,8 @@ public:
     void showPixel(std::int64_t x, std::int64_t y);
     void copyPicture() const;
     void savePng();
-    // The next answer of the save dialog, for tests.
-    void setNextSaveFileName(const QString& path) { m_nextSaveFileName = path; }
+    // Where the save dialog's answer comes from (by default the person at the screen).
+    void setAnswers(std::shared_ptr<UserAnswers> answers);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,6 +65,7 @@ private:
     // Sets every text of the window in the current language.
     void retranslateUi();
     void showSize();
+    [[nodiscard]] UserAnswers& answers() { return *m_answers; }
 
     PicturePanel* m_panel;
     QMenu* m_pictureMenu = nullptr;
@@ -72,7 +75,7 @@ private:
     QLabel* m_sizeLabel = nullptr;
     QImage m_image;
     int m_zoom = 1;
-    QString m_nextSaveFileName;
+    std::shared_ptr<UserAnswers> m_answers;
     std::optional<QPoint> m_pixel;  // the pixel the readout shows
     bool m_stale = true;            // the panel changed while the window was hidden
 };

@@ -5,6 +5,7 @@
 #include "viewer/ui/magnifier.h"
 #include "viewer/ui/picturepanel.h"
 
+#include "dialogs/useranswers.h"
 #include "viewer/picture.h"
 #include "viewer/replot.h"
 
@@ -168,12 +169,18 @@ private slots:
         QCOMPARE(w.bitmapWidth(), 3);
         QCOMPARE(used, 10);  // every control but the guess says it was used
 
-        QString error;
-        w.setErrorBoxHook([&](const QString& text) { error = text; });
+        auto answers = std::make_shared<UserAnswers>(UserAnswers::Unattended);
+        w.setAnswers(answers);
+        w.setWindowTitle(QStringLiteral("Pictures"));
         w.set_width_64();
         w.Edit1->setText(QStringLiteral("abc"));
         w.UserRePlot();
-        QCOMPARE(error, QStringLiteral("'abc' is not a valid integer value"));
+        QCOMPARE(answers->toldTexts(), QStringList{"'abc' is not a valid integer value"});
+        QCOMPARE(answers->told().back().icon, QMessageBox::Critical);
+        QCOMPARE(answers->told().back().caption, QStringLiteral("Pictures"));  // its window's
+        w.setErrorCaption(QStringLiteral("Caption"));
+        w.UserRePlot();
+        QCOMPARE(answers->told().back().caption, QStringLiteral("Caption"));
         QCOMPARE(w.bitmapWidth(), 64);
         QVERIFY(w.MI_Bitmapwidth64dots->isChecked());
     }

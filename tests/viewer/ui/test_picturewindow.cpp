@@ -1,6 +1,7 @@
 // The picture window on the offscreen platform: the whole picture at the panel's width, zoom
 // by keys, wheel and fit, the pixel readout under the mouse, following width and entry,
 // copy and save.
+#include "dialogs/useranswers.h"
 #include "viewer/bitmap.h"
 #include "viewer/picture.h"
 #include "viewer/ui/imagebox.h"
@@ -149,7 +150,9 @@ private slots:
 
         QTemporaryDir tmp;
         const QString png = tmp.filePath(QStringLiteral("w.png"));
-        w->setNextSaveFileName(png);
+        auto answers = std::make_shared<UserAnswers>(UserAnswers::Unattended);
+        panel.setAnswers(answers);  // the panel passes them on to its open picture window
+        answers->addFileName(png);
         w->MI_SavePng->trigger();
         QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB888),
                  pakscope::viewer::PixelsToImage(bytes, 12));
