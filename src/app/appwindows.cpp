@@ -34,12 +34,14 @@ AppWindows::AppWindows(const QString& settingsFile, const QString& language)
     if (QGuiApplication::windowIcon().isNull())
         QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pakscope")));
     if (!settingsFile.isEmpty()) XMRP.setSettingsFile(settingsFile);
-    XMRP.onExtractFiles = [this] { Extr.ShowExtractDialog(); };
-    XMRP.onPackageLoaded = [this] {
+    QObject::connect(&XMRP, &TXMRP::extractFilesWanted, &Extr,
+                     [this] { Extr.ShowExtractDialog(); });
+    QObject::connect(&XMRP, &TXMRP::packageLoaded, &Extr, [this] {
         Extr.setPackage(&XMRP.package(), XMRP.currentPackagePath(), XMRP.packageFile());
         Extr.packageChanged();
-    };
-    XMRP.onSaveToNewPackage = [this] { NewMRP.StartComposition(); };
+    });
+    QObject::connect(&XMRP, &TXMRP::newPackageWanted, &NewMRP,
+                     [this] { NewMRP.StartComposition(); });
 }
 
 void AppWindows::show() {

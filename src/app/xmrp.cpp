@@ -1,25 +1,26 @@
 #include "xmrp.h"
 
+#include "dumppanel.h"
 #include "entrygrid.h"
-#include "hexdump/ui/dumpfont.h"
+#include "entryinspector.h"
+#include "filepicker.h"
+#include "healthruns.h"
 #include "hexdump/ui/hexmemo.h"
+#include "languagemenu.h"
+#include "mainlook.h"
+#include "mainmenus.h"
 #include "menukeys.h"
 #include "viewer/ui/picturepanel.h"
 
+#include "dialogs/useranswers.h"
 #include "files/wholefile.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStatusBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 QString ApplicationTitle() {
@@ -27,21 +28,6 @@ QString ApplicationTitle() {
 }
 
 namespace {
-
-QFont serifFont() {
-    QFont f;
-    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                   QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
-    f.setPixelSize(16);
-    return f;
-}
-
-void paintBackground(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
@@ -66,8 +52,9 @@ TXMRP::TXMRP(QWidget* parent) : QMainWindow(parent) {
     Splitter1->addWidget(Panel2);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 1);
-    buildMenus();
-    applyLook();
+    BuildMainMenus(*this);
+    PaintMainWindow(*this);
+    wireParts();
     FormCreate();
     retranslateUi();
     // At the first-start size the upper panel is 281 high and the lower one has the rest;
@@ -97,10 +84,11 @@ void TXMRP::buildUpperPanel() {
     Splitter2->setChildrenCollapsible(false);
     layout->addWidget(Splitter2);
 
-    buildGrid();
+    FilterEdit = named(new QLineEdit, "FilterEdit");
+    StrGrid1 = named(new EntryGrid, "StrGrid1");
+    StrGrid1->setFilterBox(FilterEdit);
     Panel3 = new PicturePanel;
-    Panel3->setErrorBoxHook(
-        [this](const QString& text) { QMessageBox::critical(this, ApplicationTitle(), text); });
+    Panel3->setErrorCaption(ApplicationTitle());
     connect(Panel3, &PicturePanel::controlUsed, this, &TXMRP::clearNote);
 
     // The filter box stands over the grid only; the picture panel keeps the panel's height.
@@ -118,112 +106,63 @@ void TXMRP::buildUpperPanel() {
 }
 
 void TXMRP::buildLowerPanel() {
-    Panel2 = named(new QWidget, "Panel2");
-    Panel2->installEventFilter(this);
-    Button1 = named(new QPushButton(Panel2), "Button1");
-    Button1->setGeometry(14, 12, 111, 28);
-    Button1->setEnabled(false);
+    auto* lower = new DumpPanel;
+    Panel2 = lower;
+    Button1 = lower->button;
+    Label1 = lower->label;
+    Memo1 = lower->dump;
+    StatBar1 = lower->statusBar;
+    StatusPanels = lower->statusPanels;
     connect(Button1, &QPushButton::clicked, this, &TXMRP::Button1Click);
-    Label1 = named(new QLabel(Panel2), "Label1");
-    Label1->move(151, 14);
-    Memo1 = named(new HexMemo(Panel2), "Memo1");
-    Memo1->setGeometry(0, 48, 881, 340);
-    StatBar1 = named(new QStatusBar(Panel2), "StatBar1");
-    StatBar1->setSizeGripEnabled(false);
-    // Each panel is at least as wide as at start and grows to fit its text where there is room.
-    const int widths[6] = {128, 144, 108, 64, 64, 50};
-    for (int i = 0; i < 6; ++i) {
-        auto* panel = new QLabel(StatBar1);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setMinimumWidth(widths[i]);
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-        StatBar1->addWidget(panel, i == 5 ? 1 : 0);
-        StatusPanels[std::size_t(i)] = panel;
-    }
-    StatusPanels[0]->setText(QStringLiteral("file size: 0 bytes"));
-    StatusPanels[1]->setText(QStringLiteral("header size: 0 bytes"));
-    StatusPanels[2]->setText(QStringLiteral("content: 0 files"));
-    Panel2->resize(892, 411);
-    layoutLowerPanel();
-}
-
-void TXMRP::layoutLowerPanel() {
-    // The dump view and the status bar follow the panel's size; the rest keeps its place.
-    const int w = Panel2->width(), h = Panel2->height();
-    StatBar1->setGeometry(0, h - 23, w, 23);
-    Memo1->setGeometry(0, 48, w, std::max(40, h - 48 - 23));
-    Label1->adjustSize();
-}
-
-bool TXMRP::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FilterEdit && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        FilterEdit->clear();
-        return true;
-    }
-    if (event->type() == QEvent::Resize) {
-        if (watched == Panel2) layoutLowerPanel();
-        if (watched == StrGrid1->viewport()) fitColumnsToWidth();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TXMRP::setNote(const QString& text) {
-    StatusPanels[3]->setText(text);
+    StatusPanels[kNotePanel]->setText(text);
 }
 void TXMRP::clearNote() {
-    StatusPanels[3]->clear();
+    StatusPanels[kNotePanel]->clear();
 }
 
-void TXMRP::applyLook() {
-    paintBackground(this, QColor(39, 3, 61));
-    // The menu bar keeps the desktop's own look; the dark colours are the window's.
-    MainMenu1->setPalette(QApplication::style()->standardPalette());
-    MainMenu1->setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::Text, Qt::white);
-    setPalette(p);
-    setFont(serifFont());
+void TXMRP::wireParts() {
+    // The classes that do the window's work, over its controls.
+    m_memory = new WindowMemory(this, Splitter1, Splitter2, MI_OpenRecent);
+    connect(m_memory, &WindowMemory::openRequested, this, &TXMRP::openPackageFrom);
+    m_languages = new LanguageMenu(MI_Language, *m_memory);
+    MI_LangChinese = m_languages->chineseItem();
+    MI_LangEnglish = m_languages->englishItem();
+    m_files = std::make_unique<FilePicker>(this, *m_memory, [this] { return m_session.path(); });
+    m_inspector = std::make_unique<EntryInspector>(m_session, Label1, Memo1, Button1, Panel3);
+    m_runs = std::make_unique<HealthRuns>(this);
+    connect(m_runs.get(), &HealthRuns::entryChosen, this, &TXMRP::selectCatalogueEntry);
+    connect(StrGrid1, &EntryGrid::entryChosen, this,
+            [this](std::size_t row) { inspectEntry(row); });
+    connect(MI_Edit, &QMenu::aboutToShow, this, &TXMRP::updateEditItems);
+    updateEditItems();
+    connect(StrGrid1, &EntryGrid::menuWanted, this, [this](const QPoint& at) {
+        updateEditItems();
+        GridMenu->popup(at);
+    });
+    connect(Panel3, &PicturePanel::pixelPicked, this,
+            [this](quint64 offset) { m_inspector->showPixelInDump(offset); });
+    setAnswers(std::make_shared<UserAnswers>());
+}
 
-    QPalette filter = FilterEdit->palette();
-    filter.setColor(QPalette::Base, QColor(0, 48, 96));
-    filter.setColor(QPalette::Text, Qt::white);
-    filter.setColor(QPalette::PlaceholderText, QColor(170, 190, 215));
-    FilterEdit->setPalette(filter);
-    // The grid's own font, with room for Chinese text: the window's serif face has no Chinese,
-    // and the face that stands in for it is taller than the serif's line.
-    FilterEdit->setFont(StrGrid1->font());
-    FilterEdit->setMinimumHeight(FilterEdit->fontMetrics().height() + 10);
+TXMRP::~TXMRP() = default;
 
-    QPalette grid = StrGrid1->palette();
-    grid.setColor(QPalette::Base, QColor(0, 64, 128));
-    grid.setColor(QPalette::Text, Qt::white);
-    StrGrid1->setPalette(grid);
-    StrGrid1->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: rgb(128,64,64); color: white; "
-                       "border: 1px solid rgb(90,40,40); padding: 2px; }"));
-    paintBackground(Panel2, QColor(90, 46, 46));
+void TXMRP::setAnswers(std::shared_ptr<UserAnswers> answers) {
+    Panel3->setAnswers(answers);
+    m_files->setAnswers(std::move(answers));
+}
 
-    QPalette memo = Memo1->palette();
-    memo.setColor(QPalette::Base, QColor(27, 52, 54));
-    memo.setColor(QPalette::Text, Qt::white);
-    Memo1->setPalette(memo);
-    Memo1->setFont(DumpFont(17));
+void TXMRP::chooseLanguage(const QString& code) {
+    m_languages->choose(code);
+}
 
-    Splitter1->setStyleSheet(QStringLiteral("QSplitter#Splitter1::handle { background: red; }"));
-    Splitter2->setStyleSheet(
-        QStringLiteral("QSplitter#Splitter2::handle { background: rgb(255,128,64); }"));
-
-    Label1->setFont(KaiFont(20));
-    Label1->setStyleSheet(QStringLiteral("color: white;"));
-    for (QLabel* panel : StatusPanels)
-        panel->setStyleSheet(QStringLiteral("color: white;"));
+UserAnswers& TXMRP::answers() const {
+    return m_files->answers();
 }
 
 void TXMRP::FormCreate() {
-    m_userSizedColumns = false;
     ExeDirectory = pakscope::files::ExeDirectory();
     setWindowTitle(ApplicationTitle());
 }

@@ -3,6 +3,7 @@
 
 #include "app/appwindows.h"
 #include "app/commandline.h"
+#include "dialogs/useranswers.h"
 #include "fixtures.h"
 
 #include <QAction>
@@ -52,7 +53,7 @@ private slots:
         QVERIFY(app.Extr.isVisible());
         QCOMPARE(rows(app.Extr.ChkLstBox), QStringList({"pic.bmp", "raw.txt"}));
         // The dialog follows the package the main window opens next.
-        app.XMRP.setNextOpenFileName(writePackage("q.mrp", {{"only", {5}}}));
+        app.XMRP.answers().addFileName(writePackage("q.mrp", {{"only", {5}}}));
         app.XMRP.MI_OpenFile->trigger();
         QCOMPARE(rows(app.Extr.ChkLstBox), QStringList({"only"}));
         QVERIFY(!app.NewMRP.isVisible());

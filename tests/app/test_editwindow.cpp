@@ -4,6 +4,7 @@
 #include "app/entrygrid.h"
 #include "app/entrymodel.h"
 #include "app/xmrp.h"
+#include "dialogs/useranswers.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
 #include "hexdump/ui/hexmemo.h"
@@ -50,10 +51,15 @@ class EditWindowTest : public QObject {
         return writeFile(name, fixtures::makePackage(threeEntries()));
     }
 
-    // Opens a package in a window that reports problems to `problems` instead of a box.
-    static void open(TXMRP& w, const QString& package, QStringList* problems) {
-        w.setProblemHook([problems](const QString& text) { *problems << text; });
+    // Opens a package in a window whose dialogs take `answers` and whose problems are kept
+    // there instead of shown in a box.
+    static void open(TXMRP& w, const QString& package,
+                     const std::shared_ptr<UserAnswers>& answers) {
+        w.setAnswers(answers);
         w.LoadPackage(package);
+    }
+    static std::shared_ptr<UserAnswers> unattended() {
+        return std::make_shared<UserAnswers>(UserAnswers::Unattended);
     }
     static void selectRow(TXMRP& w, int row) {
         w.StrGrid1->setCurrentIndex(w.StrGrid1->model()->index(row, 1));
@@ -61,18 +67,18 @@ class EditWindowTest : public QObject {
     static QString cell(const TXMRP& w, int row, int column) {
         return w.StrGrid1->model()->index(row, column).data().toString();
     }
-    static QString note(const TXMRP& w) { return w.StatusPanels[3]->text(); }
+    static QString note(const TXMRP& w) { return w.StatusPanels[TXMRP::kNotePanel]->text(); }
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void menusHoldTheEditItems() {
         TXMRP w;
-        QStringList problems;
+        const auto answers = unattended();
         open(w,
              writeFile("menus.mrp",
                        fixtures::makePackage({{"p.bmp", Bytes(8)}, {"t.txt", text("x")}})),
-             &problems);
+             answers);
         QCOMPARE(w.MI_Edit->title(), QStringLiteral("编辑"));
         QCOMPARE(w.menuBar()->actions().at(1), w.MI_Edit->menuAction());
         QCOMPARE(w.GridMenu->actions(), w.MI_Edit->actions());
@@ -92,20 +98,20 @@ private slots:
 
     void replaceShowsNewBytesAndSaveChangesOnlyThatEntry() {
         TXMRP w;
-        QStringList problems;
+        const auto answers = unattended();
         const QString package = threePackage("replace.mrp");
         const Bytes before = read(package);
-        open(w, package, &problems);
+        open(w, package, answers);
         const QString plain = writeFile("new-a.txt", text("NEW FIRST"));
         const QString packed = writeFile("new-b.txt", text("new second content"));
 
         selectRow(w, 0);
-        w.setNextFileNames({plain});
+        w.answers().addFileNames({plain});
         w.MI_ReplaceWithFile->trigger();
         selectRow(w, 1);
-        w.setNextFileNames({packed});
+        w.answers().addFileNames({packed});
         w.MI_ReplaceWithFile->trigger();
-        QVERIFY(problems.isEmpty());
+        QVERIFY(answers->told().empty());
         QCOMPARE(note(w), QStringLiteral("已替換: b.dat"));
         QVERIFY(w.windowTitle().startsWith(QLatin1Char('*')));
         // The plan in the grid: changed rows marked, their new bytes have no offset yet; the
@@ -139,12 +145,12 @@ private slots:
     void changingOneEntryLeavesTheOthersBytesInPlace() {
         // Only the changed entry's bytes and the offsets after it differ from the original.
         TXMRP w;
-        QStringList problems;
+        const auto answers = unattended();
         const QString package = threePackage("one.mrp");
         const Bytes before = read(package);
-        open(w, package, &problems);
+        open(w, package, answers);
         selectRow(w, 1);
-        w.setNextFileNames({writeFile("b2.txt", text("second entry, compressed!!"))});
+        w.answers().addFileNames({writeFile("b2.txt", text("second entry, compressed!!"))});
         w.MI_ReplaceWithFile->trigger();
         QVERIFY(w.MI_SaveClick());
         const Bytes after = read(package);
@@ -171,13 +177,13 @@ private slots:
 
     void renameDeleteAndAddThenSaveAs() {
         TXMRP w;
-        QStringList problems;
+        const auto answers = unattended();
         const QString package = threePackage("edit.mrp");
         const Bytes before = read(package);
-        open(w, package, &problems);
+        open(w, package, answers);
 
         selectRow(w, 2);
-        w.setNextRenameText(QStringLiteral("新名.txt"));
+        w.answers().addText(QStringLiteral("新名.txt"));
         w.MI_Rename->trigger();
         QCOMPARE(cell(w, 2, 1), QStringLiteral("新名.txt"));
         QCOMPARE(cell(w, 2, 0), QStringLiteral("3 *"));
@@ -186,10 +192,10 @@ private slots:
         // Names the package cannot hold are refused, and nothing changes.
         for (const QString& bad :
              {QString(), QStringLiteral("😀"), QString(256, QLatin1Char('n'))}) {
-            w.setNextRenameText(bad);
+            w.answers().addText(bad);
             w.MI_Rename->trigger();
         }
-        QCOMPARE(problems.size(), 3);
+        QCOMPARE(answers->toldTexts().size(), 3);
         QCOMPARE(cell(w, 2, 1), QStringLiteral("新名.txt"));
 
         // Two rows selected: both go.
@@ -202,7 +208,7 @@ private slots:
 
         const Bytes loose = text("a loose text file");
         const Bytes already = gz("gzip data already");
-        w.setNextFileNames({writeFile("loose.txt", loose), writeFile("ready.gz", already)});
+        w.answers().addFileNames({writeFile("loose.txt", loose), writeFile("ready.gz", already)});
         w.MI_AddFiles->trigger();
         QCOMPARE(note(w), QStringLiteral("已加入 2 個檔案"));
         QCOMPARE(cell(w, 2, 1), QStringLiteral("ready.gz"));
@@ -211,7 +217,7 @@ private slots:
             w.Label1->text().startsWith(QStringLiteral("檔名: ready.gz [已修改] (GZip 壓縮檔)")));
 
         const QString other = path("edit-copy.mrp");
-        w.setNextSaveFileName(other);
+        w.answers().addFileName(other);
         QVERIFY(w.MI_SaveAsClick());
         QCOMPARE(read(other), fixtures::makePackage({{"\xD0\xC2\xC3\xFB.txt", text("third"), 3},
                                                      {"loose.txt", pakscope::GzipBytes(loose)},
@@ -220,32 +226,32 @@ private slots:
         QCOMPARE(w.currentPackagePath(), other);
         QVERIFY(w.windowTitle().endsWith(QStringLiteral("edit-copy.mrp")));
         QVERIFY(!w.windowTitle().startsWith(QLatin1Char('*')));
-        QVERIFY(problems.size() == 3);
+        QVERIFY(answers->toldTexts().size() == 3);
     }
 
     void saveEntryAsWritesTheBytesAsShown() {
         TXMRP w;
-        QStringList problems;
-        open(w, threePackage("entry.mrp"), &problems);
+        const auto answers = unattended();
+        open(w, threePackage("entry.mrp"), answers);
         selectRow(w, 1);
         w.inspectEntry(1);  // "Auto do G&UnZip" is checked: shown decompressed
-        w.setNextSaveFileName(path("b-shown.dat"));
+        w.answers().addFileName(path("b-shown.dat"));
         w.MI_SaveEntryAs->trigger();
         QCOMPARE(read(path("b-shown.dat")), text("second entry, compressed"));
         QCOMPARE(note(w), QStringLiteral("已另存: b-shown.dat (24 位元組)"));
         w.MI_AutodoGUnZip->trigger();
         w.inspectEntry(1);
-        w.setNextSaveFileName(path("b-raw.dat"));
+        w.answers().addFileName(path("b-raw.dat"));
         w.MI_SaveEntryAs->trigger();
         QCOMPARE(read(path("b-raw.dat")), gz("second entry, compressed"));
         // A replaced entry saves its new bytes.
-        w.setNextFileNames({writeFile("b-new.txt", text("replacement"))});
+        w.answers().addFileNames({writeFile("b-new.txt", text("replacement"))});
         w.MI_ReplaceWithFile->trigger();
-        w.setNextSaveFileName(path("b-new-out.dat"));
+        w.answers().addFileName(path("b-new-out.dat"));
         w.MI_SaveEntryAs->trigger();
         QCOMPARE(read(path("b-new-out.dat")), text("replacement"));
-        QVERIFY(problems.isEmpty());
-        w.setNextQuestionAnswer(QMessageBox::Discard);
+        QVERIFY(answers->told().empty());
+        w.answers().addButton(QMessageBox::Discard);
     }
 
     void unsavedChangesAskFirst() {
@@ -255,38 +261,38 @@ private slots:
             writeFile("second.mrp", fixtures::makePackage({{"only", text("one")}}));
         const auto modify = [&](TXMRP& w) {
             selectRow(w, 0);
-            w.setNextRenameText(QStringLiteral("changed"));
+            w.answers().addText(QStringLiteral("changed"));
             w.MI_Rename->trigger();
             QVERIFY(w.editPlan().modified());
         };
-        QStringList problems;
+        const auto answers = unattended();
         {
             // Cancel keeps everything: package, plan, title.
             TXMRP w;
-            open(w, first, &problems);
+            open(w, first, answers);
             modify(w);
-            w.setNextQuestionAnswer(QMessageBox::Cancel);
-            w.setNextOpenFileName(second);
+            w.answers().addButton(QMessageBox::Cancel);
+            w.answers().addFileName(second);
             w.MI_OpenFile->trigger();
             QCOMPARE(w.currentPackagePath(), first);
             QCOMPARE(cell(w, 0, 1), QStringLiteral("changed"));
             QVERIFY(w.windowTitle().startsWith(QLatin1Char('*')));
             // Closing asks too; Cancel keeps the window.
             w.show();
-            w.setNextQuestionAnswer(QMessageBox::Cancel);
+            w.answers().addButton(QMessageBox::Cancel);
             QVERIFY(!w.close());
             QVERIFY(w.isVisible());
-            w.setNextQuestionAnswer(QMessageBox::Discard);
+            w.answers().addButton(QMessageBox::Discard);
             QVERIFY(w.close());
         }
         QCOMPARE(read(first), firstBefore);
         {
             // Discard opens the other package and writes nothing.
             TXMRP w;
-            open(w, first, &problems);
+            open(w, first, answers);
             modify(w);
-            w.setNextQuestionAnswer(QMessageBox::Discard);
-            w.setNextOpenFileName(second);
+            w.answers().addButton(QMessageBox::Discard);
+            w.answers().addFileName(second);
             w.MI_OpenFile->trigger();
             QCOMPARE(w.currentPackagePath(), second);
             QVERIFY(!w.editPlan().modified());
@@ -295,17 +301,17 @@ private slots:
         {
             // Save writes the changes first, then opens the other package.
             TXMRP w;
-            open(w, first, &problems);
+            open(w, first, answers);
             modify(w);
-            w.setNextQuestionAnswer(QMessageBox::Save);
-            w.setNextOpenFileName(second);
+            w.answers().addButton(QMessageBox::Save);
+            w.answers().addFileName(second);
             w.MI_OpenFile->trigger();
             QCOMPARE(w.currentPackagePath(), second);
             std::vector<Entry> renamed = threeEntries();
             renamed[0].name = "changed";
             QCOMPARE(read(first), fixtures::makePackage(renamed));
         }
-        QVERIFY(problems.isEmpty());
+        QVERIFY(answers->told().empty());
     }
 
     void replacePictureFromPng() {
@@ -316,8 +322,8 @@ private slots:
         const QString package =
             writeFile("pic.mrp", fixtures::makePackage({{"p.bmp", pakscope::GzipBytes(pixels)}}));
         TXMRP w;
-        QStringList problems;
-        open(w, package, &problems);
+        const auto answers = unattended();
+        open(w, package, answers);
         selectRow(w, 0);
         w.inspectEntry(0);
         const std::int32_t width = w.Panel3->bitmapWidth();
@@ -327,13 +333,13 @@ private slots:
         QVERIFY(image.save(path("p.png")));
         // A picture of another size is refused.
         QVERIFY(image.copy(0, 0, width + 1, int(image.height())).save(path("wide.png")));
-        w.setNextFileNames({path("wide.png")});
+        w.answers().addFileNames({path("wide.png")});
         w.MI_ReplacePicture->trigger();
-        QCOMPARE(problems.size(), 1);
-        QVERIFY(problems[0].startsWith(QStringLiteral("圖片大小不符")));
+        QCOMPARE(answers->toldTexts().size(), 1);
+        QVERIFY(answers->toldTexts()[0].startsWith(QStringLiteral("圖片大小不符")));
         QVERIFY(!w.editPlan().modified());
 
-        w.setNextFileNames({path("p.png")});
+        w.answers().addFileNames({path("p.png")});
         w.MI_ReplacePicture->trigger();
         QCOMPARE(note(w), QStringLiteral("已替換圖片: p.bmp"));
         Bytes expected = pixels;
@@ -341,7 +347,7 @@ private slots:
         expected[1] = 0x00;
         QVERIFY(w.MI_SaveClick());
         QCOMPARE(read(package), fixtures::makePackage({{"p.bmp", pakscope::GzipBytes(expected)}}));
-        QCOMPARE(problems.size(), 1);
+        QCOMPARE(answers->toldTexts().size(), 1);
     }
 
     void saveReadsThePackageAsOpenedWhenAnotherTakesItsName() {
@@ -349,11 +355,11 @@ private slots:
         // exports are still the entries its grid lists, read from the file as opened; after
         // the save the window holds the file it wrote.
         TXMRP w;
-        QStringList problems;
+        const auto answers = unattended();
         const QString package = threePackage("taken.mrp");
-        open(w, package, &problems);
+        open(w, package, answers);
         selectRow(w, 2);
-        w.setNextRenameText(QStringLiteral("c2.txt"));
+        w.answers().addText(QStringLiteral("c2.txt"));
         w.MI_Rename->trigger();
         std::filesystem::rename(
             fsPath(writeFile("other.mrp",
@@ -364,12 +370,12 @@ private slots:
         selectRow(w, 0);
         w.inspectEntry(0);
         QVERIFY(w.Memo1->lineText(0).contains(QStringLiteral("66 69 72 73")));  // "firs"
-        w.setNextSaveFileName(path("taken-a.txt"));
+        w.answers().addFileName(path("taken-a.txt"));
         w.MI_SaveEntryAs->trigger();
         QCOMPARE(read(path("taken-a.txt")), text("first entry"));
 
         QVERIFY(w.MI_SaveClick());
-        QVERIFY(problems.isEmpty());
+        QVERIFY(answers->told().empty());
         QCOMPARE(read(package), fixtures::makePackage({{"a.txt", text("first entry"), 1},
                                                        {"b.dat", gz("second entry, compressed"), 2},
                                                        {"c2.txt", text("third"), 3}}));
@@ -377,7 +383,7 @@ private slots:
 
         // Saved again after the next rename over it: the saved file is what is read now.
         selectRow(w, 0);
-        w.setNextRenameText(QStringLiteral("a2.txt"));
+        w.answers().addText(QStringLiteral("a2.txt"));
         w.MI_Rename->trigger();
         std::filesystem::rename(
             fsPath(writeFile("other2.mrp", fixtures::makePackage({{"yy", text("y")}}))),
@@ -399,12 +405,12 @@ private slots:
         // so neither Save nor Save as writes a mixture; both say why and write nothing.
         QFETCH(QByteArray, how);
         TXMRP w;
-        QStringList problems;
+        const auto answers = unattended();
         const QString package = threePackage("inplace-" + QString::fromLatin1(how) + ".mrp");
-        open(w, package, &problems);
+        open(w, package, answers);
         const QDateTime opened = QFileInfo(package).lastModified();
         selectRow(w, 0);
-        w.setNextRenameText(QStringLiteral("a2.txt"));
+        w.answers().addText(QStringLiteral("a2.txt"));
         w.MI_Rename->trigger();
 
         std::vector<Entry> entries = threeEntries();
@@ -420,29 +426,30 @@ private slots:
         }
 
         QVERIFY(!w.MI_SaveClick());
-        w.setNextSaveFileName(path("inplace-copy.mrp"));
+        w.answers().addFileName(path("inplace-copy.mrp"));
         QVERIFY(!w.MI_SaveAsClick());
-        QCOMPARE(problems.size(), 2);
-        QCOMPARE(problems[0], QStringLiteral("開啟後, inplace-%1.mrp 在磁碟上已被改寫, 不能儲存: "
-                                             "請重新開啟它")
-                                  .arg(QString::fromLatin1(how)));
+        QCOMPARE(answers->toldTexts().size(), 2);
+        QCOMPARE(answers->toldTexts()[0],
+                 QStringLiteral("開啟後, inplace-%1.mrp 在磁碟上已被改寫, 不能儲存: "
+                                "請重新開啟它")
+                     .arg(QString::fromLatin1(how)));
         QCOMPARE(read(package), overwritten);
         QVERIFY(!QFileInfo::exists(path("inplace-copy.mrp")));
         QVERIFY(w.editPlan().modified());
-        w.setNextQuestionAnswer(QMessageBox::Discard);
+        w.answers().addButton(QMessageBox::Discard);
     }
 
     void screenshotOfAModifiedPlan() {
         TXMRP w;
-        QStringList problems;
-        open(w, threePackage("look.mrp"), &problems);
+        const auto answers = unattended();
+        open(w, threePackage("look.mrp"), answers);
         selectRow(w, 1);
-        w.setNextFileNames({writeFile("look-b.txt", text("the new content of b.dat"))});
+        w.answers().addFileNames({writeFile("look-b.txt", text("the new content of b.dat"))});
         w.MI_ReplaceWithFile->trigger();
         selectRow(w, 2);
-        w.setNextRenameText(QStringLiteral("重新命名.txt"));
+        w.answers().addText(QStringLiteral("重新命名.txt"));
         w.MI_Rename->trigger();
-        w.setNextFileNames({writeFile("added.txt", text("added"))});
+        w.answers().addFileNames({writeFile("added.txt", text("added"))});
         w.MI_AddFiles->trigger();
         selectRow(w, 1);
         w.inspectEntry(1);
@@ -451,7 +458,7 @@ private slots:
         const QByteArray out = qgetenv("PAKSCOPE_SCREENSHOT");
         if (!out.isEmpty()) QVERIFY(w.grab().save(QString::fromLocal8Bit(out)));
         QVERIFY(!w.grab().isNull());
-        w.setNextQuestionAnswer(QMessageBox::Discard);
+        w.answers().addButton(QMessageBox::Discard);
     }
 };
 

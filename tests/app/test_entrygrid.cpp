@@ -4,6 +4,7 @@
 #include "app/entrygrid.h"
 #include "app/entrymodel.h"
 #include "app/xmrp.h"
+#include "dialogs/useranswers.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
 #include "hexdump/ui/hexmemo.h"
@@ -144,20 +145,20 @@ private slots:
         }
 
         // Changed rows: new content reads "?", kept content keeps its check wherever it moves.
-        QStringList problems;
-        w.setProblemHook([&problems](const QString& t) { problems << t; });
+        const auto answers = std::make_shared<UserAnswers>(UserAnswers::Unattended);
+        w.setAnswers(answers);
         selectRow(w, 2);
-        w.setNextRenameText(QStringLiteral("renamed.bin"));
+        w.answers().addText(QStringLiteral("renamed.bin"));
         w.MI_RenameClick();
         selectRow(w, 1);
         fixtures::writeFile(path("new.bin").toStdString(), text("new"));
-        w.setNextFileNames({path("new.bin")});
+        w.answers().addFileNames({path("new.bin")});
         w.MI_ReplaceWithFileClick();
         selectRow(w, 0);
         w.MI_DeleteClick();
-        w.setNextFileNames({path("new.bin")});
+        w.answers().addFileNames({path("new.bin")});
         w.MI_AddFilesClick();
-        QVERIFY(problems.isEmpty());
+        QVERIFY(answers->told().empty());
         QCOMPARE(column(w, 1), QStringList({"sound.bin", "renamed.bin", "length.bin", "cut.bin",
                                             "trailing.bin", "past.bin", "new.bin"}));
         QCOMPARE(column(w, 2).first(), QStringLiteral("?"));
@@ -217,12 +218,12 @@ private slots:
 
         // Save entry as takes the current row's entry.
         selectRow(w, 1);
-        w.setNextSaveFileName(path("saved.txt"));
+        w.answers().addFileName(path("saved.txt"));
         w.MI_SaveEntryAsClick();
         QCOMPARE(fixtures::readFile(path("saved.txt").toStdString()), text("gamma"));
 
         // A rename keeps the renamed row current while the filter still shows it.
-        w.setNextRenameText(QStringLiteral("gamma2.txt"));
+        w.answers().addText(QStringLiteral("gamma2.txt"));
         w.MI_RenameClick();
         QCOMPARE(column(w, 1), QStringList({"Alpha.txt", "gamma2.txt"}));
         QCOMPARE(EntryAt(w.StrGrid1->currentIndex()), std::optional<std::size_t>(2));
@@ -271,7 +272,7 @@ private slots:
         QVERIFY(w.Label1->text().startsWith(QStringLiteral("檔名: b (")));
         QTest::keyClick(w.StrGrid1, Qt::Key_Down);
         QVERIFY(w.Label1->text().startsWith(QStringLiteral("檔名: c (")));
-        w.setNextRenameText(QStringLiteral("z"));
+        w.answers().addText(QStringLiteral("z"));
         w.MI_RenameClick();
         QCOMPARE(w.editPlan().rows()[2].item.Name, std::string("z"));
         QCOMPARE(cell(w, 1, 1), QStringLiteral("z"));

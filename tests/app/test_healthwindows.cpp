@@ -4,6 +4,7 @@
 #include "app/entrygrid.h"
 #include "app/healthwindows.h"
 #include "app/xmrp.h"
+#include "dialogs/useranswers.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
 #include "health/diff.h"
@@ -76,7 +77,7 @@ private slots:
         QVERIFY(w.Label1->text().contains("bad.gz"));
 
         // After a rename the finding still reaches its entry's row.
-        w.setNextRenameText("renamed.gz");
+        w.answers().addText("renamed.gz");
         w.MI_Rename->trigger();
         w.FilterEdit->setText("renamed");
         emit list->itemDoubleClicked(list->topLevelItem(1), 0);
@@ -87,7 +88,7 @@ private slots:
         TXMRP w;
         w.MI_Verify->trigger();
         QVERIFY(!w.verifyWindow());
-        QVERIFY(!w.StatusPanels[3]->text().isEmpty());
+        QVERIFY(!w.StatusPanels[TXMRP::kNotePanel]->text().isEmpty());
     }
 
     void compareShowsTheCliLines() {
@@ -95,7 +96,7 @@ private slots:
         const QString b = write("b.mrp", {{"two", text("2")}, {"three", text("3")}});
         TXMRP w;
         w.LoadPackage(a);
-        w.setNextOpenFileName(b);
+        w.answers().addFileName(b);
         w.MI_CompareWith->trigger();
         QVERIFY(w.compareWindow());
         w.finishHealthRuns();
@@ -110,7 +111,7 @@ private slots:
             w.compareWindow()->Summary->text().contains(QString("%1 處不同").arg(expected.size())));
 
         // The same package: no line, and the summary says they are the same.
-        w.setNextOpenFileName(a);
+        w.answers().addFileName(a);
         w.MI_CompareWith->trigger();
         w.finishHealthRuns();
         QCOMPARE(list->count(), 0);
@@ -119,7 +120,7 @@ private slots:
         // A file that is no package is named as unreadable.
         const QString junk = m_dir.filePath("junk.txt");
         fixtures::writeFile(junk.toStdString(), text("not a package at all"));
-        w.setNextOpenFileName(junk);
+        w.answers().addFileName(junk);
         w.MI_CompareWith->trigger();
         w.finishHealthRuns();
         QVERIFY(w.compareWindow()->Summary->text().contains("無法讀取 B"));
@@ -143,7 +144,7 @@ private slots:
         QCOMPARE(findings->topLevelItem(0)->text(1), QStringLiteral("2 bad.gz"));
         QVERIFY(w.verifyWindow()->Summary->text().startsWith(pkg + ": 2 個檔案"));
 
-        w.setNextOpenFileName(clean);
+        w.answers().addFileName(clean);
         w.MI_CompareWith->trigger();
         w.finishHealthRuns();
         QListWidget* lines = w.compareWindow()->ReportList;
@@ -170,7 +171,7 @@ private slots:
                                            {"extra", text("e")}});
         TXMRP w;
         w.LoadPackage(a);
-        w.setNextOpenFileName(b);
+        w.answers().addFileName(b);
         w.MI_CompareWith->trigger();
         w.finishHealthRuns();
         CompareWindow* window = w.compareWindow();

@@ -3,6 +3,7 @@
 #include "app/entrygrid.h"
 #include "app/entrymodel.h"
 #include "app/xmrp.h"
+#include "dialogs/useranswers.h"
 #include "entry/showentry.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
@@ -131,10 +132,12 @@ private slots:
             headers << w.StrGrid1->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headers, QStringList({"No.", "FileName", "Offset", "Length", "unknown"}));
         QCOMPARE(w.StrGrid1->columnWidth(1), 128);
-        QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("file size: 0 bytes"));
-        QCOMPARE(w.StatusPanels[1]->text(), QStringLiteral("header size: 0 bytes"));
-        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 0 files"));
-        QVERIFY(w.StatusPanels[5]->text().isEmpty());
+        QCOMPARE(w.StatusPanels[TXMRP::kFileSizePanel]->text(),
+                 QStringLiteral("file size: 0 bytes"));
+        QCOMPARE(w.StatusPanels[TXMRP::kHeaderSizePanel]->text(),
+                 QStringLiteral("header size: 0 bytes"));
+        QCOMPARE(w.StatusPanels[TXMRP::kContentPanel]->text(), QStringLiteral("content: 0 files"));
+        QVERIFY(w.StatusPanels[TXMRP::kInfoPanel]->text().isEmpty());
         QVERIFY(w.MI_HexDump->isChecked());
         QVERIFY(w.MI_AutodoGUnZip->isChecked());
         QCOMPARE(widthMarks(w), QList<bool>({false, true, false, false, false, false, false}));
@@ -190,21 +193,24 @@ private slots:
         w.LoadPackage(path("game.mrp"));
         QCOMPARE(w.windowTitle(),
                  QStringLiteral("Pakscope v" PAKSCOPE_VERSION " --> 解析檔案: game.mrp"));
-        QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("file size: 271 bytes"));
-        QCOMPARE(w.StatusPanels[1]->text(), QStringLiteral("header size: 250 bytes"));
-        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 1 files"));
-        QCOMPARE(w.StatusPanels[5]->text(), QStringLiteral("info. offset: $0000F0"));
+        QCOMPARE(w.StatusPanels[TXMRP::kFileSizePanel]->text(),
+                 QStringLiteral("file size: 271 bytes"));
+        QCOMPARE(w.StatusPanels[TXMRP::kHeaderSizePanel]->text(),
+                 QStringLiteral("header size: 250 bytes"));
+        QCOMPARE(w.StatusPanels[TXMRP::kContentPanel]->text(), QStringLiteral("content: 1 files"));
+        QCOMPARE(w.StatusPanels[TXMRP::kInfoPanel]->text(),
+                 QStringLiteral("info. offset: $0000F0"));
         QCOMPARE(w.StrGrid1->model()->rowCount(), 1);
         QStringList row;
         for (int c = 0; c < 5; ++c)
             row << cell(w, 0, c);
         QCOMPARE(row, QStringList({"1", "a", "$00010C", "$000003", "0"}));
 
-        w.setNextOpenFileName(writePackage("ten.mrp", ten));
+        w.answers().addFileName(writePackage("ten.mrp", ten));
         w.MI_OpenFileClick();
         QCOMPARE(w.StrGrid1->model()->rowCount(), 10);
         QCOMPARE(cell(w, 9, 1), QStringLiteral("file9"));
-        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 10 files"));
+        QCOMPARE(w.StatusPanels[TXMRP::kContentPanel]->text(), QStringLiteral("content: 10 files"));
 
         w.LoadPackage(writePackage("four.mrp", {ten.begin(), ten.begin() + 4}));
         QCOMPARE(w.StrGrid1->model()->rowCount(), 4);
@@ -216,7 +222,7 @@ private slots:
         QVERIFY(w.windowTitle().endsWith(QStringLiteral("four.mrp")));
         QCOMPARE(w.currentPackagePath(), path("four.mrp"));
         QCOMPARE(w.StrGrid1->model()->rowCount(), 4);
-        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 4 files"));
+        QCOMPARE(w.StatusPanels[TXMRP::kContentPanel]->text(), QStringLiteral("content: 4 files"));
     }
 
     void gzipBitmapEntryIsDecompressedDrawnAndDumped() {
@@ -269,7 +275,7 @@ private slots:
         clickRow(w, 1);
         QVERIFY(w.Button1->isEnabled());
 
-        w.setNextOpenFileName(writePackage("new.mrp", {{"n.txt", {'n'}}}));
+        w.answers().addFileName(writePackage("new.mrp", {{"n.txt", {'n'}}}));
         w.MI_OpenFileClick();
         QCOMPARE(w.Label1->text(), QStringLiteral("檔名:"));
         QCOMPARE(w.Memo1->lineCount(), 0);
@@ -391,46 +397,54 @@ private slots:
         TXMRP w;
         w.LoadPackage(writePackage("good.mrp", {{"a", {1}}, {"b", {2}}}));
         fixtures::writeFile(path("notes.txt").toStdString(), {'h', 'i'});
-        w.setNextOpenFileName(path("notes.txt"));
+        w.answers().addFileName(path("notes.txt"));
         w.MI_OpenFileClick();
-        QCOMPARE(w.StatusPanels[3]->text(), QStringLiteral("不是 MRP 檔案: notes.txt"));
-        QVERIFY(w.StatusPanels[3]->width() >= w.StatusPanels[3]->sizeHint().width() ||
+        QCOMPARE(w.StatusPanels[TXMRP::kNotePanel]->text(),
+                 QStringLiteral("不是 MRP 檔案: notes.txt"));
+        QVERIFY(w.StatusPanels[TXMRP::kNotePanel]->width() >=
+                    w.StatusPanels[TXMRP::kNotePanel]->sizeHint().width() ||
                 !w.isVisible());
         // Nothing else changed.
         QCOMPARE(w.currentPackagePath(), path("good.mrp"));
         QCOMPARE(w.StrGrid1->model()->rowCount(), 2);
-        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 2 files"));
+        QCOMPARE(w.StatusPanels[TXMRP::kContentPanel]->text(), QStringLiteral("content: 2 files"));
 
         // The note stays until the next action.
         w.LoadPackage(path("missing.mrp"));
-        QCOMPARE(w.StatusPanels[3]->text(), QStringLiteral("無法開啟檔案: missing.mrp"));
+        QCOMPARE(w.StatusPanels[TXMRP::kNotePanel]->text(),
+                 QStringLiteral("無法開啟檔案: missing.mrp"));
         clickRow(w, 1);
         QCOMPARE(w.Label1->text(), QStringLiteral("檔名: b"));
-        QVERIFY(w.StatusPanels[3]->text().isEmpty());
+        QVERIFY(w.StatusPanels[TXMRP::kNotePanel]->text().isEmpty());
         w.LoadPackage(m_dir.path());
-        QVERIFY(!w.StatusPanels[3]->text().isEmpty());
+        QVERIFY(!w.StatusPanels[TXMRP::kNotePanel]->text().isEmpty());
         w.Panel3->set_width_8();
-        QVERIFY(w.StatusPanels[3]->text().isEmpty());
+        QVERIFY(w.StatusPanels[TXMRP::kNotePanel]->text().isEmpty());
         w.LoadPackage(path("notes.txt"));
         w.LoadPackage(path("good.mrp"));
-        QVERIFY(w.StatusPanels[3]->text().isEmpty());
+        QVERIFY(w.StatusPanels[TXMRP::kNotePanel]->text().isEmpty());
     }
 
     void cutIndexIsNoted() {
         TXMRP w;
         w.LoadPackage(writePackage("many.mrp", std::vector<Entry>(2100, Entry{"e", {}})));
-        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 2048 files"));
-        QCOMPARE(w.StatusPanels[4]->text(), QStringLiteral("索引截斷於 2048 個檔案"));
+        QCOMPARE(w.StatusPanels[TXMRP::kContentPanel]->text(),
+                 QStringLiteral("content: 2048 files"));
+        QCOMPARE(w.StatusPanels[TXMRP::kWalkEndPanel]->text(),
+                 QStringLiteral("索引截斷於 2048 個檔案"));
 
         w.LoadPackage(
             writePackage("names.mrp", std::vector<Entry>(300, Entry{std::string(255, 'q'), {}})));
-        QCOMPARE(w.StatusPanels[4]->text(), QStringLiteral("名稱區已滿, 索引截斷於 255 個檔案"));
+        QCOMPARE(w.StatusPanels[TXMRP::kWalkEndPanel]->text(),
+                 QStringLiteral("名稱區已滿, 索引截斷於 255 個檔案"));
 
         w.LoadPackage(path("missing.mrp"));  // the package on screen is still the cut one
-        QCOMPARE(w.StatusPanels[4]->text(), QStringLiteral("名稱區已滿, 索引截斷於 255 個檔案"));
+        QCOMPARE(w.StatusPanels[TXMRP::kWalkEndPanel]->text(),
+                 QStringLiteral("名稱區已滿, 索引截斷於 255 個檔案"));
         w.LoadPackage(writePackage("whole.mrp", std::vector<Entry>(2048, Entry{"e", {}})));
-        QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("content: 2048 files"));
-        QVERIFY(w.StatusPanels[4]->text().isEmpty());
+        QCOMPARE(w.StatusPanels[TXMRP::kContentPanel]->text(),
+                 QStringLiteral("content: 2048 files"));
+        QVERIFY(w.StatusPanels[TXMRP::kWalkEndPanel]->text().isEmpty());
     }
 
     void fileCutShortIsNoted() {
@@ -446,8 +460,10 @@ private slots:
         cut.resize(fileSize - (4 + 6 + 4 + 100) - 30);
         fixtures::writeFile(path("cut.mrp").toStdString(), cut);
         w.LoadPackage(path("cut.mrp"));
-        QCOMPARE(w.StatusPanels[0]->text(), QStringLiteral("file size: %1 bytes").arg(fileSize));
-        QCOMPARE(w.StatusPanels[4]->text(), QStringLiteral("檔案只有 %1 位元組").arg(cut.size()));
+        QCOMPARE(w.StatusPanels[TXMRP::kFileSizePanel]->text(),
+                 QStringLiteral("file size: %1 bytes").arg(fileSize));
+        QCOMPARE(w.StatusPanels[TXMRP::kWalkEndPanel]->text(),
+                 QStringLiteral("檔案只有 %1 位元組").arg(cut.size()));
         struct Case {
             int row;
             QString label;
@@ -469,7 +485,7 @@ private slots:
 
         // A whole package says nothing of the kind.
         w.LoadPackage(writePackage("whole.mrp", {{"a.txt", pattern(40)}}));
-        QVERIFY(w.StatusPanels[4]->text().isEmpty());
+        QVERIFY(w.StatusPanels[TXMRP::kWalkEndPanel]->text().isEmpty());
     }
 
     void windowIsPlacedByItsFrame() {
@@ -649,7 +665,7 @@ private slots:
         QCOMPARE(w.Panel3->bitmapWidth(), 128);
 
         const QString png = m_tmp.filePath(QStringLiteral("saved.png"));
-        w.setNextSaveFileName(png);
+        w.answers().addFileName(png);
         w.MI_SavePicturePng->trigger();
         const QImage image(png);
         QCOMPARE(image.size(), QSize(128, 160));

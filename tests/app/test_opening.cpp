@@ -4,6 +4,7 @@
 #include "app/appwindows.h"
 #include "app/entrygrid.h"
 #include "app/xmrp.h"
+#include "dialogs/useranswers.h"
 #include "fixtures.h"
 
 #include <QAction>
@@ -60,10 +61,12 @@ private slots:
         // No package, dropped or named: nothing changes but the note that says so.
         QVERIFY(drop(windows.XMRP, text));
         QCOMPARE(windows.XMRP.currentPackagePath(), second);
-        QCOMPARE(windows.XMRP.StatusPanels[3]->text(), QStringLiteral("不是 MRP 檔案: notes.txt"));
+        QCOMPARE(windows.XMRP.StatusPanels[TXMRP::kNotePanel]->text(),
+                 QStringLiteral("不是 MRP 檔案: notes.txt"));
         windows.XMRP.openPackageFrom(m_dir.filePath("missing.mrp"));
         QCOMPARE(windows.XMRP.currentPackagePath(), second);
-        QCOMPARE(windows.XMRP.StatusPanels[3]->text(), QStringLiteral("無法開啟檔案: missing.mrp"));
+        QCOMPARE(windows.XMRP.StatusPanels[TXMRP::kNotePanel]->text(),
+                 QStringLiteral("無法開啟檔案: missing.mrp"));
 
         // A drag that carries no file is not taken.
         QMimeData words;
@@ -89,24 +92,24 @@ private slots:
         {
             TXMRP w;
             w.setSettingsFile(settings);
-            w.setProblemHook([](const QString&) {});
+            w.setAnswers(std::make_shared<UserAnswers>(UserAnswers::Unattended));
             for (const Kind kind : {Kind::Packages, Kind::LooseFiles, Kind::Pictures})
                 QCOMPARE(w.dialogFolder(kind), QDir::homePath());
-            w.setNextOpenFileName(pkg);
+            w.answers().addFileName(pkg);
             w.MI_OpenFileClick();
             for (const Kind kind : {Kind::Packages, Kind::LooseFiles, Kind::Pictures})
                 QCOMPARE(w.dialogFolder(kind), pkgs);
 
             w.StrGrid1->setCurrentIndex(w.StrGrid1->model()->index(0, 1));
-            w.setNextFileNames({loose + "/new.txt"});
+            w.answers().addFileNames({loose + "/new.txt"});
             w.MI_AddFilesClick();
             w.StrGrid1->setCurrentIndex(w.StrGrid1->model()->index(0, 1));
-            w.setNextFileNames({pngs + "/missing.png"});
+            w.answers().addFileNames({pngs + "/missing.png"});
             w.MI_ReplacePictureClick();
             QCOMPARE(w.dialogFolder(Kind::LooseFiles), loose);
             QCOMPARE(w.dialogFolder(Kind::Pictures), pngs);
             QCOMPARE(w.dialogFolder(Kind::Packages), pkgs);
-            w.setNextSaveFileName(saved + "/copy.mrp");
+            w.answers().addFileName(saved + "/copy.mrp");
             QVERIFY(w.MI_SaveAsClick());
             QCOMPARE(w.dialogFolder(Kind::Packages), saved);
         }

@@ -1,0 +1,67 @@
+#pragma once
+// The entry on screen in the main window: what the label above the dump says of it (Label1),
+// its bytes in the dump view (Memo1), its picture in the picture panel (Panel3), and whether the
+// "gzip extract !" button (Button1) may decompress it.
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class HexMemo;
+class PackageSession;
+class PicturePanel;
+class QLabel;
+class QPushButton;
+
+class EntryInspector {
+    Q_DECLARE_TR_FUNCTIONS(TXMRP)
+public:
+    EntryInspector(const PackageSession& session, QLabel* label, HexMemo* dump,
+                   QPushButton* decompressButton, PicturePanel* picture);
+
+    // Shows the plan row's entry: its name only, or with `dump` its bytes too, decompressed
+    // when `decompress` and the entry is gzip data (anything else, and data that fails to
+    // decompress, is shown as stored; the label says which).
+    void inspect(std::size_t row, bool dump, bool decompress);
+    // Nothing of the entry shown stays: label, dump, picture and the kept copy for redrawing
+    // all go, and the test picture returns.
+    void clear();
+    // The label again, in the application's language now.
+    void retranslate();
+
+    [[nodiscard]] std::optional<std::size_t> shownRow() const { return m_shownRow; }
+    // The bytes on screen are the decompressed stream.
+    [[nodiscard]] bool shownDecompressed() const { return m_shownDecompressed; }
+    // A pixel picked in the picture window: its line in the dump, when the dump shows it.
+    void showPixelInDump(std::uint64_t offset);
+
+private:
+    [[nodiscard]] QString label() const;
+    void showLabel();
+
+    const PackageSession& m_session;
+    QLabel* m_label;
+    HexMemo* m_dump;
+    QPushButton* m_decompressButton;
+    PicturePanel* m_picture;
+
+    std::optional<std::size_t> m_shownRow;  // plan row whose bytes are on screen
+    std::shared_ptr<const std::vector<std::uint8_t>> m_dumped;  // the bytes in the dump view
+    bool m_shownDecompressed = false;
+    // What the label says about the shown entry, kept so it can be told again in another
+    // language.
+    struct ShownFacts {
+        bool dumped = false;  // the dump was made (Auto Hex Dump on)
+        bool gzip = false;
+        bool decompressed = false;
+        bool cut = false;
+        bool failed = false;
+        std::size_t bytes = 0;              // the bytes on screen
+        std::optional<std::uint64_t> held;  // the file ends inside the entry: what it holds
+    };
+    ShownFacts m_facts;
+};

@@ -1,0 +1,193 @@
+#include "packagesession.h"
+
+#include "builder/packageplan.h"
+#include "entry/showentry.h"
+#include "text/filename.h"
+#include "text/gbk.h"
+#include "viewer/picture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+
+using namespace pakscope;
+
+namespace {
+
+std::filesystem::path localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString shownName(std::string_view gbk) {
+    return QString::fromStdString(text::GbkToUtf8(gbk));
+}
+PackageSession::Outcome problem(const QString& text) {
+    return {QString(), text, false, std::nullopt};
+}
+PackageSession::Outcome changed(std::optional<std::size_t> row, const QString& note) {
+    return {note, QString(), true, row};
+}
+
+}  // namespace
+
+std::optional<QString> PackageSession::load(const QString& path) {
+    // The file stays open while the package is: later reads go through this descriptor.
+    auto opened = std::make_shared<const files::RegularFile>(localPath(path));
+    LoadedPackage loaded;
+    if (opened->ok()) {
+        OpenedFileSource source(*opened);
+        loaded = ReadPackage(source);
+    }
+    if (loaded.status != LoadStatus::Ok) {
+        const QString file = QFileInfo(path).fileName();
+        return loaded.status == LoadStatus::NotAPackage ? tr("不是 MRP 檔案: ") + file
+                                                        : tr("無法開啟檔案: ") + file;
+    }
+    m_path = path;
+    m_package = std::move(loaded);
+    m_file = opened;
+    m_plan = roundtrip::EditPlan::Of(std::move(opened), localPath(path), m_package);
+    return std::nullopt;
+}
+
+QString PackageSession::rowName(std::size_t row) const {
+    return row < m_plan.rows().size() ? shownName(m_plan.rows()[row].item.Name) : QString();
+}
+
+bool PackageSession::rowIsPicture(std::size_t row) const {
+    return row < m_plan.rows().size() && entry::IsPicture(m_plan.rows()[row].item.Name);
+}
+
+PackageSession::Outcome PackageSession::replace(std::size_t row, const QString& file) {
+    const auto source = FileSource::open(localPath(file));
+    if (!source) return problem(tr("無法開啟檔案: ") + file);
+    const QString name = rowName(row);
+    (void)m_plan.replace(row, builder::ItemSource::file(localPath(file)), source->size());
+    return changed(row, tr("已替換: ") + name);
+}
+
+PackageSession::Outcome PackageSession::saveEntry(std::size_t row, const QString& path,
+                                                  bool decompress) const {
+    roundtrip::ContentView content = roundtrip::OpenContent(m_plan.rows()[row].item.source);
+    QSaveFile out(path);
+    if (!content.source || !out.open(QIODevice::WriteOnly))
+        return problem(tr("寫出檔案時, 發生錯誤: ") + path);
+    const entry::Streamed s =
+        entry::StreamEntry(*content.source, content.offset, content.length, decompress,
+                           [&](std::span<const std::uint8_t> piece) {
+                               return out.write(reinterpret_cast<const char*>(piece.data()),
+                                                qint64(piece.size())) == qint64(piece.size());
+                           });
+    const bool whole = s.readable && (!s.decompressed || s.result.ok()) &&
+                       (s.decompressed || s.bytes == content.length);
+    if (!whole || !out.commit()) {
+        out.cancelWriting();
+        return problem(tr("寫出檔案時, 發生錯誤: ") + path);
+    }
+    return {tr("已另存: %1 (%2 位元組)").arg(QFileInfo(path).fileName()).arg(qulonglong(s.bytes)),
+            QString(), false, std::nullopt};
+}
+
+PackageSession::Outcome PackageSession::rename(std::size_t row, const QString& typed) {
+    const std::optional<std::string> gbk = text::Utf8ToGbk(typed.toStdString());
+    if (typed.isEmpty()) return problem(tr("檔名不可空白"));
+    if (!gbk) return problem(tr("檔名含有 GBK 無法表示的字元: ") + typed);
+    if (gbk->size() > kMaxNameBytes)
+        return problem(tr("檔名太長: 最多 %1 位元組").arg(kMaxNameBytes));
+    const QString old = rowName(row);
+    (void)m_plan.rename(row, *gbk);
+    return changed(row, tr("已改名: ") + old + QStringLiteral(" -> ") + typed);
+}
+
+PackageSession::Outcome PackageSession::remove(const std::vector<std::size_t>& rows) {
+    const std::size_t removed = m_plan.remove(rows);
+    return changed(std::nullopt, tr("已刪除 %1 個檔案").arg(qulonglong(removed)));
+}
+
+PackageSession::Outcome PackageSession::add(const QStringList& files) {
+    std::size_t added = 0;
+    QStringList refused;
+    for (const QString& path : files) {
+        const auto file = FileSource::open(localPath(path));
+        const std::optional<std::string> gbk =
+            text::Utf8ToGbk(QFileInfo(path).fileName().toStdString());
+        if (!file || !gbk || gbk->empty() || gbk->size() > kMaxNameBytes) {
+            refused << QFileInfo(path).fileName();
+            continue;
+        }
+        m_plan.add(localPath(path), *gbk, file->size());
+        ++added;
+    }
+    Outcome outcome{tr("已加入 %1 個檔案").arg(qulonglong(added)), QString(), added > 0,
+                    std::nullopt};
+    if (added > 0) outcome.showRow = m_plan.rows().size() - 1;
+    if (!refused.isEmpty()) outcome.problem = tr("無法加入: ") + refused.join(QStringLiteral(", "));
+    return outcome;
+}
+
+PackageSession::Outcome PackageSession::replacePicture(std::size_t row, const QString& png,
+                                                       std::int32_t width) {
+    const QString name = rowName(row);
+    const QImage image(png);
+    if (image.isNull()) return problem(tr("無法讀取圖片: ") + QFileInfo(png).fileName());
+
+    // The pixels the entry holds now (decompressed), overwritten by the picture's.
+    std::vector<std::uint8_t> pixels;
+    bool fits = true;
+    roundtrip::ContentView content = roundtrip::OpenContent(m_plan.rows()[row].item.source);
+    entry::Streamed s;
+    s.readable = false;
+    if (content.source)
+        s = entry::StreamEntry(*content.source, content.offset, content.length, true,
+                               [&](std::span<const std::uint8_t> piece) {
+                                   fits = pixels.size() + piece.size() <= entry::kInspectCap;
+                                   if (fits)
+                                       pixels.insert(pixels.end(), piece.begin(), piece.end());
+                                   return fits;
+                               });
+    if (!s.readable || !fits || (s.decompressed && !s.result.ok()))
+        return problem(tr("無法讀取圖片資料: ") + name);
+    const std::int64_t rows = viewer::PictureRows(pixels.size(), width);
+    if (!viewer::ImageToPixels(image, width, pixels))
+        return problem(tr("圖片大小不符: 需要 %1 x %2, PNG 為 %3 x %4")
+                           .arg(width)
+                           .arg(rows)
+                           .arg(image.width())
+                           .arg(image.height()));
+    const std::uint64_t size = pixels.size();
+    (void)m_plan.replace(row, builder::ItemSource::memory(std::move(pixels)), size);
+    return changed(row, tr("已替換圖片: ") + name);
+}
+
+PackageSession::Outcome PackageSession::savePlan(const QString& path) const {
+    // The writer replaces the file atomically after reading every kept entry from the open
+    // package's descriptor, so the open package itself may be the target, and another file
+    // put in its place meanwhile changes nothing of what is written. A package written over
+    // in place is another matter: its bytes no longer match the grid, and a save would mix
+    // the two.
+    if (m_plan.packageChanged())
+        return problem(tr("開啟後, %1 在磁碟上已被改寫, 不能儲存: 請重新開啟它")
+                           .arg(QFileInfo(m_path).fileName()));
+    builder::NoDiagnostics quiet;
+    const builder::WriteResult written = builder::WritePlan(m_plan.plan(), localPath(path), quiet);
+    if (!written.ok())
+        return problem(tr("寫出檔案時, 發生錯誤: ") + QString::fromStdString(written.message));
+    return {tr("已儲存: %1 (%2 個檔案, %3 位元組)")
+                .arg(QFileInfo(path).fileName())
+                .arg(qulonglong(written.entries))
+                .arg(qulonglong(written.bytes)),
+            QString(), false, std::nullopt};
+}
+
+std::optional<std::size_t> PackageSession::rowOfCatalogueEntry(std::size_t entry) const {
+    if (entry >= m_package.catalogue.count()) return std::nullopt;
+    const EntryRecord& e = m_package.catalogue.entries[entry];
+    if (!m_plan.modified() && entry < m_plan.rows().size()) return entry;
+    for (std::size_t r = 0; r < m_plan.rows().size(); ++r) {
+        const roundtrip::EditRow& candidate = m_plan.rows()[r];
+        if (candidate.kept() && candidate.item.source.offset == e.Offset &&
+            candidate.item.source.length == e.Length)
+            return r;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The package open in the main window: its file, held open while the package is, what was read
+// of it, its path, and the edit plan over it. The changes the Edit menu makes go through here;
+// each returns what the window should say, and shows no dialog itself.
+
+#include "package/loader.h"
+#include "roundtrip/editplan.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QImage;
+
+class PackageSession {
+    Q_DECLARE_TR_FUNCTIONS(TXMRP)
+public:
+    using File = std::shared_ptr<const pakscope::files::RegularFile>;
+
+    // What a change did: the note for the status bar when it went well, the problem to tell
+    // when it did not (a change may do both: some files added, some refused), and the plan row
+    // to show when the plan changed.
+    struct Outcome {
+        QString note;
+        QString problem;
+        bool planChanged = false;
+        std::optional<std::size_t> showRow;
+    };
+
+    // Opens the package at `path` in place of the one open; a file that cannot be opened or
+    // is no package changes nothing, and the note says why.
+    [[nodiscard]] std::optional<QString> load(const QString& path);
+
+    [[nodiscard]] bool isOpen() const { return !m_path.isEmpty(); }
+    [[nodiscard]] const QString& path() const { return m_path; }
+    [[nodiscard]] const pakscope::LoadedPackage& package() const { return m_package; }
+    // Every read of the package goes through this file, opened at load, so its bytes stay those
+    // the grid describes when another file takes its name.
+    [[nodiscard]] const File& file() const { return m_file; }
+    [[nodiscard]] const pakscope::roundtrip::EditPlan& plan() const { return m_plan; }
+    [[nodiscard]] QString rowName(std::size_t row) const;
+    [[nodiscard]] bool rowIsPicture(std::size_t row) const;
+
+    [[nodiscard]] Outcome replace(std::size_t row, const QString& file);
+    // The entry's bytes to `path`, decompressed when `decompress` (as the window shows them).
+    [[nodiscard]] Outcome saveEntry(std::size_t row, const QString& path, bool decompress) const;
+    [[nodiscard]] Outcome rename(std::size_t row, const QString& typed);
+    [[nodiscard]] Outcome remove(const std::vector<std::size_t>& rows);
+    [[nodiscard]] Outcome add(const QStringList& files);
+    // The picture entry's pixels overwritten by the PNG's, drawn at `width` pixels a row.
+    [[nodiscard]] Outcome replacePicture(std::size_t row, const QString& png, std::int32_t width);
+    // Writes the plan to `path`; when it went well the caller opens `path` again.
+    [[nodiscard]] Outcome savePlan(const QString& path) const;
+    // The plan row that still holds the catalogue entry's stored bytes: the same row while
+    // nothing is changed; after changes, the kept row over the same bytes.
+    [[nodiscard]] std::optional<std::size_t> rowOfCatalogueEntry(std::size_t entry) const;
+
+private:
+    pakscope::LoadedPackage m_package;
+    File m_file;
+    QString m_path;                        // the design's CurrentPackagePath
+    pakscope::roundtrip::EditPlan m_plan;  // what Save writes; the grid's rows
+};

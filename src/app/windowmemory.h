@@ -1,0 +1,59 @@
+#pragma once
+// What the main window remembers between runs, in its settings file: the recent packages and
+// the File menu's list of them, the window's size, place and splitters, the language, and the
+// last folder of each kind of file picked. Without a settings file (tests) nothing outlives the
+// window: the folders are kept for its life only.
+
+#include <QObject>
+#include <QSettings>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class QMainWindow;
+class QMenu;
+class QSplitter;
+
+class WindowMemory : public QObject {
+    Q_OBJECT
+public:
+    // The kinds of file the dialogs pick, each with a folder of its own.
+    enum class FileKind { Packages, LooseFiles, Pictures };
+    // The recent packages kept, newest first.
+    static constexpr int kRecentCount = 10;
+
+    // `recentMenu` is filled with the recent packages; the splitters and the window are the
+    // ones whose state is kept.
+    WindowMemory(QMainWindow* window, QSplitter* upper, QSplitter* lower, QMenu* recentMenu);
+
+    // Restores what the file holds, and keeps what follows in it.
+    void setSettingsFile(const QString& path);
+    [[nodiscard]] QSettings* settings() const { return m_settings.get(); }
+
+    [[nodiscard]] QStringList recentPackages() const;
+    void rememberPackage(const QString& path);
+    // The recent menu again (its captions follow the language).
+    void fillRecentMenu();
+    void saveWindowState();
+    void rememberLanguage(const QString& code);
+
+    // The folder a dialog for the kind starts in: the last folder a file of the kind was picked
+    // in, else the open package's folder, else the home folder.
+    [[nodiscard]] QString dialogFolder(FileKind kind, const QString& packagePath) const;
+    void rememberFolder(FileKind kind, const QString& pickedFile);
+
+signals:
+    // A recent package was chosen in the menu.
+    void openRequested(const QString& path);
+
+private:
+    void forgetRecent(const QString& path);
+
+    QMainWindow* m_window;
+    QSplitter* m_upper;
+    QSplitter* m_lower;
+    QMenu* m_recentMenu;
+    std::unique_ptr<QSettings> m_settings;
+    std::array<QString, 3> m_lastFolders;  // when there is no settings file
+};

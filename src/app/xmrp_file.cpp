@@ -1,0 +1,185 @@
+// The File menu's handlers: opening a package (from the menu, the recent list, a drop),
+// saving it, the question about unsaved changes, Verify and Compare with...
+
+#include "xmrp.h"
+
+#include "entrygrid.h"
+#include "entryinspector.h"
+#include "filepicker.h"
+#include "healthruns.h"
+
+#include "dialogs/useranswers.h"
+#include "package/describe.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+
+using namespace pakscope;
+using Kind = WindowMemory::FileKind;
+
+namespace {
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+// The first local file a drag carries.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
+}  // namespace
+
+void TXMRP::MI_OpenFileClick() {
+    clearNote();
+    if (!settleUnsavedChanges()) return;
+    const QString path = m_files->openName(
+        Kind::Packages, QString(), tr("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
+    if (!path.isEmpty()) LoadPackage(path);
+}
+
+void TXMRP::openPackageFrom(const QString& path) {
+    clearNote();
+    if (settleUnsavedChanges()) LoadPackage(path);
+}
+
+void TXMRP::LoadPackage(const QString& path) {
+    clearNote();
+    // A file that cannot be opened or is no package changes nothing but the note that says so.
+    if (const std::optional<QString> refused = m_session.load(path)) return setNote(*refused);
+    m_memory->rememberPackage(path);
+    const LoadedPackage& loaded = m_session.package();
+    StatusPanels[kFileSizePanel]->setText(qs(FileSizeText(loaded.header)));
+    StatusPanels[kHeaderSizePanel]->setText(qs(HeaderSizeText(loaded.header)));
+    StatusPanels[kInfoPanel]->setText(qs(InfoOffsetText(loaded.header)));
+    updateTitle();
+    StrGrid1->setPlan(&m_session.plan(), EntryModel::Checks::Drop);
+    StatusPanels[kContentPanel]->setText(qs(ContentText(loaded.catalogue.count())));
+    showWalkEnd();
+    m_inspector->clear();
+    updateEditItems();
+    // How each entry is stored, and whether its stream is sound, fills in after the grid shows.
+    m_runs->checkStreams(m_session.file(), loaded.catalogue.entries,
+                         [this](std::vector<health::StreamCheck> checks) {
+                             StrGrid1->setChecks(m_session.package().catalogue.entries,
+                                                 std::move(checks));
+                             emit streamChecksShown();
+                         });
+    emit packageLoaded();
+}
+
+void TXMRP::showWalkEnd() {
+    // The index holds more than the tables take: say where the listing stopped.
+    const LoadedPackage& loaded = m_session.package();
+    const QString count = QString::number(loaded.catalogue.count());
+    QStringList notes;
+    if (loaded.walkEnd == WalkEnd::EntryLimit) notes << tr("索引截斷於 %1 個檔案").arg(count);
+    if (loaded.walkEnd == WalkEnd::PoolFull)
+        notes << tr("名稱區已滿, 索引截斷於 %1 個檔案").arg(count);
+    // A file cut short: the header's FileSize (shown beside) claims more than there is.
+    if (loaded.bytesOnDisk < loaded.header.FileSize)
+        notes << tr("檔案只有 %1 位元組").arg(qulonglong(loaded.bytesOnDisk));
+    StatusPanels[kWalkEndPanel]->setText(notes.join(QStringLiteral("; ")));
+}
+
+void TXMRP::updateTitle() {
+    if (!m_session.isOpen()) return;
+    // A leading "*" while the plan holds changes not yet saved.
+    setWindowTitle((m_session.plan().modified() ? QStringLiteral("*") : QString()) +
+                   ApplicationTitle() + tr(" --> 解析檔案: ") +
+                   QFileInfo(m_session.path()).fileName());
+}
+
+bool TXMRP::savePlan(const QString& path) {
+    const PackageSession::Outcome saved = m_session.savePlan(path);
+    if (!saved.problem.isEmpty()) {
+        tellProblem(saved.problem);
+        return false;
+    }
+    LoadPackage(path);
+    setNote(saved.note);
+    return true;
+}
+
+bool TXMRP::MI_SaveClick() {
+    clearNote();
+    return m_session.isOpen() && savePlan(m_session.path());
+}
+
+bool TXMRP::MI_SaveAsClick() {
+    clearNote();
+    if (!m_session.isOpen()) return false;
+    const QString path = m_files->saveName(Kind::Packages, QFileInfo(m_session.path()).fileName());
+    if (path.isEmpty()) setNote(tr("已取消"));
+    return !path.isEmpty() && savePlan(path);
+}
+
+bool TXMRP::settleUnsavedChanges() {
+    if (!m_session.plan().modified()) return true;
+    // "The package was changed. Save the changes?" Save / Don't save / Cancel
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), tr("檔案已修改, 是否儲存變更?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(tr("儲存"));
+    box.button(QMessageBox::Discard)->setText(tr("不儲存"));
+    box.button(QMessageBox::Cancel)->setText(tr("取消"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (answers().ask(box)) {
+    case QMessageBox::Save:
+        return MI_SaveClick();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        setNote(tr("已取消"));
+        return false;
+    }
+}
+
+void TXMRP::closeEvent(QCloseEvent* event) {
+    if (!settleUnsavedChanges()) return event->ignore();
+    m_memory->saveWindowState();
+    QMainWindow::closeEvent(event);
+}
+
+void TXMRP::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TXMRP::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    openPackageFrom(path);
+}
+
+void TXMRP::MI_VerifyClick() {
+    clearNote();
+    if (!m_session.isOpen()) return setNote(tr("沒有開啟的 MRP 檔案"));
+    m_runs->verify(m_session.file(), m_session.path(), m_session.plan().modified());
+}
+
+void TXMRP::MI_CompareWithClick() {
+    clearNote();
+    if (!m_session.isOpen()) return setNote(tr("沒有開啟的 MRP 檔案"));
+    const QString other = m_files->openName(Kind::Packages, tr("與哪個 MRP 檔案比較?"),
+                                            tr("MRP files (*.MRP *.mrp);;All files (*)"));
+    if (!other.isEmpty())
+        m_runs->compare(m_session.file(), m_session.path(), other, m_session.plan().modified());
+}
+
+void TXMRP::selectCatalogueEntry(std::size_t entry) {
+    if (entry >= m_session.package().catalogue.count()) return;
+    const std::optional<std::size_t> row = m_session.rowOfCatalogueEntry(entry);
+    if (!row) return setNote(tr("這個檔案已經修改或刪除"));
+    StrGrid1->showRow(*row, true);
+    show();
+    raise();
+    activateWindow();
+    inspectEntry(*row);
+}
+
+QString TXMRP::dialogFolder(FileKind kind) const {
+    return m_files->folder(kind);
+}

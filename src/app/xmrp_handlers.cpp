@@ -1,0 +1,156 @@
+// The handlers of the entries: showing one, and the Edit menu's changes. Each asks what it
+// needs, has the package session or the inspector do the work, and says what came of it.
+
+#include "xmrp.h"
+
+#include "entrygrid.h"
+#include "entryinspector.h"
+#include "filepicker.h"
+#include "viewer/ui/picturepanel.h"
+
+#include "dialogs/useranswers.h"
+#include "package/describe.h"
+#include "text/filename.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace pakscope;
+using Kind = WindowMemory::FileKind;
+
+namespace {
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+}  // namespace
+
+void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
+    if (entry >= m_session.plan().rows().size()) return;
+    clearNote();
+    m_inspector->inspect(entry, MI_HexDump->isChecked(),
+                         MI_AutodoGUnZip->isChecked() || forceDecompress);
+    updateEditItems();
+}
+
+void TXMRP::MI_HexDumpClick() {
+    clearNote();
+    MI_HexDump->setChecked(!MI_HexDump->isChecked());
+}
+
+void TXMRP::MI_AutodoGUnZipClick() {
+    clearNote();
+    MI_AutodoGUnZip->setChecked(!MI_AutodoGUnZip->isChecked());
+}
+
+void TXMRP::Button1Click() {
+    // Enabled only while a gzip entry is on screen undecompressed: show it decompressed.
+    if (const auto shown = m_inspector->shownRow(); Button1->isEnabled() && shown)
+        inspectEntry(*shown, true);
+}
+
+void TXMRP::updateEditItems() {
+    for (QAction* item : {MI_ReplaceWithFile, MI_SaveEntryAs, MI_Rename, MI_Delete, MI_AddFiles,
+                          MI_Save, MI_SaveAs})
+        item->setEnabled(m_session.isOpen());
+    const std::optional<std::size_t> row = StrGrid1->currentRow();
+    MI_ReplacePicture->setEnabled(row && m_session.rowIsPicture(*row));
+}
+
+void TXMRP::planChanged(std::optional<std::size_t> showRow) {
+    StrGrid1->setPlan(&m_session.plan());
+    updateTitle();
+    StatusPanels[kContentPanel]->setText(qs(ContentText(m_session.plan().rows().size())));
+    m_inspector->clear();
+    // The changed row becomes the current one (when the filter shows it) with its new bytes.
+    if (showRow && *showRow < m_session.plan().rows().size()) {
+        StrGrid1->showRow(*showRow, false);
+        inspectEntry(*showRow);
+    }
+    updateEditItems();
+}
+
+void TXMRP::report(const PackageSession::Outcome& outcome) {
+    if (outcome.planChanged) planChanged(outcome.showRow);
+    if (!outcome.note.isEmpty()) setNote(outcome.note);
+    if (!outcome.problem.isEmpty()) tellProblem(outcome.problem);
+}
+
+void TXMRP::tellProblem(const QString& text) {
+    setNote(text);
+    answers().tell(this, QMessageBox::Warning, ApplicationTitle(), text);
+}
+
+void TXMRP::MI_ReplaceWithFileClick() {
+    clearNote();
+    const std::optional<std::size_t> row = StrGrid1->currentRow();
+    if (!row) return setNote(tr("請先選擇檔案"));
+    const QStringList files = m_files->openNames(Kind::LooseFiles, tr("All files (*)"), false);
+    if (files.isEmpty()) return setNote(tr("已取消"));
+    report(m_session.replace(*row, files.first()));
+}
+
+void TXMRP::MI_SaveEntryAsClick() {
+    clearNote();
+    const std::optional<std::size_t> row = StrGrid1->currentRow();
+    if (!row) return setNote(tr("請先選擇檔案"));
+    // The bytes as shown: decompressed when the window shows them so.
+    const bool decompress = m_inspector->shownRow() == row ? m_inspector->shownDecompressed()
+                                                           : MI_AutodoGUnZip->isChecked();
+    const std::optional<std::string> plain =
+        text::GbkFileName(m_session.plan().rows()[*row].item.Name);
+    const QString path = m_files->saveName(Kind::LooseFiles, plain ? QString::fromStdString(*plain)
+                                                                   : QStringLiteral("entry"));
+    if (path.isEmpty()) return setNote(tr("已取消"));
+    report(m_session.saveEntry(*row, path, decompress));
+}
+
+void TXMRP::MI_RenameClick() {
+    clearNote();
+    const std::optional<std::size_t> row = StrGrid1->currentRow();
+    if (!row) return setNote(tr("請先選擇檔案"));
+    const std::optional<QString> typed =
+        answers().text(this, ApplicationTitle(), tr("新檔名:"), m_session.rowName(*row));
+    if (!typed) return setNote(tr("已取消"));
+    report(m_session.rename(*row, *typed));
+}
+
+void TXMRP::MI_DeleteClick() {
+    clearNote();
+    const std::vector<std::size_t> rows = StrGrid1->selectedRows();
+    if (rows.empty()) return setNote(tr("請先選擇檔案"));
+    report(m_session.remove(rows));
+}
+
+void TXMRP::MI_AddFilesClick() {
+    clearNote();
+    if (!m_session.isOpen()) return;
+    const QStringList files = m_files->openNames(Kind::LooseFiles, tr("All files (*)"), true);
+    if (files.isEmpty()) return setNote(tr("已取消"));
+    report(m_session.add(files));
+}
+
+void TXMRP::MI_ReplacePictureClick() {
+    clearNote();
+    const std::optional<std::size_t> row = StrGrid1->currentRow();
+    if (!row) return setNote(tr("請先選擇檔案"));
+    if (!m_session.rowIsPicture(*row)) return setNote(tr("不是圖片: ") + m_session.rowName(*row));
+    // The width is the one the panel shows this picture at.
+    if (m_inspector->shownRow() != row) inspectEntry(*row);
+    const std::int32_t width = Panel3->bitmapWidth();
+    const QStringList files =
+        m_files->openNames(Kind::Pictures, tr("PNG files (*.png);;All files (*)"), false);
+    if (files.isEmpty()) return setNote(tr("已取消"));
+    report(m_session.replacePicture(*row, files.first(), width));
+}
+
+void TXMRP::MI_SavePicturePngClick() {
+    clearNote();
+    if (Panel3->pictureBytes().size() < 2) return setNote(tr("沒有圖片"));
+    // The whole picture kept by the panel (the last picture entry drawn), at its width.
+    const QString path = m_files->saveName(Kind::Pictures, QStringLiteral("picture.png"));
+    if (path.isEmpty()) return setNote(tr("已取消"));
+    QString error;
+    if (!Panel3->savePicturePng(path, error))
+        return tellProblem(tr("寫出檔案時, 發生錯誤: ") + error);
+    setNote(tr("完成"));
+}
