@@ -1,6 +1,7 @@
 #include "appwindows.h"
 
 #include "i18n/language.h"
+#include "viewer/ui/picturepanel.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -27,13 +28,17 @@ QString AppWindows::UserSettingsFile() {
         .fileName();
 }
 
-AppWindows::AppWindows(const QString& settingsFile, const QString& language)
-    : m_languageSet(chooseLanguage(settingsFile, language)), Extr(&XMRP), HdrInfo(&XMRP),
+AppWindows::AppWindows(const QString& settingsFile, const QString& language, UserAnswers::Mode mode)
+    : m_languageSet(chooseLanguage(settingsFile, language)),
+      m_answers(std::make_shared<UserAnswers>(mode)), Extr(&XMRP), HdrInfo(&XMRP),
       NewMRP(&HdrInfo, &XMRP) {
     QGuiApplication::setDesktopFileName(QStringLiteral("pakscope"));
     if (QGuiApplication::windowIcon().isNull())
         QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pakscope")));
     if (!settingsFile.isEmpty()) XMRP.setSettingsFile(settingsFile);
+    XMRP.setAnswers(m_answers);
+    Extr.setAnswers(m_answers);
+    NewMRP.setAnswers(m_answers);
     QObject::connect(&XMRP, &TXMRP::extractFilesWanted, &Extr,
                      [this] { Extr.ShowExtractDialog(); });
     QObject::connect(&XMRP, &TXMRP::packageLoaded, &Extr, [this] {

@@ -2,18 +2,24 @@
 // The program's four windows, created in their order and wired together: the main window
 // first, then the extraction dialog, the header editor and the builder, all three hidden.
 // The File menu shows the extraction dialog and starts a composition in the builder; the
-// extraction dialog follows each package the main window loads.
+// extraction dialog follows each package the main window loads. Every dialog of the windows
+// takes its answer from the one UserAnswers the windows share.
 
 #include "builder/ui/hdrinfo.h"
 #include "builder/ui/newmrp.h"
+#include "dialogs/useranswers.h"
 #include "extract/ui/extr.h"
 #include "xmrp.h"
+
+#include <memory>
 
 class AppWindows {
 public:
     // Without a settings file nothing is remembered (tests). `language` ("zh", "en") wins over
     // the remembered one; empty takes the remembered one, else Chinese.
-    explicit AppWindows(const QString& settingsFile = {}, const QString& language = {});
+    // Unattended, nothing modal is shown: tests queue the answers in answers().
+    explicit AppWindows(const QString& settingsFile = {}, const QString& language = {},
+                        UserAnswers::Mode mode = UserAnswers::Interactive);
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
 
@@ -23,9 +29,13 @@ public:
     // Shows the main window; closing it ends the program.
     void show();
 
+    // Where every dialog of the four windows takes its answer.
+    [[nodiscard]] UserAnswers& answers() { return *m_answers; }
+
 private:
     // The language is set first, so the windows are built in it.
     bool m_languageSet = false;
+    std::shared_ptr<UserAnswers> m_answers;
 
 public:
     // Destroyed in reverse order: the secondary windows before the main window that owns them.

@@ -5,8 +5,11 @@
 #include "app/commandline.h"
 #include "dialogs/useranswers.h"
 #include "fixtures.h"
+#include "viewer/ui/picturepanel.h"
+#include "viewer/ui/picturewindow.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -68,6 +71,33 @@ private slots:
         QCOMPARE(app.NewMRP.windowTitle(), QStringLiteral("打包新mrp文件"));
         QCOMPARE(app.NewMRP.ChkLstBox1->count(), 0);
         QVERIFY(!app.Extr.isVisible());
+    }
+
+    void theWindowsShareOneUserAnswers() {
+        // Unattended, the builder, the extraction dialog and the picture window take their
+        // answers from the program's one UserAnswers and tell it their messages.
+        AppWindows app({}, {}, UserAnswers::Unattended);
+        UserAnswers& answers = app.answers();
+        app.show();
+
+        app.XMRP.MI_SavetonewMRPfile->trigger();
+        fixtures::writeFile(m_dir.filePath("loose.txt").toStdString(), {'l'});
+        answers.addFileName(m_dir.filePath("loose.txt"));
+        app.NewMRP.Select_one_file();
+        QCOMPARE(app.NewMRP.ChkLstBox1->count(), 1);
+        app.NewMRP.StartComposition();  // unanswered, the clearing question is a No
+        QCOMPARE(app.NewMRP.ChkLstBox1->count(), 1);
+
+        app.XMRP.MI_Extractfiles->trigger();
+        app.Extr.go_Extracts();  // nothing ticked
+        QCOMPARE(answers.toldTexts(), QStringList{QStringLiteral("沒有勾選任何檔案")});
+
+        app.XMRP.Panel3->showPicture(std::vector<std::uint8_t>(32 * 32 * 2, 0x5A));
+        app.XMRP.Panel3->ShowWholePicture();
+        const QString png = m_dir.filePath("whole.png");
+        answers.addFileName(png);
+        app.XMRP.Panel3->pictureWindow()->MI_SavePng->trigger();
+        QVERIFY(QFileInfo::exists(png));
     }
 
     void commandLineAnswers() {

@@ -3,6 +3,7 @@
 #include "builder/diagnostics.h"
 #include "builder/ui/hdrinfo.h"
 #include "builder/ui/newmrp.h"
+#include "dialogs/useranswers.h"
 #include "fixtures.h"
 #include "package/loader.h"
 
@@ -43,19 +44,27 @@ QStringList rows(const QListWidget* list) {
 }
 }  // namespace
 
-// A builder window with its header editor, writing to a test folder, with messages and
-// diagnostic lines captured.
+// A builder window with its header editor, writing to a test folder, answered beforehand,
+// with what it told and its diagnostic lines captured.
 struct Builder {
+    std::shared_ptr<UserAnswers> answers = std::make_shared<UserAnswers>(UserAnswers::Unattended);
     THdrInfo header;
     TNewMRP b{&header};
     Quiet debug;
-    QString message;
-    QString done;
     explicit Builder(const QString& target) {
         b.setDiagnostics(&debug);
-        b.setMessageHook([this](const QString& m) { message = m; });
-        b.setDoneHook([this](const QString& m) { done = m; });
+        b.setAnswers(answers);
         b.setTargetPath(target.toStdString());
+    }
+    // The last error box and the last completion box told, empty when none was.
+    [[nodiscard]] QString message() const { return lastTold(QMessageBox::Critical); }
+    [[nodiscard]] QString done() const { return lastTold(QMessageBox::Information); }
+    [[nodiscard]] QString lastTold(QMessageBox::Icon icon) const {
+        const auto& told = answers->told();
+        const auto last =
+            std::find_if(told.rbegin(), told.rend(),
+                         [icon](const UserAnswers::Told& t) { return t.icon == icon; });
+        return last == told.rend() ? QString() : last->text;
     }
 };
 
@@ -103,7 +112,7 @@ private slots:
         Builder w(path("Target.MRP"));
         TNewMRP& b = w.b;
         b.StartComposition();
-        b.setNextOpenFileName(
+        w.answers->addFileName(
             writeFile("keys.mrp", fixtures::makePackage({{"k1", {1}}, {"k2", {2}}})));
         b.OpenOneMRP();
         QVERIFY(b.BitBtn1->isDefault());
@@ -132,7 +141,6 @@ private slots:
         Builder w(path("Target.MRP"));
         TNewMRP& b = w.b;
         THdrInfo& header = w.header;
-        const QString& message = w.message;
         const QString one = writeFile(
             "one.mrp", fixtures::makePackage({{"a1", {1, 1}}, {"a2", {2, 2}, 5}, {"a3", {3}}}));
         const QString two = writeFile("two.mrp", fixtures::makePackage({{"b1", Bytes(40, 9)}}));
@@ -140,7 +148,7 @@ private slots:
 
         b.StartComposition();
         QVERIFY(b.isVisible() && header.isVisible());
-        b.setNextOpenFileName(one);
+        w.answers->addFileName(one);
         QTest::mouseClick(b.Button7, Qt::LeftButton);
         QCOMPARE(b.windowTitle(),
                  QStringLiteral("打包成新的 MRP 檔案 --> 正在看的來源檔案: one.mrp"));
@@ -148,11 +156,11 @@ private slots:
         QVERIFY(b.ChkLstBox2->item(1)->text().startsWith(QStringLiteral("a2 , len=2, ofs ")));
         tick(b.ChkLstBox2, {0, 1});
         QTest::mouseClick(b.BitBtn1, Qt::LeftButton);
-        b.setNextOpenFileName(two);
+        w.answers->addFileName(two);
         b.OpenOneMRP();
         QTest::mouseClick(b.Button1, Qt::LeftButton);  // select all of the source list
         b.Add_to_new_mrp();
-        b.setNextOpenFileName(loose);
+        w.answers->addFileName(loose);
         QTest::mouseClick(b.BitBtn2, Qt::LeftButton);
         QCOMPARE(b.ChkLstBox1->count(), 4);
         QVERIFY(rows(b.ChkLstBox1)[2].startsWith(QStringLiteral("b1  -- two.mrp , len=40")));
@@ -160,7 +168,7 @@ private slots:
                  QStringLiteral("notes.txt  -- 路徑  ") + m_dir.path() + "/");
 
         // A file that is no package changes nothing.
-        b.setNextOpenFileName(loose);
+        w.answers->addFileName(loose);
         b.OpenOneMRP();
         QCOMPARE(b.composition().CurrentSourceSlot, 2u);
 
@@ -171,8 +179,8 @@ private slots:
         QVERIFY(rows(b.ChkLstBox1)[0].startsWith(QStringLiteral("a2  -- one.mrp")));
 
         QTest::mouseClick(b.Button5, Qt::LeftButton);
-        QVERIFY2(message.isEmpty(), qPrintable(message));
-        QCOMPARE(w.done, QStringLiteral("已寫出 %1\n共 3 個項目").arg(path("Target.MRP")));
+        QVERIFY2(w.message().isEmpty(), qPrintable(w.message()));
+        QCOMPARE(w.done(), QStringLiteral("已寫出 %1\n共 3 個項目").arg(path("Target.MRP")));
         const pakscope::LoadedPackage out =
             pakscope::LoadPackageFile(path("Target.MRP").toStdString());
         QCOMPARE(out.catalogue.count(), std::size_t(3));
@@ -185,18 +193,18 @@ private slots:
         const Bytes before = fixtures::readFile(path("Target.MRP").toStdString());
         header.Edits[8]->setText(QStringLiteral("abc"));
         b.go_packing_all();
-        QCOMPARE(message, QStringLiteral("'abc' is not a valid integer value"));
+        QCOMPARE(w.message(), QStringLiteral("'abc' is not a valid integer value"));
         QCOMPARE(fixtures::readFile(path("Target.MRP").toStdString()), before);
 
         // Clearing: No keeps the list, Yes empties it.
-        b.setNextAnswer(QMessageBox::No);
+        w.answers->addButton(QMessageBox::No);
         QTest::mouseClick(b.Button8, Qt::LeftButton);
         QCOMPARE(b.ChkLstBox1->count(), 3);
-        b.setNextAnswer(QMessageBox::No);
+        w.answers->addButton(QMessageBox::No);
         b.StartComposition();
         QCOMPARE(b.ChkLstBox1->count(), 3);
         QCOMPARE(b.composition().CurrentSourceSlot, 2u);
-        b.setNextAnswer(QMessageBox::Yes);
+        w.answers->addButton(QMessageBox::Yes);
         b.StartComposition();
         QCOMPARE(b.ChkLstBox1->count(), 0);
         QCOMPARE(b.ChkLstBox2->count(), 0);
@@ -209,16 +217,16 @@ private slots:
     void failedItemIsNamed() {
         Builder w(path("T2.MRP"));
         TNewMRP& b = w.b;
-        const QString& message = w.message;
         const Quiet& debug = w.debug;
         const QString gone = writeFile("gone.bin", {1, 2, 3});
-        b.setNextOpenFileName(gone);
+        w.answers->addFileName(gone);
         b.Select_one_file();
         fs::remove(gone.toStdString());
         b.go_packing_all();
-        QCOMPARE(message, QStringLiteral("打包在第 1 項 (%1) 停止: 無法讀取檔案: %1\n%2 沒有改變")
-                              .arg(gone, path("T2.MRP")));
-        QVERIFY(w.done.isEmpty());
+        QCOMPARE(w.message(),
+                 QStringLiteral("打包在第 1 項 (%1) 停止: 無法讀取檔案: %1\n%2 沒有改變")
+                     .arg(gone, path("T2.MRP")));
+        QVERIFY(w.done().isEmpty());
         QCOMPARE(debug.lines.back(), std::string("Error !"));
         QVERIFY(!fs::exists(path("T2.MRP").toStdString()));
     }
@@ -240,9 +248,9 @@ private slots:
 
         Builder w(target);
         TNewMRP& b = w.b;
-        b.setNextOpenFileName(loose);
+        w.answers->addFileName(loose);
         b.Select_one_file();
-        b.setNextOpenFileName(src);
+        w.answers->addFileName(src);
         b.OpenOneMRP();
         for (int i = 0; i < 12; ++i) {
             tick(b.ChkLstBox2, {0});
@@ -255,8 +263,8 @@ private slots:
         });
         QTest::mouseClick(b.Button5, Qt::LeftButton);
         QVERIFY(frames >= 1);
-        QVERIFY2(w.message.isEmpty(), qPrintable(w.message));
-        QVERIFY(w.done.isEmpty());
+        QVERIFY2(w.message().isEmpty(), qPrintable(w.message()));
+        QVERIFY(w.done().isEmpty());
         QCOMPARE(b.Label3->text(), QStringLiteral("已取消打包, %1 沒有改變").arg(target));
         QCOMPARE(fixtures::readFile(target.toStdString()), (Bytes{'o', 'l', 'd'}));
         QCOMPARE(
@@ -279,7 +287,7 @@ private slots:
         const fixtures::Fifo pipe(path("pipe").toStdString());
         QVERIFY(pipe.ok());
         b.StartComposition();
-        b.setNextOpenFileName(pkg);
+        w.answers->addFileName(pkg);
         b.OpenOneMRP();
         const QString title = b.windowTitle();
         struct Case {
@@ -292,7 +300,7 @@ private slots:
             {path("none.mrp"), QStringLiteral("無法讀取檔案, 沒有開啟: none.mrp")},
         };
         for (const Case& k : cases) {
-            b.setNextOpenFileName(k.file);
+            w.answers->addFileName(k.file);
             QTest::mouseClick(b.Button7, Qt::LeftButton);
             QCOMPARE(b.Label3->text(), k.status);
             QVERIFY(b.Label3->isVisible());
@@ -302,7 +310,7 @@ private slots:
             QTest::mouseClick(b.Button1, Qt::LeftButton);
             QVERIFY(b.Label3->text().isEmpty());
         }
-        QVERIFY(w.message.isEmpty());
+        QVERIFY(w.message().isEmpty());
     }
 
     void headerEditorStandsBesideTheBuilder() {
@@ -389,14 +397,16 @@ private slots:
         if (out.isEmpty()) QSKIP("PAKSCOPE_SCREENSHOT_DIR not set");
         THdrInfo header;
         TNewMRP b(&header);
+        auto answers = std::make_shared<UserAnswers>(UserAnswers::Unattended);
+        b.setAnswers(answers);
         b.StartComposition();
-        b.setNextOpenFileName(writeFile(
+        answers->addFileName(writeFile(
             "shot.mrp",
             fixtures::makePackage({{"logo.bmp", {1, 2}}, {"\xD6\xD0\xCE\xC4.txt", {3}}})));
         b.OpenOneMRP();
         b.Sel_all_B();
         b.Add_to_new_mrp();
-        b.setNextOpenFileName(writeFile("plain.txt", {'p'}));
+        answers->addFileName(writeFile("plain.txt", {'p'}));
         b.OpenOneMRP();
         header.Edits[10]->setText(QStringLiteral("-2147483648"));
         header.Edits[9]->setText(QStringLiteral("2147483647"));

@@ -1,6 +1,7 @@
 // The extraction dialog beside the main window.
 
 #include "app/appwindows.h"
+#include "dialogs/useranswers.h"
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
 
@@ -29,17 +30,19 @@ class ExtrDialogTest : public QObject {
         return m_dir.filePath(name);
     }
     static Bytes gzipOf(const Bytes& plain) { return pakscope::GzipBytes(plain); }
+    // The last message told, empty when none was.
+    static UserAnswers::Told lastTold(const UserAnswers& answers) {
+        return answers.told().empty() ? UserAnswers::Told{} : answers.told().back();
+    }
 
 private slots:
     void extractsTickedEntries() {
-        AppWindows app;  // the dialog wired to the main window as the program does it
+        // The dialog wired to the main window as the program does it, answered by the program's
+        // one UserAnswers.
+        AppWindows app({}, {}, UserAnswers::Unattended);
         TXMRP& main = app.XMRP;
         TExtr& dialog = app.Extr;
-        QString caption, box;
-        dialog.setMessageHook([&](const QString& c, const QString& t) {
-            caption = c;
-            box = t;
-        });
+        const UserAnswers& answers = app.answers();
         main.LoadPackage(writePackage(
             "p.mrp", {{"pic.bmp", gzipOf(Bytes(64, 7))}, {"raw.txt", {'r'}}, {"../evil", {1}}}));
 
@@ -71,9 +74,10 @@ private slots:
         QTest::mouseClick(dialog.Button3, Qt::LeftButton);
         QTest::mouseClick(dialog.Button1, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(caption, QStringLiteral("完成"));
-        QCOMPARE(box, QStringLiteral("解出檔案\n寫出 2 個檔案到 ") + m_out.path() +
-                          QStringLiteral("/\n\n../evil: 略過: 不是單純的檔名"));
+        QCOMPARE(lastTold(answers).caption, QStringLiteral("完成"));
+        QCOMPARE(lastTold(answers).text, QStringLiteral("解出檔案\n寫出 2 個檔案到 ") +
+                                             m_out.path() +
+                                             QStringLiteral("/\n\n../evil: 略過: 不是單純的檔名"));
         QCOMPARE(fixtures::readFile(m_out.filePath("pic.bmp").toStdString()), Bytes(64, 7));
         QCOMPARE(fixtures::readFile(m_out.filePath("raw.txt").toStdString()), Bytes{'r'});
         QCOMPARE(
@@ -86,8 +90,8 @@ private slots:
         QCOMPARE(dialog.ChkLstBox->item(1)->checkState(), Qt::Unchecked);
         dialog.use_marked_dir();
         dialog.go_Extracts();
-        QCOMPARE(caption, QStringLiteral("解出檔案"));
-        QCOMPARE(box, QStringLiteral("沒有勾選任何檔案"));
+        QCOMPARE(lastTold(answers).caption, QStringLiteral("解出檔案"));
+        QCOMPARE(lastTold(answers).text, QStringLiteral("沒有勾選任何檔案"));
         QVERIFY(dialog.isVisible());
 
         // A package opened while the dialog is up replaces its rows.
@@ -103,9 +107,8 @@ private slots:
     void extractsThePackageAsOpenedWhenAnotherTakesItsName() {
         // Another package renamed over the open one's name: the dialog writes the entries it
         // lists, from the file the main window opened.
-        AppWindows app;
-        QString box;
-        app.Extr.setMessageHook([&](const QString&, const QString& t) { box = t; });
+        AppWindows app({}, {}, UserAnswers::Unattended);
+        const UserAnswers& answers = app.answers();
         const QString path = writePackage("taken.mrp", {{"one.txt", {'o', 'l', 'd'}}});
         app.XMRP.LoadPackage(path);
         std::filesystem::rename(
@@ -117,7 +120,7 @@ private slots:
         app.Extr.use_marked_dir();
         QTest::mouseClick(app.Extr.Button3, Qt::LeftButton);
         app.Extr.go_Extracts();
-        QVERIFY(box.contains(QStringLiteral("寫出 1 個檔案")));
+        QVERIFY(lastTold(answers).text.contains(QStringLiteral("寫出 1 個檔案")));
         QCOMPARE(fixtures::readFile(QDir(out.path()).filePath("one.txt").toStdString()),
                  (Bytes{'o', 'l', 'd'}));
     }
@@ -132,8 +135,8 @@ private slots:
             writePackage("bomb.mrp", {{"small", gzipOf(Bytes(10, 3))},
                                       {"bomb", fixtures::repeatedMember(member, 64)}}));
         dialog.setPackage(&main.package(), main.currentPackagePath());
-        QString box;
-        dialog.setMessageHook([&](const QString&, const QString& t) { box = t; });
+        auto answers = std::make_shared<UserAnswers>(UserAnswers::Unattended);
+        dialog.setAnswers(answers);
         QTemporaryDir out;
         dialog.ShowExtractDialog();
         dialog.setCurrentFolder(out.path());
@@ -162,8 +165,9 @@ private slots:
 
         QVERIFY2(progressAtCancel > 0, "the bar did not move while the entry inflated");
         QVERIFY2(progressAtCancel < 1000, "the bar was full before the entry ended");
-        QCOMPARE(box, QStringLiteral("解出檔案\n寫出 1 個檔案到 ") + out.path() +
-                          QStringLiteral("/\n\n處理 2 個檔案中的 1 個之後, 停止"));
+        QCOMPARE(lastTold(*answers).text,
+                 QStringLiteral("解出檔案\n寫出 1 個檔案到 ") + out.path() +
+                     QStringLiteral("/\n\n處理 2 個檔案中的 1 個之後, 停止"));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList({"small"}));
     }

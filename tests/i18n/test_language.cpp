@@ -3,6 +3,7 @@
 
 #include "builder/ui/hdrinfo.h"
 #include "builder/ui/newmrp.h"
+#include "dialogs/useranswers.h"
 #include "extract/ui/extr.h"
 #include "i18n/language.h"
 #include "viewer/ui/picturepanel.h"
@@ -122,7 +123,9 @@ private slots:
 
         THdrInfo header;
         TNewMRP builder(&header);
-        builder.setNextOpenFileName(notAPackage);
+        auto answers = std::make_shared<UserAnswers>(UserAnswers::Unattended);
+        builder.setAnswers(answers);
+        answers->addFileName(notAPackage);
         builder.OpenOneMRP();
         TExtr extract;
         extract.SetTargetFolder(dir.path());

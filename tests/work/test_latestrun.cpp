@@ -23,7 +23,8 @@ private slots:
         runs.start<int>(
             [&](const std::atomic<bool>& stop) {
                 firstStarted.set_value();
-                while (!stop) QThread::yieldCurrentThread();
+                while (!stop)
+                    QThread::yieldCurrentThread();
                 firstSawStop = true;
                 return 1;
             },
@@ -65,7 +66,8 @@ private slots:
             runs->start<int>(
                 [&](const std::atomic<bool>& stop) {
                     started.set_value();
-                    while (!stop) QThread::yieldCurrentThread();
+                    while (!stop)
+                        QThread::yieldCurrentThread();
                     ended = true;
                     return 0;
                 },

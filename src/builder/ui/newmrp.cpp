@@ -8,9 +8,9 @@
 #include "builder/diagnostics.h"
 #include "builder/writer.h"
 #include "debugchannel/idebug.h"
+#include "dialogs/useranswers.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -24,11 +24,10 @@ using namespace pakscope;
 using namespace pakscope::builder;
 
 TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_headerEditor(headerEditor), m_target(DefaultTargetPath()) {
+    : QWidget(parent, Qt::Window), m_headerEditor(headerEditor), m_target(DefaultTargetPath()),
+      m_answers(std::make_shared<UserAnswers>()) {
     setObjectName(QStringLiteral("NewMRP"));
     setGeometry(67, 109, 708, 479);
-    m_message = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
-    m_done = [this](const QString& text) { QMessageBox::information(this, tr("完成"), text); };
 
     auto label = [this](const char* name, QRect place) {
         auto* l = new QLabel(this);
@@ -127,8 +126,13 @@ void TNewMRP::showCaption() {
                        : tr("打包成新的 MRP 檔案 --> 正在看的來源檔案: ") + m_sourceName);
 }
 
+void TNewMRP::setAnswers(std::shared_ptr<UserAnswers> answers) {
+    m_answers = answers ? std::move(answers) : std::make_shared<UserAnswers>();
+}
+
+// An error box, captioned with the window's caption.
 void TNewMRP::tell(const QString& text) {
-    m_message(text);
+    answers().tell(this, QMessageBox::Critical, windowTitle(), text);
 }
 
 // The status line holds what the last action refused or stopped, until the next action. It
@@ -160,17 +164,10 @@ void TNewMRP::placeHeaderEditor() {
 }
 
 QString TNewMRP::chooseFile(const QString& filter) {
-    QString path = m_nextOpenFileName;
-    m_nextOpenFileName.clear();
-    if (path.isEmpty()) path = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    return path;
+    return answers().openFileName(this, QString(), QString(), filter);
 }
 
 bool TNewMRP::askClear() {
-    QMessageBox::StandardButton answer = m_nextAnswer;
-    m_nextAnswer = QMessageBox::NoButton;
-    if (answer == QMessageBox::NoButton)
-        answer = QMessageBox::question(this, QString(), tr("確定要清除底下全部的內容 ?"),
-                                       QMessageBox::Yes | QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    return answers().askYesNo(this, QString(), tr("確定要清除底下全部的內容 ?")) ==
+           QMessageBox::Yes;
 }

@@ -6,7 +6,6 @@
 
 #include "builder/composition.h"
 
-#include <QMessageBox>
 #include <QStringList>
 #include <QWidget>
 
@@ -19,6 +18,7 @@ class QListWidget;
 class QProgressDialog;
 class QPushButton;
 class THdrInfo;
+class UserAnswers;
 
 namespace pakscope {
 class iDebug;
@@ -56,12 +56,9 @@ public:
     [[nodiscard]] std::filesystem::path targetPath() const { return m_target; }
     void setTargetPath(const std::filesystem::path& path) { m_target = path; }
 
-    // Hooks for tests: answers of the open dialog, of the clearing question, and where the
-    // error boxes and the completion box go.
-    void setNextOpenFileName(const QString& path) { m_nextOpenFileName = path; }
-    void setNextAnswer(QMessageBox::StandardButton answer) { m_nextAnswer = answer; }
-    void setMessageHook(std::function<void(const QString&)> hook) { m_message = std::move(hook); }
-    void setDoneHook(std::function<void(const QString&)> hook) { m_done = std::move(hook); }
+    // Where the answers of the open dialog and the clearing question come from, and where the
+    // error boxes and the completion box are told (by default the person at the screen).
+    void setAnswers(std::shared_ptr<UserAnswers> answers);
     void setDiagnostics(pakscope::builder::Diagnostics* debug) { m_debugOverride = debug; }
     // Called with the packing's progress dialog once a frame while a run goes on.
     void setProgressHook(std::function<void(QProgressDialog&)> hook) {
@@ -105,6 +102,7 @@ private:
     bool askClear();
     QString chooseFile(const QString& filter);
     void tell(const QString& text);
+    [[nodiscard]] UserAnswers& answers() { return *m_answers; }
 
     THdrInfo* m_headerEditor;
     pakscope::builder::Composition m_composition;
@@ -115,9 +113,6 @@ private:
     std::unique_ptr<pakscope::builder::Diagnostics> m_debug;
     pakscope::builder::Diagnostics* m_debugOverride = nullptr;
 
-    QString m_nextOpenFileName;
-    QMessageBox::StandardButton m_nextAnswer = QMessageBox::NoButton;
-    std::function<void(const QString&)> m_message;
-    std::function<void(const QString&)> m_done;
+    std::shared_ptr<UserAnswers> m_answers;
     std::function<void(QProgressDialog&)> m_progressHook;
 };

@@ -7,6 +7,7 @@
 
 #include "builder/diagnostics.h"
 #include "builder/writer.h"
+#include "dialogs/useranswers.h"
 #include "text/gbk.h"
 
 #include <QApplication>
@@ -130,7 +131,9 @@ void TNewMRP::go_packing_all() {
     QApplication::restoreOverrideCursor();
     progress.reset();
     if (r.ok()) {
-        m_done(tr("已寫出 %1\n共 %2 個項目").arg(pathText(m_target.string())).arg(r.entries));
+        answers().tell(
+            this, QMessageBox::Information, tr("完成"),
+            tr("已寫出 %1\n共 %2 個項目").arg(pathText(m_target.string())).arg(r.entries));
         return;
     }
     if (r.status == WriteResult::Status::Cancelled) {

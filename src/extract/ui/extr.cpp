@@ -2,6 +2,8 @@
 
 #include "extr.h"
 
+#include "dialogs/useranswers.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
@@ -36,7 +37,8 @@ public:
 
 }  // namespace
 
-TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
+TExtr::TExtr(QWidget* parent)
+    : QWidget(parent, Qt::Window), m_answers(std::make_shared<UserAnswers>()) {
     setObjectName(QStringLiteral("Extr"));
     // The position is the frame's; the size is the client area's.
     move(40, 8);
@@ -49,10 +51,6 @@ TExtr::TExtr(QWidget* parent) : QWidget(parent, Qt::Window) {
                    QStringLiteral("serif")});
     f.setPixelSize(16);
     setFont(f);
-    m_message = [this](const QString& caption, const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, this);
-        box.exec();
-    };
 
     auto label = [this](const char* name, QRect place, const QColor& c) {
         auto* l = new QLabel(this);

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -17,6 +16,7 @@ class QListView;
 class QListWidget;
 class QPushButton;
 class QTreeView;
+class UserAnswers;
 
 class TExtr : public QWidget {
     Q_OBJECT
@@ -44,10 +44,8 @@ public:
     [[nodiscard]] QString currentFolder() const;
     void setCurrentFolder(const QString& folder);
 
-    // Hook for tests: where the message boxes go (caption, text).
-    void setMessageHook(std::function<void(const QString&, const QString&)> hook) {
-        m_message = std::move(hook);
-    }
+    // Where the message boxes are told (by default the person at the screen).
+    void setAnswers(std::shared_ptr<UserAnswers> answers);
 
 public slots:
     void ShowExtractDialog();
@@ -72,6 +70,8 @@ private:
     static constexpr int kEntryRole = Qt::UserRole + 1;
 
     void fillRows();
+    // A message box without an icon.
+    void tell(const QString& caption, const QString& text);
 
     const pakscope::LoadedPackage* m_package = nullptr;
     std::shared_ptr<const pakscope::files::RegularFile> m_opened;
@@ -79,5 +79,5 @@ private:
     QString TargetFolder;
     QFileSystemModel* m_dirs = nullptr;
     QFileSystemModel* m_files = nullptr;
-    std::function<void(const QString&, const QString&)> m_message;
+    std::shared_ptr<UserAnswers> m_answers;
 };

@@ -3,6 +3,7 @@
 
 #include "extr.h"
 
+#include "dialogs/useranswers.h"
 #include "extract/extract.h"
 
 #include <QApplication>
@@ -103,6 +104,14 @@ std::size_t filesWritten(const extract::ExtractResult& r) {
 
 }  // namespace
 
+void TExtr::setAnswers(std::shared_ptr<UserAnswers> answers) {
+    m_answers = answers ? std::move(answers) : std::make_shared<UserAnswers>();
+}
+
+void TExtr::tell(const QString& caption, const QString& text) {
+    m_answers->tell(this, QMessageBox::NoIcon, caption, text);
+}
+
 void TExtr::go_Extracts() {
     std::vector<std::size_t> entries;
     for (int i = 0; i < ChkLstBox->count(); ++i)
@@ -110,7 +119,7 @@ void TExtr::go_Extracts() {
             entries.push_back(std::size_t(item->data(kEntryRole).toULongLong()));
     if (entries.empty() || !m_package) {
         // Nothing to report as done: the dialog stays for the ticks.
-        m_message(tr("解出檔案"), tr("沒有勾選任何檔案"));
+        tell(tr("解出檔案"), tr("沒有勾選任何檔案"));
         return;
     }
 
@@ -157,6 +166,6 @@ void TExtr::go_Extracts() {
         problems << tr("處理 %2 個檔案中的 %1 個之後, 停止").arg(r.entries.size()).arg(r.requested);
     QString text = tr("解出檔案") + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     if (!problems.isEmpty()) text += QStringLiteral("\n\n") + problems.join(QLatin1Char('\n'));
-    m_message(tr("完成"), text);
+    tell(tr("完成"), text);
     hide();
 }

@@ -274,12 +274,8 @@ void PicturePanel::UserRePlot() {
     if (!width) {
         // Nothing changes: width, marks and picture stay as they were.
         const QString text = tr("'%1' is not a valid integer value").arg(typed);
-        if (m_errorBox)
-            m_errorBox(text);
-        else
-            answers().tell(window(), QMessageBox::Critical,
-                           m_errorCaption.isEmpty() ? window()->windowTitle() : m_errorCaption,
-                           text);
+        answers().tell(window(), QMessageBox::Critical,
+                       m_errorCaption.isEmpty() ? window()->windowTitle() : m_errorCaption, text);
         return;
     }
     BitmapWidth = *width;

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -91,9 +90,6 @@ public:
     void setAnswers(std::shared_ptr<UserAnswers> answers);
     // The caption of that error box; empty, the caption of the panel's window.
     void setErrorCaption(const QString& caption) { m_errorCaption = caption; }
-    // Where the error box goes instead, while the main window still sets it.
-    // TODO(lead): TXMRP calls setErrorCaption(ApplicationTitle()) instead; then this goes.
-    void setErrorBoxHook(std::function<void(const QString&)> hook) { m_errorBox = std::move(hook); }
 
 signals:
     // A width control or the magnifier button was used (the main window clears its note).
@@ -162,5 +158,4 @@ private:
 
     std::shared_ptr<UserAnswers> m_answers;
     QString m_errorCaption;
-    std::function<void(const QString&)> m_errorBox;
 };
