@@ -2,9 +2,10 @@
 // The builder window: the composed list on the left, one source package's entries on the
 // right, and the commands that fill, edit and pack the composition. The window is spread over
 // newmrp.cpp (layout, placement, dialogs), newmrp_compose.cpp (the composition handlers) and
-// newmrp_pack.cpp (packing: progress, the run's thread, completion and error boxes).
+// newmrp_pack.cpp (packing: progress, the run off the window's thread, completion and error boxes).
 
 #include "builder/composition.h"
+#include "work/latestrun.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -115,4 +116,5 @@ private:
 
     std::shared_ptr<UserAnswers> m_answers;
     std::function<void(QProgressDialog&)> m_progressHook;
+    LatestRun m_packing{this};  // the packing run; last, so it ends before what it reads
 };
