@@ -2,7 +2,7 @@
 // The builder window: the composed list on the left, one source package's entries on the
 // right, and the commands that fill, edit and pack the composition. The window is spread over
 // newmrp.cpp (layout, placement, dialogs), newmrp_compose.cpp (the composition handlers) and
-// newmrp_pack.cpp (packing: progress, the run off the window's thread, completion and error boxes).
+// newmrp_pack.cpp (packing: progress, the run's thread, completion and error boxes).
 
 #include "builder/composition.h"
 #include "work/latestrun.h"
