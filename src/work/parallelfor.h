@@ -11,8 +11,9 @@
 // A thread that cannot be started (std::system_error) is done without: the threads that did
 // start, and at least the calling one, take every index. Nothing here throws.
 //
-// The stop predicate is asked once an index is taken, before its body runs; once it says yes
-// the thread that asked takes no more, so the indexes not yet begun are left out. With state
+// The stop predicate is asked once an index is taken, before its body runs (never when none
+// is left); once it says yes the thread that asked takes no more, so with a predicate that
+// stays true the indexes not yet begun are left out. With state
 // per thread (a buffer, a decompressor), each thread makes one State and hands it to every
 // body call it makes:
 //
