@@ -13,9 +13,10 @@
 //
 // The stop predicate is asked once an index is taken, before its body runs (never when none
 // is left); once it says yes the thread that asked takes no more, so with a predicate that
-// stays true the indexes not yet begun are left out. With state
-// per thread (a buffer, a decompressor), each thread makes one State and hands it to every
-// body call it makes:
+// stays true the indexes not yet begun are left out.
+//
+// With state per thread (a buffer, a decompressor), each thread makes one State and hands it
+// to every body call it makes:
 //
 //   work::ParallelFor<Gunzipper>(ranges.size(), {threads, stopped},
 //                                [&](std::size_t r, Gunzipper& g) { check(r, g); });
