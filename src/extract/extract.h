@@ -14,6 +14,7 @@
 
 #include "files/regularfile.h"
 #include "package/catalogue.h"
+#include "work/parallelfor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +85,9 @@ struct ExtractOptions {
     std::function<bool()> cancelled;
     // Worker threads; 0: the machine's ideal count.
     std::size_t workers = 0;
+    // Starts the worker threads; none: plain threads. When not one can be started, the
+    // calling thread prepares each entry itself before moving it into place.
+    work::ThreadStarter startThread;
 };
 
 // Why nothing could be tried, or why the run stopped.

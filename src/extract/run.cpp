@@ -4,9 +4,10 @@
 
 #include "run.h"
 
+#include "work/parallelfor.h"
+
 #include <chrono>
 #include <memory>
-#include <thread>
 
 namespace pakscope::extract {
 namespace {
@@ -25,12 +26,13 @@ void Run::entries(ExtractResult& result) {
         if (index < m_catalogue.count()) m_storedTotal += available(m_catalogue.entries[index]);
 
     std::size_t count = m_options.workers;
-    if (count == 0) count = std::max(1u, std::thread::hardware_concurrency());
+    if (count == 0) count = work::ThreadCount(0);
     count = std::min(count, std::max<std::size_t>(m_jobs.size(), 1));
     {
-        std::vector<std::jthread> workers;
-        for (std::size_t k = 0; k < count; ++k)
-            workers.emplace_back([this] { work(); });
+        const work::WorkerThreads workers(
+            unsigned(count), [this] { work(); }, m_options.startThread);
+        // Without a single worker this thread prepares each entry itself, in its turn.
+        if (workers.started() == 0) m_alone.emplace();
         commitAll();
         stop();  // whatever is still under way is dropped; the workers end within a piece
     }
@@ -68,6 +70,7 @@ void Run::tick() {
 // Moves the finished entries into place in the order asked, waiting for each in turn.
 void Run::commitAll() {
     for (std::size_t k = 0; k < m_jobs.size(); ++k) {
+        if (m_alone) (void)takeOne(*m_alone);
         std::unique_lock lock(m_mutex);
         m_waitingFor = k;
         // A job not taken when the run stopped is never taken.
@@ -103,43 +106,43 @@ void Run::commitAll() {
 }
 
 void Run::work() {
-    // Each worker's own buffers, kept from entry to entry (left uninitialised: every byte
-    // is read into before it is used).
-    const std::unique_ptr<std::uint8_t[]> storage(new std::uint8_t[kChunk]);
-    const std::span<std::uint8_t> buffer(storage.get(), kChunk);
-    Gunzipper gunzip;
-    for (;;) {
-        std::size_t k = 0;
-        {
-            std::unique_lock lock(m_mutex);
-            m_workCv.wait(lock, [this] {
-                return stopped(m_next) || m_next >= m_jobs.size() || m_next < m_committed + kAhead;
-            });
-            if (stopped(m_next) || m_next >= m_jobs.size()) return;
-            k = m_next++;
-        }
-        Job& job = m_jobs[k];
-        job.position = k;
-        const Outcome outcome = prepare(job, m_indexes[k], buffer, gunzip);
-        bool wake = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            job.state = outcome == Outcome::Done ? Job::State::Done : Job::State::Dropped;
-            // The calling thread is woken only when it waits for this job.
-            wake = k == m_waitingFor || outcome == Outcome::WriteFailed;
-            // A failed write ends the run at that entry: the entries before it go on.
-            if (outcome == Outcome::WriteFailed && !stopped(k)) {
-                m_writeFailed = true;
-                m_failedJob = k;
-                m_writeFailedPath = job.report.file;
-                m_writeError = job.report.error;
-                job.report.file.clear();
-                m_stopAfter = k;
-            }
-        }
-        if (wake) m_doneCv.notify_all();
-        if (outcome == Outcome::WriteFailed) m_workCv.notify_all();
+    WorkerBuffers buffers;
+    while (takeOne(buffers)) {
     }
+}
+
+bool Run::takeOne(WorkerBuffers& buffers) {
+    std::size_t k = 0;
+    {
+        std::unique_lock lock(m_mutex);
+        m_workCv.wait(lock, [this] {
+            return stopped(m_next) || m_next >= m_jobs.size() || m_next < m_committed + kAhead;
+        });
+        if (stopped(m_next) || m_next >= m_jobs.size()) return false;
+        k = m_next++;
+    }
+    Job& job = m_jobs[k];
+    job.position = k;
+    const Outcome outcome = prepare(job, m_indexes[k], buffers.buffer, buffers.gunzip);
+    bool wake = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        job.state = outcome == Outcome::Done ? Job::State::Done : Job::State::Dropped;
+        // The calling thread is woken only when it waits for this job.
+        wake = k == m_waitingFor || outcome == Outcome::WriteFailed;
+        // A failed write ends the run at that entry: the entries before it go on.
+        if (outcome == Outcome::WriteFailed && !stopped(k)) {
+            m_writeFailed = true;
+            m_failedJob = k;
+            m_writeFailedPath = job.report.file;
+            m_writeError = job.report.error;
+            job.report.file.clear();
+            m_stopAfter = k;
+        }
+    }
+    if (wake) m_doneCv.notify_all();
+    if (outcome == Outcome::WriteFailed) m_workCv.notify_all();
+    return true;
 }
 
 }  // namespace pakscope::extract

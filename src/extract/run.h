@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,6 +40,14 @@ struct Job {
 };
 
 enum class Outcome { Done, Stopped, WriteFailed };
+
+// What a worker keeps from entry to entry: a piece buffer (left uninitialised: every byte is
+// read into before it is used) and a decompressor.
+struct WorkerBuffers {
+    std::unique_ptr<std::uint8_t[]> storage{new std::uint8_t[kChunk]};
+    std::span<std::uint8_t> buffer{storage.get(), kChunk};
+    Gunzipper gunzip;
+};
 
 class Run {
 public:
@@ -73,6 +83,9 @@ private:
 
     // ---- the workers (run.cpp) -------------------------------------------------------------
     void work();
+    // Takes the next entry once there is room ahead of the oldest not yet in place, and
+    // prepares it; false when none is left to take or the run stopped.
+    bool takeOne(WorkerBuffers& buffers);
 
     // ---- one entry's files (entryfiles.cpp) ------------------------------------------------
     // On a worker: the entry's bytes into its hidden file.
@@ -99,6 +112,7 @@ private:
     std::map<std::filesystem::path, std::size_t> m_written;  // file -> its report's position
     bool m_cancelled = false;
     std::uint64_t m_storedTotal = 0;
+    std::optional<WorkerBuffers> m_alone;  // this thread's, when no worker could be started
     std::atomic<std::uint64_t> m_storedDone{0};
 
     // Shared with the workers, under m_mutex (m_stop is also read without it between pieces).

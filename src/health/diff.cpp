@@ -4,6 +4,7 @@
 #include "files/regularfile.h"
 #include "gzipbridge/engine.h"
 #include "roundtrip/manifest.h"
+#include "work/parallelfor.h"
 
 #include <QCryptographicHash>
 
@@ -12,8 +13,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 namespace pakscope::health {
@@ -208,22 +207,7 @@ struct Buffers {
 // core), each with buffers of its own; stops handing out work once the run is halted.
 void onWorkers(std::size_t count, unsigned threads, Run& run,
                const std::function<void(std::size_t, Buffers&)>& work) {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, count)));
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        Buffers buf;
-        for (std::size_t k = next.fetch_add(1); k < count && !run.halted(); k = next.fetch_add(1))
-            work(k, buf);
-    };
-    std::vector<std::jthread> workers;
-    try {
-        for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back(worker);
-    } catch (const std::system_error&) {
-        // No more threads to be had: the ones running (and this one) do the rest.
-    }
-    worker();
+    work::ParallelFor<Buffers>(count, {threads, [&run] { return run.halted(); }}, work);
 }
 
 bool storedBytesEqual(const Span& a, const Span& b, Buffers& buf, Run& run) {

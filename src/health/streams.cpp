@@ -2,10 +2,11 @@
 #include "streams.h"
 
 #include "files/regularfile.h"
+#include "work/parallelfor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
-#include <thread>
 
 namespace pakscope::health {
 
@@ -157,32 +158,20 @@ StreamChecks CheckStreams(const files::RegularFile& file, std::span<const EntryR
         c.state = CheckState::Stopped;  // until a worker gets to it
 
     UnpackBudget budget(limits.maxUnpacked);
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, ranges.size())));
-    std::atomic<std::size_t> next{0};
     std::atomic<bool> stopped{false};
-    auto work = [&] {
-        Gunzipper gunzipper;
-        for (;;) {
-            if (limits.stopped()) {
-                stopped = true;
-                return;
-            }
-            const std::size_t r = next.fetch_add(1);
-            if (r >= ranges.size()) return;
+    const auto halted = [&] {
+        if (!limits.stopped()) return false;
+        stopped = true;
+        return true;
+    };
+    work::ParallelFor<Gunzipper>(
+        ranges.size(), {threads, halted}, [&](std::size_t r, Gunzipper& gunzipper) {
             const EntryRecord& e = entries[firstEntry[r]];
             ranges[r] = CheckStream(file, e.Offset, e.Length, gunzipper, limits, &budget);
             if (ranges[r].state == CheckState::Stopped) stopped = true;
-        }
-    };
-    if (threads <= 1) {
-        work();
-    } else {
-        std::vector<std::jthread> workers;
-        for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back(work);
-        work();
-    }
+        });
+    // A stop raised once every range was handed out still leaves the run incomplete.
+    (void)halted();
 
     StreamChecks out;
     out.checks.reserve(entries.size());

@@ -8,14 +8,13 @@
 #include "roundtrip/manifest.h"
 #include "streams.h"
 #include "text/filename.h"
+#include "work/parallelfor.h"
 
 #include <QJsonObject>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <map>
-#include <thread>
 
 namespace pakscope::health {
 
@@ -351,7 +350,7 @@ VerifyReport VerifyPackage(const std::filesystem::path& path, unsigned threads,
 
 std::vector<VerifyReport> VerifyPackages(const std::vector<std::filesystem::path>& paths,
                                          unsigned threads, const CheckLimits& limits) {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = work::ThreadCount(threads);
     std::vector<VerifyReport> reports(paths.size());
     for (std::size_t k = 0; k < paths.size(); ++k) {
         reports[k].package = paths[k].string();
@@ -361,19 +360,8 @@ std::vector<VerifyReport> VerifyPackages(const std::vector<std::filesystem::path
         reports[0] = VerifyPackage(paths[0], threads, limits);
         return reports;
     }
-    threads = unsigned(std::min<std::size_t>(threads, std::max<std::size_t>(1, paths.size())));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t k = next.fetch_add(1); k < paths.size() && !limits.stopped();
-             k = next.fetch_add(1))
-            reports[k] = VerifyPackage(paths[k], 1, limits);
-    };
-    {
-        std::vector<std::jthread> workers;
-        for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back(work);
-        work();
-    }
+    work::ParallelFor(paths.size(), {threads, [&limits] { return limits.stopped(); }},
+                      [&](std::size_t k) { reports[k] = VerifyPackage(paths[k], 1, limits); });
     return reports;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,11 +33,14 @@ std::shared_ptr<LatestRun::Run> LatestRun::begin() {
 
 void LatestRun::launch(const std::shared_ptr<Run>& run, std::function<void()> body) {
     const bool below = m_priority == Below;
-    m_pool.start([run, below, body = std::move(body)] {
+    m_pool.start([this, run, below, body = std::move(body)] {
         // Linux keeps niceness per thread and new threads inherit it: a pool thread once
         // lowered stays lowered, which suits a pool that only ever runs this kind of work.
         if (below) (void)setpriority(PRIO_PROCESS, id_t(gettid()), kBelowNice);
         if (!run->stop) body();
+        // Queued after the delivery, so a wait that ends here has its result.
+        QMetaObject::invokeMethod(
+            this, [this, run] { ended(run); }, Qt::QueuedConnection);
     });
 }
 
@@ -49,6 +54,27 @@ void LatestRun::finish(const std::shared_ptr<Run>& run, std::function<void()> de
             deliver();
         },
         Qt::QueuedConnection);
+}
+
+void LatestRun::ended(const std::shared_ptr<Run>& run) {
+    run->ended = true;
+    if (m_waitLoop && run == m_waitedFor) m_waitLoop->quit();
+}
+
+void LatestRun::waitResponsive(QEventLoop::ProcessEventsFlags flags) {
+    if (!m_newest || m_newest->ended) return;
+    // A wait begun from within this one's loop takes over until it returns.
+    QEventLoop loop;
+    QEventLoop* const outerLoop = std::exchange(m_waitLoop, &loop);
+    std::shared_ptr<Run> outerRun = std::exchange(m_waitedFor, m_newest);
+    loop.exec(flags);
+    m_waitLoop = outerLoop;
+    m_waitedFor = std::move(outerRun);
+    if (m_waitLoop && m_waitedFor->ended) m_waitLoop->quit();
+}
+
+void LatestRun::leaveWait() {
+    if (m_waitLoop) m_waitLoop->quit();
 }
 
 void LatestRun::stop() {

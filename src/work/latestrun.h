@@ -10,8 +10,14 @@
 //                          [this](Report r) { show(r); });
 //
 // Delivery needs the owner's thread to run its event loop; wait() delivers at once (tests and
-// measurements).
+// measurements). A window that must have the result before it goes on (a progress dialog over
+// the run) calls waitResponsive(): its events go on meanwhile, in a local event loop.
+//
+//   m_packing.start<WriteResult>([&](const std::atomic<bool>&) { return Write(...); },
+//                                [&](WriteResult got) { r = got; });
+//   m_packing.waitResponsive();  // r is delivered
 
+#include <QEventLoop>
 #include <QObject>
 #include <QThreadPool>
 
@@ -44,6 +50,11 @@ public:
     void stop();
     // Waits for every run under way to end, then delivers the newest's result if it has one.
     void wait();
+    // Runs a local event loop with `flags` until the newest run has ended: delivered, or
+    // stopped and ended. Returns at once when there is none under way.
+    void waitResponsive(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+    // Makes a waitResponsive() under way return now (to wait again with other flags, say).
+    void leaveWait();
     // The newest run has not delivered yet (nor been stopped).
     [[nodiscard]] bool pending() const { return m_pending; }
 
@@ -51,16 +62,21 @@ private:
     struct Run {
         std::atomic<bool> stop{false};
         std::uint64_t number = 0;
+        bool ended = false;  // on the owner's thread, once the run's work is over
     };
     std::shared_ptr<Run> begin();
     void launch(const std::shared_ptr<Run>& run, std::function<void()> body);
     // Called on the pool thread: queues `deliver` for the owner's thread, where it runs only
     // if `run` is still the newest.
     void finish(const std::shared_ptr<Run>& run, std::function<void()> deliver);
+    // On the owner's thread, after the run's delivery (if any): ends a wait for it.
+    void ended(const std::shared_ptr<Run>& run);
 
     QThreadPool m_pool;
     Priority m_priority;
     std::shared_ptr<Run> m_newest;
     std::uint64_t m_number = 0;
     bool m_pending = false;
+    QEventLoop* m_waitLoop = nullptr;
+    std::shared_ptr<Run> m_waitedFor;
 };

@@ -15,6 +15,7 @@
 #include <numeric>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -455,6 +456,36 @@ TEST_F(ExtractTest, LaterEntriesOfTheSameNameWinWhateverTheOrderAndWorkers) {
     EXPECT_EQ(outFile("thrice"), Bytes{8});
     EXPECT_EQ(outFile("twice"), (Bytes{9, 9}));
     EXPECT_EQ(r.writtenAsAsked(), 4u);
+}
+
+TEST_F(ExtractTest, WorkersThatCannotStartLeaveTheWorkToTheOthers) {
+    // More entries than are ever under way at once, so the calling thread alone has to take
+    // them in turns with moving them into place.
+    std::vector<fixtures::Entry> entries;
+    for (unsigned k = 0; k < 70; ++k)
+        entries.push_back(
+            {"e" + std::to_string(k), k % 2 ? sample(50, k) : gzipOf(sample(300, k))});
+    for (const unsigned allowed : {0u, 1u}) {
+        SCOPED_TRACE(allowed);
+        fs::remove_all(out());
+        fs::create_directory(out());
+        std::atomic<unsigned> left{allowed};
+        ExtractOptions options;
+        options.workers = 3;
+        options.startThread = [&left](std::function<void()> run) {
+            if (left == 0)
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            --left;
+            return std::jthread(std::move(run));
+        };
+        const ExtractResult r = run(writePackage(entries), true, {}, options);
+        EXPECT_TRUE(r.allWrittenAsAsked());
+        ASSERT_EQ(r.entries.size(), entries.size());
+        for (unsigned k = 0; k < 70; ++k)
+            EXPECT_EQ(outFile("e" + std::to_string(k)), k % 2 ? sample(50, k) : sample(300, k));
+        EXPECT_EQ(names(out()).size(), 70u);
+    }
 }
 
 TEST_F(ExtractTest, StoppingAfterAnEntryKeepsWhatWasWritten) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -53,6 +54,49 @@ private slots:
         runs.stop();
         release.set_value();
         runs.wait();
+        QVERIFY(!delivered);
+        QVERIFY(!runs.pending());
+    }
+
+    void waitResponsiveKeepsTheEventsGoingUntilTheRunEnds() {
+        // The run ends only when an event on the owner's thread lets it, so the wait must
+        // run the events; it returns with the result delivered.
+        QObject owner;
+        LatestRun runs(&owner);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        QList<int> delivered;
+        runs.start<int>(
+            [released](const std::atomic<bool>&) {
+                released.wait();
+                return 7;
+            },
+            [&](int v) { delivered << v; });
+        QTimer::singleShot(0, &owner, [&] { release.set_value(); });
+        runs.waitResponsive();
+        QCOMPARE(delivered, QList<int>{7});
+        QVERIFY(!runs.pending());
+        runs.waitResponsive();  // nothing under way: returns at once
+    }
+
+    void waitResponsiveEndsForAStoppedRunAndWhenLeft() {
+        QObject owner;
+        LatestRun runs(&owner);
+        bool delivered = false;
+        runs.start<int>(
+            [](const std::atomic<bool>& stop) {
+                while (!stop)
+                    QThread::yieldCurrentThread();
+                return 0;
+            },
+            [&](int) { delivered = true; });
+        // Left first: the run is still under way.
+        QTimer::singleShot(0, &owner, [&] { runs.leaveWait(); });
+        runs.waitResponsive(QEventLoop::ExcludeUserInputEvents);
+        QVERIFY(runs.pending());
+        // Then stopped from the owner's thread: the wait ends once the run has.
+        QTimer::singleShot(0, &owner, [&] { runs.stop(); });
+        runs.waitResponsive();
         QVERIFY(!delivered);
         QVERIFY(!runs.pending());
     }

@@ -5,6 +5,7 @@
 // newmrp_pack.cpp (packing: progress, the run's thread, completion and error boxes).
 
 #include "builder/composition.h"
+#include "work/latestrun.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -115,4 +116,5 @@ private:
 
     std::shared_ptr<UserAnswers> m_answers;
     std::function<void(QProgressDialog&)> m_progressHook;
+    LatestRun m_packing{this};  // the packing run; last, so it ends before what it reads
 };

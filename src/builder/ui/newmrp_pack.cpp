@@ -13,18 +13,19 @@
 #include <QApplication>
 #include <QFile>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 using namespace pakscope;
 using namespace pakscope::builder;
 
 namespace {
+
+// About a frame: how often the figures are shown and Cancel is carried over while packing.
+constexpr auto kFrame = std::chrono::milliseconds(15);
 
 QString fromBytes(const std::string& s) {
     return QString::fromStdString(s);
@@ -92,9 +93,6 @@ void TNewMRP::go_packing_all() {
     // The run goes on a thread of its own, so that neither the compression nor a slow disk
     // holds this thread up: it only shows the figures and carries Cancel over, once a frame.
     struct Shared {
-        std::mutex lock;
-        std::condition_variable ended;
-        bool finished = false;
         std::atomic<std::size_t> done{0};
         std::atomic<std::size_t> total{1};
         std::atomic<bool> cancelled{false};
@@ -108,26 +106,31 @@ void TNewMRP::go_packing_all() {
     const HeaderFields fields = m_headerEditor->fields();
     WriteResult r;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-        std::jthread run([&] {
-            r = WritePackage(m_composition, fields, m_target, debug, report);
-            const std::lock_guard lock(shared.lock);
-            shared.finished = true;
-            shared.ended.notify_all();
-        });
-        for (;;) {
-            progress.setMaximum(int(shared.total));
-            progress.setValue(int(std::min(shared.done.load(), shared.total.load())));
-            QApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
-                                                             : QEventLoop::ExcludeUserInputEvents);
-            if (m_progressHook) m_progressHook(progress);
-            if (progress.wasCanceled()) shared.cancelled = true;
-            std::unique_lock lock(shared.lock);
-            if (shared.ended.wait_for(lock, std::chrono::milliseconds(15),
-                                      [&] { return shared.finished; }))
-                break;
-        }
+    m_packing.start<WriteResult>(
+        [&](const std::atomic<bool>&) {
+            return WritePackage(m_composition, fields, m_target, debug, report);
+        },
+        [&r](WriteResult got) { r = std::move(got); });
+    // Until the dialog shows, input waits; once it shows, it takes the input (its Cancel).
+    bool shown = progress.isVisible();
+    const auto frame = [&] {
+        progress.setMaximum(int(shared.total));
+        progress.setValue(int(std::min(shared.done.load(), shared.total.load())));
+        if (m_progressHook) m_progressHook(progress);
+        if (progress.wasCanceled()) shared.cancelled = true;
+        if (progress.isVisible() != shown) m_packing.leaveWait();
+    };
+    QTimer frames;
+    frames.setInterval(kFrame);
+    connect(&frames, &QTimer::timeout, this, frame);
+    frame();
+    frames.start();
+    while (m_packing.pending()) {
+        shown = progress.isVisible();
+        m_packing.waitResponsive(shown ? QEventLoop::AllEvents
+                                       : QEventLoop::ExcludeUserInputEvents);
     }
+    frames.stop();
     QApplication::restoreOverrideCursor();
     progress.reset();
     if (r.ok()) {

@@ -2,6 +2,7 @@
 // The extraction dialog: tick entries of the open package and write them into a folder.
 
 #include "package/loader.h"
+#include "work/latestrun.h"
 
 #include <QString>
 #include <QWidget>
@@ -80,4 +81,5 @@ private:
     QFileSystemModel* m_dirs = nullptr;
     QFileSystemModel* m_files = nullptr;
     std::shared_ptr<UserAnswers> m_answers;
+    LatestRun m_extracting{this};  // the extraction run; last, so it ends before what it reads
 };

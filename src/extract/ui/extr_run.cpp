@@ -6,21 +6,26 @@
 #include "dialogs/useranswers.h"
 #include "extract/extract.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 using namespace pakscope;
 
 namespace {
+
+// About a frame: how often the bar is moved and Cancel carried over while the run goes.
+constexpr auto kFrame = std::chrono::milliseconds(15);
 
 QString errnoText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -123,8 +128,9 @@ void TExtr::go_Extracts() {
         return;
     }
 
-    // The bar goes by the stored bytes read, so a large entry moves it too. The work runs on
-    // worker threads; this thread moves the files into place and keeps the window alive.
+    // The bar goes by the stored bytes read, so a large entry moves it too. The run goes off
+    // this thread; this one shows the figures and carries Cancel over, once a frame, and
+    // keeps the window alive meanwhile.
     constexpr int kSteps = 1000;
     QProgressDialog progress(tr("开始解压"), tr("取消"), 0, kSteps, this);
     progress.setObjectName(QStringLiteral("ExtractProgress"));
@@ -133,28 +139,47 @@ void TExtr::go_Extracts() {
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     progress.setValue(0);
+    struct Shared {
+        std::atomic<std::uint64_t> done{0};
+        std::atomic<std::uint64_t> total{0};
+        std::atomic<bool> cancelled{false};
+    } shared;
     extract::ExtractOptions options;
-    options.working = [&](std::uint64_t done, std::uint64_t total) {
-        progress.setValue(total == 0 ? 0 : int(std::min(done, total) * kSteps / total));
-        QApplication::processEvents();
+    options.working = [&shared](std::uint64_t done, std::uint64_t total) {
+        shared.total = total;
+        shared.done = done;
     };
-    options.progress = [&](std::size_t, std::size_t) {
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    };
-    options.cancelled = [&] { return progress.wasCanceled(); };
-    // The run shows progress through the event loop: it works on its own copy of the
-    // index, so nothing the main window does meanwhile can change it under the run.
-    // The package file is held for the run for the same reason.
+    options.progress = [&shared](std::size_t, std::size_t) { return !shared.cancelled; };
+    options.cancelled = [&shared] { return shared.cancelled.load(); };
+    // The run works on its own copy of the index, so nothing the main window does meanwhile
+    // can change it under the run. The package file is held for the run for the same reason.
     const LoadedPackage snapshot = *m_package;
     const std::shared_ptr<const files::RegularFile> opened = m_opened;
     const std::filesystem::path target = QFile::encodeName(TargetFolder).toStdString();
-    const extract::ExtractResult r =
-        opened ? extract::ExtractEntries(*opened, snapshot.catalogue, snapshot.namePool, entries,
-                                         target, CheckBox1->isChecked(), options)
-               : extract::ExtractEntries(QFile::encodeName(CurrentPackagePath).toStdString(),
-                                         snapshot.catalogue, snapshot.namePool, entries, target,
-                                         CheckBox1->isChecked(), options);
+    const std::filesystem::path packagePath = QFile::encodeName(CurrentPackagePath).toStdString();
+    const bool decompress = CheckBox1->isChecked();
+    extract::ExtractResult r;
+    m_extracting.start<extract::ExtractResult>(
+        [&](const std::atomic<bool>&) {
+            return opened
+                       ? extract::ExtractEntries(*opened, snapshot.catalogue, snapshot.namePool,
+                                                 entries, target, decompress, options)
+                       : extract::ExtractEntries(packagePath, snapshot.catalogue, snapshot.namePool,
+                                                 entries, target, decompress, options);
+        },
+        [&r](extract::ExtractResult got) { r = std::move(got); });
+    const auto frame = [&] {
+        const std::uint64_t total = shared.total, done = shared.done;
+        progress.setValue(total == 0 ? 0 : int(std::min(done, total) * kSteps / total));
+        if (progress.wasCanceled()) shared.cancelled = true;
+    };
+    QTimer frames;
+    frames.setInterval(kFrame);
+    connect(&frames, &QTimer::timeout, this, frame);
+    frames.start();
+    while (m_extracting.pending())
+        m_extracting.waitResponsive();
+    frames.stop();
     progress.reset();
 
     QStringList lines{tr("寫出 %1 個檔案到 %2").arg(filesWritten(r)).arg(TargetFolder)};
