@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace pakscope::builder {
 namespace {
@@ -92,8 +94,9 @@ PreparedFile cannotCompress(const std::filesystem::path& file, const std::string
 }
 
 CompressionPool::CompressionPool(std::vector<PreparedFile>& results,
-                                 const std::vector<std::filesystem::path>& files)
-    : m_results(results), m_files(files),
+                                 const std::vector<std::filesystem::path>& files,
+                                 work::ThreadStarter startThread)
+    : m_results(results), m_files(files), m_startThread(std::move(startThread)),
       m_ideal(std::max<std::size_t>(1, std::thread::hardware_concurrency())) {}
 
 void CompressionPool::submit(CompressionJob job) {
@@ -102,8 +105,19 @@ void CompressionPool::submit(CompressionJob job) {
         m_queue.push_back(std::move(job));
         ++m_submitted;
     }
-    if (m_threads.size() < m_ideal && m_threads.size() < pending())
-        m_threads.emplace_back([this] { work(); });
+    if (m_threads.size() < m_ideal && m_threads.size() < pending()) {
+        try {
+            const auto run = [this] { work(true); };
+            m_threads.push_back(m_startThread ? m_startThread(run) : std::jthread(run));
+        } catch (const std::system_error&) {
+            // The system has no thread to give: the workers that run take the job, and with
+            // none the calling thread compresses it now.
+        }
+    }
+    if (m_threads.empty()) {
+        work(false);
+        return;
+    }
     m_wake.notify_one();
 }
 
@@ -133,13 +147,13 @@ void CompressionPool::cancel() {
     m_threads.clear();  // joins
 }
 
-void CompressionPool::work() {
+void CompressionPool::work(bool waitForJobs) {
     Gzipper gzip;  // one zlib state and buffer pair for every file this worker takes
     for (;;) {
         std::optional<CompressionJob> job;
         {
             std::unique_lock lock(m_lock);
-            m_wake.wait(lock, [&] { return !m_queue.empty() || m_closing; });
+            if (waitForJobs) m_wake.wait(lock, [&] { return !m_queue.empty() || m_closing; });
             if (m_queue.empty()) return;
             job.emplace(std::move(m_queue.front()));
             m_queue.pop_front();

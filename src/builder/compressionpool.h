@@ -5,6 +5,7 @@
 
 #include "prepare.h"
 #include "regularfile.h"
+#include "work/parallelfor.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -32,8 +33,11 @@ struct CompressionJob {
 
 class CompressionPool {
 public:
+    // `startThread` starts the workers (none: plain threads); when none can be started the
+    // calling thread compresses each job as it is submitted.
     CompressionPool(std::vector<PreparedFile>& results,
-                    const std::vector<std::filesystem::path>& files);
+                    const std::vector<std::filesystem::path>& files,
+                    work::ThreadStarter startThread = {});
     ~CompressionPool() { cancel(); }
     CompressionPool(const CompressionPool&) = delete;
     CompressionPool& operator=(const CompressionPool&) = delete;
@@ -47,10 +51,13 @@ public:
     void cancel();
 
 private:
-    void work();
+    // Takes jobs until the queue is empty: a worker waits there for more until the pool
+    // closes, the calling thread (when no worker could be started) returns.
+    void work(bool waitForJobs);
 
     std::vector<PreparedFile>& m_results;
     const std::vector<std::filesystem::path>& m_files;
+    work::ThreadStarter m_startThread;
     const std::size_t m_ideal;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;   // work for the workers, or the end

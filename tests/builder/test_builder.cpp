@@ -1,4 +1,5 @@
 #include "builder/composition.h"
+#include "builder/compressionpool.h"
 #include "builder/infoblock.h"
 #include "builder/writer.h"
 #include "fixtures.h"
@@ -13,9 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 using namespace pakscope;
@@ -188,6 +192,37 @@ TEST_F(BuilderTest, LooseFilesArePreparedAsGzipCopiesOrKeptWhole) {
         fs::last_write_time(plainA, fs::file_time_type::clock::now() + std::chrono::hours(run + 1));
         ASSERT_TRUE(pack(c, dir() / "Again.MRP").ok());
         EXPECT_EQ(fixtures::readFile(dir() / "Again.MRP"), first) << run;
+    }
+}
+
+// With no thread to be had (one worker, or none), the pool still compresses every job and
+// never throws.
+TEST_F(BuilderTest, CompressionGoesOnWhenThreadsCannotStart) {
+    for (const unsigned threadsGiven : {0u, 1u}) {
+        std::vector<fs::path> files;
+        for (int k = 0; k < 5; ++k)
+            files.push_back(write("f" + std::to_string(k), Bytes(1000 + k, std::uint8_t('a' + k))));
+        std::vector<PreparedFile> results(files.size());
+        unsigned started = 0;
+        {
+            CompressionPool pool(results, files, [&](std::function<void()> run) {
+                if (started == threadsGiven)
+                    throw std::system_error(
+                        std::make_error_code(std::errc::resource_unavailable_try_again));
+                ++started;
+                return std::jthread(std::move(run));
+            });
+            for (std::size_t k = 0; k < files.size(); ++k)
+                pool.submit(CompressionJob{k, files::RegularFile(files[k]), {}});
+            while (pool.pending() > 0)
+                pool.waitSlice(0);
+        }
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            ASSERT_TRUE(results[k].copy) << threadsGiven << " " << k << " " << results[k].error;
+            Bytes packed(std::size_t(results[k].copy->size()));
+            ASSERT_EQ(results[k].copy->readAt(packed, 0), std::int64_t(packed.size()));
+            EXPECT_EQ(gunzip(packed), Bytes(1000 + k, std::uint8_t('a' + k)));
+        }
     }
 }
 
