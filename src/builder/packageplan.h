@@ -11,6 +11,7 @@
 #include "diagnostics.h"
 #include "files/regularfile.h"
 #include "package/format.h"
+#include "package/headersize.h"
 #include "prepare.h"
 
 #include <cstdint>
@@ -24,20 +25,6 @@
 #include <vector>
 
 namespace pakscope::builder {
-
-// Which value the header's HeaderSize takes, for an index of I bytes at offset 240.
-enum class HeaderSizeRule {
-    IndexMinus8,  // 240 + I - 8: readers take exactly the stored entries (new packages)
-    IndexMinus4,  // 240 + I - 4
-    Zero,         // 0
-};
-[[nodiscard]] std::uint32_t HeaderSizeFor(HeaderSizeRule rule, std::uint64_t indexLength);
-// The rule a package's header follows for an index of indexLength bytes; nullopt for none.
-[[nodiscard]] std::optional<HeaderSizeRule> MatchHeaderSizeRule(const PackageHeader& header,
-                                                                std::uint64_t indexLength);
-// The rule's name in a manifest ("index-8", "index-4", "zero"), and back.
-[[nodiscard]] const char* HeaderSizeRuleName(HeaderSizeRule rule);
-[[nodiscard]] std::optional<HeaderSizeRule> HeaderSizeRuleNamed(std::string_view name);
 
 // Where an item's bytes come from.
 struct ItemSource {

@@ -49,12 +49,6 @@ bool startsWithGzip(const builder::ItemSource& content) {
 
 }  // namespace
 
-builder::HeaderSizeRule DetectHeaderSizeRule(const PackageHeader& header,
-                                             std::uint64_t indexBytes) {
-    return builder::MatchHeaderSizeRule(header, indexBytes)
-        .value_or(builder::HeaderSizeRule::IndexMinus8);
-}
-
 std::optional<std::uint64_t> IndexBytesOf(ByteSource& package, const PackageHeader& header,
                                           std::size_t count) {
     std::uint64_t at = header.InfoOffset;

@@ -92,7 +92,7 @@ TEST(Verify, SoundPackagesOfEveryConventionGiveNoFinding) {
             EXPECT_TRUE(r.read);
             EXPECT_EQ(r.entries, entries.size());
             ASSERT_TRUE(r.rule);
-            EXPECT_STREQ(builder::HeaderSizeRuleName(*r.rule), name);
+            EXPECT_STREQ(HeaderSizeRuleName(*r.rule), name);
         }
     }
     const std::string empty = tmp.filePath("empty.mrp").toStdString();

@@ -79,14 +79,14 @@ TEST_F(EditPlanTest, HeaderSizeConventionIsDetectedFromTheIndexAsStored) {
     h.InfoOffset = 240;
     const struct {
         std::uint32_t headerSize;
-        builder::HeaderSizeRule rule;
-    } cases[] = {{240 + 100 - 8, builder::HeaderSizeRule::IndexMinus8},
-                 {240 + 100 - 4, builder::HeaderSizeRule::IndexMinus4},
-                 {0, builder::HeaderSizeRule::Zero},
-                 {12345, builder::HeaderSizeRule::IndexMinus8}};
+        HeaderSizeRule rule;
+    } cases[] = {{240 + 100 - 8, HeaderSizeRule::IndexMinus8},
+                 {240 + 100 - 4, HeaderSizeRule::IndexMinus4},
+                 {0, HeaderSizeRule::Zero},
+                 {12345, HeaderSizeRule::IndexMinus8}};
     for (const auto& c : cases) {
         h.HeaderSize = c.headerSize;
-        EXPECT_EQ(roundtrip::DetectHeaderSizeRule(h, 100), c.rule) << c.headerSize;
+        EXPECT_EQ(DetectHeaderSizeRule(h, 100), c.rule) << c.headerSize;
     }
     const fs::path in = package("in.mrp", kEntries, HeaderConvention::MinusFour);
     const LoadedPackage loaded = LoadPackageFile(in);
