@@ -1,16 +1,16 @@
-// The index of a plan: names, lengths and extras first, the offsets once its size is known.
-#include "packageplan.h"
+#include "indexlayout.h"
 
 #include <algorithm>
 
 namespace pakscope::builder {
 
-LaidOutIndex LayOutIndex(
+IndexLayout LayOutIndex(
     std::span<const IndexItem> items, HeaderSizeRule rule,
     const std::function<void(const std::vector<std::uint8_t>&, std::uint64_t)>& betweenPasses) {
-    LaidOutIndex out;
+    IndexLayout out;
     std::vector<std::uint8_t>& index = out.IndexBuffer;
     out.offsetFields.resize(items.size(), 0);
+    out.Sizes.resize(items.size(), 0);
     std::uint64_t total = kStandardInfoOffset;
 
     // First pass: names, lengths and extras.
@@ -22,6 +22,7 @@ LaidOutIndex LayOutIndex(
             out.error = "too large for a package";
             return out;
         }
+        out.Sizes[k] = std::uint32_t(item.size);
         const std::string_view cut = item.Name.substr(0, kMaxNameBytes);
         const std::size_t at = index.size();
         index.resize(at + cut.size() + 17, 0);

@@ -19,13 +19,6 @@
 
 namespace pakscope::roundtrip {
 
-// The bytes the first `count` index entries take, walked from InfoOffset as stored (a name
-// field of any length); nullopt when the file does not hold them.
-[[nodiscard]] std::optional<std::uint64_t>
-IndexBytesOf(ByteSource& package, const PackageHeader& header, std::size_t count);
-[[nodiscard]] std::optional<std::uint64_t>
-IndexBytesOf(const std::filesystem::path& package, const PackageHeader& header, std::size_t count);
-
 struct EditRow {
     builder::PlanItem item;
     bool renamed = false;

@@ -2,6 +2,7 @@
 // every HeaderSize convention, and each change touches only its own entry.
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
+#include "package/rawindex.h"
 #include "roundtrip/editplan.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +94,10 @@ TEST_F(EditPlanTest, HeaderSizeConventionIsDetectedFromTheIndexAsStored) {
     std::uint64_t expected = 0;
     for (const Entry& e : kEntries)
         expected += e.name.size() + 1 + 16;
-    EXPECT_EQ(roundtrip::IndexBytesOf(in, loaded.header, kEntries.size()), expected);
-    EXPECT_EQ(roundtrip::IndexBytesOf(in, loaded.header, 5000), std::nullopt);
+    // What the detection is given: the bytes the entries take of the index as stored.
+    const files::RegularFile file(in);
+    EXPECT_EQ(ReadRawIndex(file, loaded, kEntries.size()).bytes, expected);
+    EXPECT_EQ(ReadRawIndex(file, loaded, 5000).bytes, expected);
 }
 
 TEST_F(EditPlanTest, ChangesKeepHowEachEntryWasStored) {
