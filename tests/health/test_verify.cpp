@@ -17,12 +17,9 @@ using namespace pakscope;
 using namespace pakscope::health;
 using fixtures::Bytes;
 using fixtures::Entry;
+using fixtures::text;
 
 namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 
 std::uint32_t wordAt(const Bytes& b, std::size_t pos) {
     return std::uint32_t(b[pos]) | std::uint32_t(b[pos + 1]) << 8 |

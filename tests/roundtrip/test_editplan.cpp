@@ -14,14 +14,11 @@
 using fixtures::Bytes;
 using fixtures::Entry;
 using fixtures::HeaderConvention;
+using fixtures::text;
 namespace fs = std::filesystem;
 using namespace pakscope;
 
 namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 
 struct Written {
     bool ok = false;
