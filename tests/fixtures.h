@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fixtures {
@@ -20,6 +21,11 @@ inline std::vector<std::string> FolderNames(const std::filesystem::path& folder)
 }
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A text's bytes, as an entry or a file holds them.
+inline Bytes text(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 inline void putWord(Bytes& b, std::size_t pos, std::uint32_t v) {
     if (b.size() < pos + 4) b.resize(pos + 4, 0);

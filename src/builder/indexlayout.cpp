@@ -1,62 +1,16 @@
-// The index of a plan: names, lengths and extras first, the offsets once its size is known.
-#include "packageplan.h"
+#include "indexlayout.h"
 
 #include <algorithm>
 
 namespace pakscope::builder {
 
-std::uint32_t HeaderSizeFor(HeaderSizeRule rule, std::uint64_t indexLength) {
-    switch (rule) {
-    case HeaderSizeRule::IndexMinus8:
-        return std::uint32_t(kStandardInfoOffset + indexLength - 8);
-    case HeaderSizeRule::IndexMinus4:
-        return std::uint32_t(kStandardInfoOffset + indexLength - 4);
-    case HeaderSizeRule::Zero:
-        break;
-    }
-    return 0;
-}
-
-std::optional<HeaderSizeRule> MatchHeaderSizeRule(const PackageHeader& header,
-                                                  std::uint64_t indexLength) {
-    for (const HeaderSizeRule rule :
-         {HeaderSizeRule::IndexMinus8, HeaderSizeRule::IndexMinus4, HeaderSizeRule::Zero}) {
-        // The rules count from the standard info offset; a header at another offset says so.
-        const std::uint32_t expected =
-            rule == HeaderSizeRule::Zero
-                ? 0
-                : std::uint32_t(header.InfoOffset + indexLength -
-                                (rule == HeaderSizeRule::IndexMinus8 ? 8 : 4));
-        if (header.HeaderSize == expected) return rule;
-    }
-    return std::nullopt;
-}
-
-const char* HeaderSizeRuleName(HeaderSizeRule rule) {
-    switch (rule) {
-    case HeaderSizeRule::IndexMinus4:
-        return "index-4";
-    case HeaderSizeRule::Zero:
-        return "zero";
-    case HeaderSizeRule::IndexMinus8:
-        break;
-    }
-    return "index-8";
-}
-
-std::optional<HeaderSizeRule> HeaderSizeRuleNamed(std::string_view name) {
-    for (const HeaderSizeRule rule :
-         {HeaderSizeRule::IndexMinus8, HeaderSizeRule::IndexMinus4, HeaderSizeRule::Zero})
-        if (name == HeaderSizeRuleName(rule)) return rule;
-    return std::nullopt;
-}
-
-LaidOutIndex LayOutIndex(
+IndexLayout LayOutIndex(
     std::span<const IndexItem> items, HeaderSizeRule rule,
     const std::function<void(const std::vector<std::uint8_t>&, std::uint64_t)>& betweenPasses) {
-    LaidOutIndex out;
+    IndexLayout out;
     std::vector<std::uint8_t>& index = out.IndexBuffer;
     out.offsetFields.resize(items.size(), 0);
+    out.Sizes.resize(items.size(), 0);
     std::uint64_t total = kStandardInfoOffset;
 
     // First pass: names, lengths and extras.
@@ -68,6 +22,7 @@ LaidOutIndex LayOutIndex(
             out.error = "too large for a package";
             return out;
         }
+        out.Sizes[k] = std::uint32_t(item.size);
         const std::string_view cut = item.Name.substr(0, kMaxNameBytes);
         const std::size_t at = index.size();
         index.resize(at + cut.size() + 17, 0);

@@ -1,5 +1,6 @@
 #include "infoblock.h"
 
+#include "package/infofields.h"
 #include "text/gbk.h"
 #include "text/integer.h"
 
@@ -8,9 +9,9 @@
 namespace pakscope::builder {
 namespace {
 
-void putText(PackageInfoBlock& block, std::size_t at, const std::string& text, std::size_t limit) {
-    const std::string_view cut = text::CutGbk(text, limit);
-    std::copy(cut.begin(), cut.end(), block.begin() + std::ptrdiff_t(at));
+void putText(PackageInfoBlock& block, const InfoText& field, const std::string& text) {
+    const std::string_view cut = text::CutGbk(text, field.limit);
+    std::copy(cut.begin(), cut.end(), block.begin() + std::ptrdiff_t(field.offset));
 }
 
 }  // namespace
@@ -23,12 +24,11 @@ InfoBlockResult FillInfoBlock(const HeaderFields& fields) {
         values[k] = *v;
     }
     PackageInfoBlock block{};
-    putText(block, info::kInternalName, fields.InternalName, kInternalNameLimit);
-    putText(block, info::kSoftwareName, fields.SoftwareName, kSoftwareNameLimit);
-    // A 16-byte code fills its field: no terminator inside it.
-    putText(block, info::kInternalCode, fields.InternalCode, kInternalCodeLimit);
-    putText(block, info::kPublisherName, fields.PublisherName, kPublisherNameLimit);
-    putText(block, info::kDescription, fields.Description, kDescriptionLimit);
+    putText(block, kInternalNameText, fields.InternalName);
+    putText(block, kSoftwareNameText, fields.SoftwareName);
+    putText(block, kInternalCodeText, fields.InternalCode);
+    putText(block, kPublisherNameText, fields.PublisherName);
+    putText(block, kDescriptionText, fields.Description);
     for (std::size_t k = 0; k < values.size(); ++k) {
         const auto v = std::uint32_t(values[k]);
         PutWord(block, info::kOtherValues + 4 * k, v);

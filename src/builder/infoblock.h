@@ -9,13 +9,6 @@
 
 namespace pakscope::builder {
 
-// Field limits in GBK bytes (the NUL that follows is not counted).
-inline constexpr std::size_t kInternalNameLimit = 11;
-inline constexpr std::size_t kSoftwareNameLimit = 23;
-inline constexpr std::size_t kInternalCodeLimit = 16;
-inline constexpr std::size_t kPublisherNameLimit = 39;
-inline constexpr std::size_t kDescriptionLimit = 63;
-
 // What the header editor's boxes hold: texts as GBK bytes, numbers as typed. The defaults
 // below are the one source of the texts the editor starts with and returns to.
 struct HeaderFields {
@@ -33,8 +26,8 @@ struct InfoBlockResult {
     std::string badNumber;  // the text of the first number that did not convert
 };
 
-// Texts are cut at their limits between GBK characters; numbers convert with the standard
-// typed-integer rules and are stored little-endian, then again big-endian.
+// Texts are cut at their limits (package/infofields.h) between GBK characters; numbers convert with
+// the standard typed-integer rules and are stored little-endian, then again big-endian.
 [[nodiscard]] InfoBlockResult FillInfoBlock(const HeaderFields& fields);
 
 }  // namespace pakscope::builder

@@ -1,6 +1,5 @@
-// The one package writer: a laid-out index and its items written to a hidden file, put in
-// place of the target only when every item delivered its bytes.
-#include "packageplan.h"
+#include "laidoutwriter.h"
+
 #include "planfailure.h"
 
 #include "files/tempfile.h"

@@ -36,7 +36,6 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const Progr
 
     std::vector<std::string> names(rows);
     std::vector<IndexItem> items(rows);
-    layout.Sizes.resize(rows);
     std::map<const PreparedCopy*, OriginCode> copyCodes;
 
     // Names and sizes first; the index itself is laid out once every item is known.
@@ -74,30 +73,23 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const Progr
             return layout;
         }
         items[k] = IndexItem{names[k], size, record.Extra};
-        layout.Sizes[k] = std::uint32_t(size);
         // Entry names are GBK already; a loose file's path is turned into GBK for the viewer.
         debug.DebugPrintValue(loose ? DebugText(record.Name) : record.Name, std::int32_t(k), 2);
     }
 
-    LaidOutIndex laid = LayOutIndex(
+    IndexLayout laid = LayOutIndex(
         items, HeaderSizeRule::IndexMinus8,
         [&](const std::vector<std::uint8_t>& index, std::uint64_t bodyStart) {
             debug.DebugPrint("** Offset start at $" + text::HexText(std::uint32_t(bodyStart), 8));
             debug.DebugHexDump(index.data(), 0, std::int32_t(index.size()));
         });
-    if (!laid.ok) {
-        layout.failedItem = laid.failedItem;
-        layout.problem = laid.problem;
-        layout.error = laid.error;
-        return layout;
-    }
-    layout.NewHeader = laid.NewHeader;
-    layout.IndexBuffer = std::move(laid.IndexBuffer);
-    const std::vector<std::uint8_t>& index = layout.IndexBuffer;
+    laid.PreparedCopies = std::move(layout.PreparedCopies);
+    laid.work = std::move(layout.work);
+    if (!laid.ok) return laid;
+    const std::vector<std::uint8_t>& index = laid.IndexBuffer;
     debug.DebugHexDump(index.data(), 0, std::int32_t(index.size()));
     debug.DebugHexDump(laid.offsetFields.data(), 0, std::int32_t(4 * rows));
-    layout.ok = true;
-    return layout;
+    return laid;
 }
 
 }  // namespace pakscope::builder

@@ -4,8 +4,8 @@
 
 #include "composition.h"
 #include "diagnostics.h"
+#include "indexlayout.h"
 #include "package/format.h"
-#include "packageplan.h"
 #include "prepare.h"
 
 #include <cstdint>
@@ -16,19 +16,6 @@
 namespace pakscope::builder {
 
 inline constexpr std::uint32_t kNewInfoOffset = kStandardInfoOffset;  // 240
-
-struct IndexLayout {
-    bool ok = false;
-    bool cancelled = false;
-    std::size_t failedItem = 0;  // when !ok: the row that failed, and why
-    ItemProblem problem = ItemProblem::None;
-    std::string error;
-    PackageHeader NewHeader;
-    std::vector<std::uint8_t> IndexBuffer;                            // IndexLength bytes
-    std::vector<std::shared_ptr<const PreparedCopy>> PreparedCopies;  // slot n: copy n
-    std::vector<std::uint32_t> Sizes;                                 // per item: its data length
-    std::shared_ptr<WorkFolder> work;  // the private folder of the run, if one was needed
-};
 
 // Lays out the index of every composed item. Loose files (origin 0xFFFF, or prepared by an
 // earlier run) are prepared afresh; compressed ones get origin 0x4000 + n, items naming the same

@@ -1,5 +1,7 @@
 // A plan made ready for the writer: what is to be compressed is compressed, every size known.
 #include "packageplan.h"
+#include "indexlayout.h"
+#include "laidoutwriter.h"
 #include "planfailure.h"
 
 #include "gzipbridge/engine.h"
@@ -105,7 +107,6 @@ WriteResult WritePlan(const PackagePlan& plan, const std::filesystem::path& out,
     if (auto r = prepareGroup(unlessGzip, true)) return *r;
 
     // Every item is now taken as it is: its size is its source's.
-    std::vector<std::uint32_t> sizes(rows);
     std::vector<IndexItem> entries(rows);
     for (std::size_t k = 0; k < rows; ++k) {
         const ItemSource& src = items[k].source;
@@ -120,9 +121,8 @@ WriteResult WritePlan(const PackagePlan& plan, const std::filesystem::path& out,
             size = in.size();
         }
         entries[k] = IndexItem{items[k].Name, size, items[k].Extra};
-        sizes[k] = std::uint32_t(size);
     }
-    const LaidOutIndex layout = LayOutIndex(entries, plan.headerSize);
+    const IndexLayout layout = LayOutIndex(entries, plan.headerSize);
     if (!layout.ok)
         return failed(Status::ItemFailed, layout.failedItem,
                       layout.error + ": " + (rows ? labelOf(items[layout.failedItem]) : ""),
@@ -132,8 +132,8 @@ WriteResult WritePlan(const PackagePlan& plan, const std::filesystem::path& out,
         return !progress || progress(toPrepare + written, toPrepare + rows);
     };
     if (!keepGoing(0)) return failed(Status::Cancelled, 0, "cancelled");
-    return WriteLaidOut(layout.NewHeader, plan.InfoBlock, layout.IndexBuffer, items, sizes, out,
-                        debug, keepGoing);
+    return WriteLaidOut(layout.NewHeader, plan.InfoBlock, layout.IndexBuffer, items, layout.Sizes,
+                        out, debug, keepGoing);
 }
 
 }  // namespace pakscope::builder

@@ -6,11 +6,13 @@
 // bytes in memory) and how they are stored (as they are, compressed by the gzip engine, or the
 // builder's rule for loose files: gzip data as it is, anything else compressed). With the items
 // go the 224 info block bytes and the HeaderSize convention. The builder window's composition
-// and the round trip's manifest both end up here.
+// and the round trip's manifest both end up here; WritePlan lays the index out (indexlayout.h)
+// and hands it to the one writer (laidoutwriter.h).
 
 #include "diagnostics.h"
 #include "files/regularfile.h"
 #include "package/format.h"
+#include "package/headersize.h"
 #include "prepare.h"
 
 #include <cstdint>
@@ -24,20 +26,6 @@
 #include <vector>
 
 namespace pakscope::builder {
-
-// Which value the header's HeaderSize takes, for an index of I bytes at offset 240.
-enum class HeaderSizeRule {
-    IndexMinus8,  // 240 + I - 8: readers take exactly the stored entries (new packages)
-    IndexMinus4,  // 240 + I - 4
-    Zero,         // 0
-};
-[[nodiscard]] std::uint32_t HeaderSizeFor(HeaderSizeRule rule, std::uint64_t indexLength);
-// The rule a package's header follows for an index of indexLength bytes; nullopt for none.
-[[nodiscard]] std::optional<HeaderSizeRule> MatchHeaderSizeRule(const PackageHeader& header,
-                                                                std::uint64_t indexLength);
-// The rule's name in a manifest ("index-8", "index-4", "zero"), and back.
-[[nodiscard]] const char* HeaderSizeRuleName(HeaderSizeRule rule);
-[[nodiscard]] std::optional<HeaderSizeRule> HeaderSizeRuleNamed(std::string_view name);
 
 // Where an item's bytes come from.
 struct ItemSource {
@@ -94,43 +82,6 @@ struct WriteResult {
     std::uint64_t bytes = 0;
     [[nodiscard]] bool ok() const { return status == Status::Written; }
 };
-
-// An index laid out: the header (magic, InfoOffset 240, FileSize, HeaderSize by the rule) and
-// the index bytes with every Offset filled in.
-struct LaidOutIndex {
-    bool ok = false;
-    std::size_t failedItem = 0;  // when !ok: the item that does not fit, and why
-    ItemProblem problem = ItemProblem::None;
-    std::string error;
-    PackageHeader NewHeader;
-    std::vector<std::uint8_t> IndexBuffer;
-    std::vector<std::uint32_t> offsetFields;  // per item: where its Offset lies in the index
-};
-
-struct IndexItem {
-    std::string_view Name;  // cut at 255 bytes here
-    std::uint64_t size = 0;
-    std::uint32_t Extra = 0;
-};
-
-// Lays out the index in two passes: names, lengths and extras, then the offsets once the index
-// size is known. `betweenPasses` sees the index before its offsets are filled in, and the file
-// offset of the first data record.
-[[nodiscard]] LaidOutIndex LayOutIndex(
-    std::span<const IndexItem> items, HeaderSizeRule rule,
-    const std::function<void(const std::vector<std::uint8_t>& index, std::uint64_t bodyStart)>&
-        betweenPasses = {});
-
-// Writes a laid-out package: header, info block, index, then one data record per item with
-// exactly sizes[k] bytes of items[k]'s source (taken as they are). The output replaces `out`
-// atomically, and only when every item delivered its bytes; `keepGoing` is asked between pieces
-// with the count of items written so far, and stops the run when it answers false.
-[[nodiscard]] WriteResult WriteLaidOut(const PackageHeader& header, const PackageInfoBlock& info,
-                                       const std::vector<std::uint8_t>& index,
-                                       const std::vector<PlanItem>& items,
-                                       const std::vector<std::uint32_t>& sizes,
-                                       const std::filesystem::path& out, Diagnostics& debug,
-                                       const std::function<bool(std::size_t written)>& keepGoing);
 
 // Prepares what is to be compressed, lays out and writes the plan. progress counts the items
 // to compress, then the items written; when it returns false the run stops and `out` stays as

@@ -1,16 +1,10 @@
 #include "writer.h"
 
+#include "laidoutwriter.h"
 #include "planfailure.h"
 #include "text/integer.h"
 
-#include <cstdlib>
-
 namespace pakscope::builder {
-
-std::filesystem::path DefaultTargetPath() {
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / "Target.MRP";
-}
 
 std::vector<PlanItem> ComposedPlanItems(const Composition& composition, const IndexLayout& layout) {
     std::vector<PlanItem> items(composition.ComposedCount());

@@ -2,7 +2,7 @@
 // Writing a composed package: header, info block, index, then one data record per item.
 // The output replaces its file atomically, and only when every item's bytes match the index.
 // Items are copied in pieces of kCopyPiece bytes; the run can be stopped between pieces.
-// The writing itself is the one package writer (packageplan.h).
+// The writing itself is the one package writer (laidoutwriter.h).
 
 #include "composition.h"
 #include "diagnostics.h"
@@ -14,9 +14,6 @@
 #include <string>
 
 namespace pakscope::builder {
-
-// The output of the builder window: Target.MRP in the user's home folder.
-[[nodiscard]] std::filesystem::path DefaultTargetPath();
 
 // The plan items of a laid-out composition: every item taken as it is, from its source slot,
 // its loose file or its prepared copy.

@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "debugchannel/idebug.h"
 #include "interrupt.h"
+#include "package/infofields.h"
 #include "text/gbk.h"
 
 #include <ostream>
@@ -23,11 +24,11 @@ struct TextOption {
 };
 
 constexpr TextOption kTextOptions[] = {
-    {"internal-name", &builder::HeaderFields::InternalName, builder::kInternalNameLimit},
-    {"software-name", &builder::HeaderFields::SoftwareName, builder::kSoftwareNameLimit},
-    {"internal-code", &builder::HeaderFields::InternalCode, builder::kInternalCodeLimit},
-    {"publisher", &builder::HeaderFields::PublisherName, builder::kPublisherNameLimit},
-    {"description", &builder::HeaderFields::Description, builder::kDescriptionLimit},
+    {"internal-name", &builder::HeaderFields::InternalName, kInternalNameText.limit},
+    {"software-name", &builder::HeaderFields::SoftwareName, kSoftwareNameText.limit},
+    {"internal-code", &builder::HeaderFields::InternalCode, kInternalCodeText.limit},
+    {"publisher", &builder::HeaderFields::PublisherName, kPublisherNameText.limit},
+    {"description", &builder::HeaderFields::Description, kDescriptionText.limit},
 };
 
 std::vector<std::string> splitValues(const std::string& text) {

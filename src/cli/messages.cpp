@@ -2,8 +2,7 @@
 #include "messages.h"
 
 #include "cli.h"
-
-#include "cli.h"
+#include "package/headersize.h"
 #include "shown.h"
 #include "text/gbk.h"
 
@@ -288,7 +287,7 @@ std::string VerifySummary(const health::VerifyReport& report) {
         line += report.entries == 1 ? std::string("1 entry")
                                     : std::to_string(report.entries) + " entries";
         line += std::string(", HeaderSize ") +
-                (report.rule ? builder::HeaderSizeRuleName(*report.rule) : "follows no convention");
+                (report.rule ? HeaderSizeRuleName(*report.rule) : "follows no convention");
     } else {
         line += "not read";
     }

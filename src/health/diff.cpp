@@ -3,7 +3,7 @@
 
 #include "files/regularfile.h"
 #include "gzipbridge/engine.h"
-#include "roundtrip/manifest.h"
+#include "package/infofields.h"
 #include "work/parallelfor.h"
 
 #include <QCryptographicHash>
@@ -71,9 +71,8 @@ void compareNumber(const char* field, std::int64_t a, std::int64_t b,
 // the five numbers, and each swapped copy that agrees with its number on both sides or did
 // not change.
 void blankReported(PackageInfoBlock& a, PackageInfoBlock& b) {
-    for (const roundtrip::InfoText& t : roundtrip::kInfoTexts) {
-        const std::size_t used =
-            std::max(roundtrip::InfoTextBytes(a, t).size(), roundtrip::InfoTextBytes(b, t).size());
+    for (const InfoText& t : kInfoTexts) {
+        const std::size_t used = std::max(InfoTextBytes(a, t).size(), InfoTextBytes(b, t).size());
         const std::size_t n = std::min(used + 1, t.bytes);
         std::fill_n(a.begin() + std::ptrdiff_t(t.offset), n, 0);
         std::fill_n(b.begin() + std::ptrdiff_t(t.offset), n, 0);
@@ -104,9 +103,9 @@ void compareFields(const Side& a, const Side& b, std::vector<FieldChange>& out) 
     compareNumber("HeaderSize", a.pkg.header.HeaderSize, b.pkg.header.HeaderSize, out);
     compareNumber("FileSize", a.pkg.header.FileSize, b.pkg.header.FileSize, out);
     compareNumber("InfoOffset", a.pkg.header.InfoOffset, b.pkg.header.InfoOffset, out);
-    for (const roundtrip::InfoText& t : roundtrip::kInfoTexts) {
-        std::string textA = roundtrip::InfoTextBytes(a.block, t);
-        std::string textB = roundtrip::InfoTextBytes(b.block, t);
+    for (const InfoText& t : kInfoTexts) {
+        std::string textA = InfoTextBytes(a.block, t);
+        std::string textB = InfoTextBytes(b.block, t);
         if (textA == textB) continue;
         FieldChange c;
         c.kind = FieldChange::Kind::Text;
@@ -117,8 +116,7 @@ void compareFields(const Side& a, const Side& b, std::vector<FieldChange>& out) 
     }
     for (std::size_t k = 0; k < info::kOtherValueCount; ++k) {
         const std::string field = "values[" + std::to_string(k + 1) + "]";
-        compareNumber(field.c_str(), roundtrip::InfoValue(a.block, k),
-                      roundtrip::InfoValue(b.block, k), out);
+        compareNumber(field.c_str(), InfoValue(a.block, k), InfoValue(b.block, k), out);
     }
     // What is left differs in runs; runs a few equal bytes apart make one change.
     PackageInfoBlock restA = a.block, restB = b.block;

@@ -2,8 +2,8 @@
 #include "diff.h"
 
 #include "package/describe.h"
-#include "roundtrip/manifest.h"
 #include "text/gbk.h"
+#include "text/hex.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -33,10 +33,8 @@ std::string fieldLine(const FieldChange& c, const TextShower& shown) {
         b = quoted(c.bytesB, shown);
         break;
     case FieldChange::Kind::Bytes:
-        a = roundtrip::ToHex(
-            {reinterpret_cast<const std::uint8_t*>(c.bytesA.data()), c.bytesA.size()});
-        b = roundtrip::ToHex(
-            {reinterpret_cast<const std::uint8_t*>(c.bytesB.data()), c.bytesB.size()});
+        a = text::ToHex({reinterpret_cast<const std::uint8_t*>(c.bytesA.data()), c.bytesA.size()});
+        b = text::ToHex({reinterpret_cast<const std::uint8_t*>(c.bytesB.data()), c.bytesB.size()});
         break;
     }
     return c.field + ": " + a + " -> " + b;
@@ -61,13 +59,13 @@ QString fromBytes(std::string_view bytes) {
 
 QString hexOf(std::string_view bytes) {
     return fromBytes(
-        roundtrip::ToHex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
+        text::ToHex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
 }
 
 // A GBK text as UTF-8, with its bytes in hex under `hexKey` when they do not convert cleanly.
 void putText(QJsonObject& o, const char* key, const char* hexKey, std::string_view gbk) {
     o.insert(key, fromBytes(text::GbkToUtf8(gbk)));
-    if (!roundtrip::ConvertsCleanly(gbk)) o.insert(hexKey, hexOf(gbk));
+    if (!text::ConvertsCleanly(gbk)) o.insert(hexKey, hexOf(gbk));
 }
 
 QJsonObject fieldJson(const FieldChange& c) {

@@ -1,10 +1,11 @@
 #include "listing.h"
 
-#include "builder/packageplan.h"
 #include "files/regularfile.h"
+#include "package/headersize.h"
+#include "package/infofields.h"
 #include "package/rawindex.h"
-#include "roundtrip/manifest.h"
 #include "text/gbk.h"
+#include "text/hex.h"
 
 #include <QJsonArray>
 
@@ -19,8 +20,8 @@ QString qs(const std::string& s) {
 QJsonValue ruleOf(const files::RegularFile& in, const LoadedPackage& pkg) {
     if (!in.ok()) return QJsonValue::Null;
     const RawIndex raw = ReadRawIndex(in, pkg, pkg.catalogue.count());
-    const auto rule = builder::MatchHeaderSizeRule(pkg.header, raw.bytes);
-    return rule ? QJsonValue(builder::HeaderSizeRuleName(*rule)) : QJsonValue(QJsonValue::Null);
+    const auto rule = MatchHeaderSizeRule(pkg.header, raw.bytes);
+    return rule ? QJsonValue(HeaderSizeRuleName(*rule)) : QJsonValue(QJsonValue::Null);
 }
 
 }  // namespace
@@ -39,11 +40,11 @@ PackageListing ListJson(const std::filesystem::path& path, const LoadedPackage& 
     PackageInfoBlock block{};
     if (in.ok()) (void)in.readAt(block, kHeaderBytes);
     QJsonObject info;
-    for (const roundtrip::InfoText& t : roundtrip::kInfoTexts)
-        info[t.key] = qs(roundtrip::InfoTextShown(block, t));
+    for (const InfoText& t : kInfoTexts)
+        info[t.key] = qs(InfoTextShown(block, t));
     QJsonArray values;
     for (std::size_t k = 0; k < info::kOtherValueCount; ++k)
-        values.append(roundtrip::InfoValue(block, k));
+        values.append(InfoValue(block, k));
     info["values"] = values;
 
     const StreamChecks checks = CheckStreams(in, pkg.catalogue.entries, limits);
@@ -55,8 +56,8 @@ PackageListing ListJson(const std::filesystem::path& path, const LoadedPackage& 
         QJsonObject j;
         j["number"] = qint64(k + 1);
         j["name"] = qs(text::GbkToUtf8(name));
-        if (!roundtrip::ConvertsCleanly(name))
-            j["name_hex"] = qs(roundtrip::ToHex(
+        if (!text::ConvertsCleanly(name))
+            j["name_hex"] = qs(text::ToHex(
                 std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size())));
         j["offset"] = qint64(e.Offset);
         j["length"] = qint64(e.Length);

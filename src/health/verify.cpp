@@ -5,9 +5,9 @@
 #include "files/regularfile.h"
 #include "package/loader.h"
 #include "package/rawindex.h"
-#include "roundtrip/manifest.h"
 #include "streams.h"
 #include "text/filename.h"
+#include "text/gbk.h"
 #include "work/parallelfor.h"
 
 #include <QJsonObject>
@@ -127,7 +127,7 @@ void Checker::index(const LoadedPackage& pkg) {
             "the index is cut at " + num(pkg.catalogue.count()) + " entries: the names fill the " +
                 num(kNamePoolBytes / 1024) + " KiB name pool");
 
-    m_report.rule = builder::MatchHeaderSizeRule(h, m_raw.bytes);
+    m_report.rule = MatchHeaderSizeRule(h, m_raw.bytes);
     if (!m_report.rule && pkg.walkEnd == WalkEnd::IndexEnd &&
         pkg.indexSource != IndexSource::FileEnd && pkg.indexSource != IndexSource::None) {
         const std::uint64_t end = m_indexEnd;
@@ -295,7 +295,7 @@ void Checker::names() {
             if (!text::GbkFileName(e.name)) add(Severity::Warning, k, "not a plain file name");
             if (const auto [it, fresh] = first.emplace(e.name, k); !fresh)
                 add(Severity::Warning, k, "the same name as entry " + num(it->second + 1));
-            if (!roundtrip::ConvertsCleanly(e.name))
+            if (!text::ConvertsCleanly(e.name))
                 add(Severity::Warning, k, "the name is not valid GBK");
         }
         if (e.name.size() > kMaxNameBytes)
@@ -379,8 +379,8 @@ QJsonArray VerifyJson(const std::vector<VerifyReport>& reports) {
         QJsonObject o;
         o["package"] = QString::fromStdString(r.package);
         o["entries"] = qint64(r.entries);
-        o["header_size_rule"] = r.rule ? QJsonValue(builder::HeaderSizeRuleName(*r.rule))
-                                       : QJsonValue(QJsonValue::Null);
+        o["header_size_rule"] =
+            r.rule ? QJsonValue(HeaderSizeRuleName(*r.rule)) : QJsonValue(QJsonValue::Null);
         o["findings"] = findings;
         out.append(o);
     }

@@ -11,7 +11,7 @@
 //   note     a fact of the layout worth knowing that harms nobody (gaps, a HeaderSize that
 //            follows no convention, a name field longer than its name)
 
-#include "builder/packageplan.h"
+#include "package/headersize.h"
 #include "streams.h"
 
 #include <QJsonArray>
@@ -38,13 +38,13 @@ struct Finding {
 };
 
 struct VerifyReport {
-    std::string package;                          // the path as given
-    std::vector<Finding> findings;                // package-level first, then by entry
-    std::size_t entries = 0;                      // the entries a reader lists
-    std::vector<std::string> names;               // their GBK names, for labels
-    bool read = false;                            // the header was read (false: one error says why)
-    std::optional<builder::HeaderSizeRule> rule;  // the HeaderSize convention followed
-    bool stopped = false;  // the run was stopped: the findings are not all there are
+    std::string package;                 // the path as given
+    std::vector<Finding> findings;       // package-level first, then by entry
+    std::size_t entries = 0;             // the entries a reader lists
+    std::vector<std::string> names;      // their GBK names, for labels
+    bool read = false;                   // the header was read (false: one error says why)
+    std::optional<HeaderSizeRule> rule;  // the HeaderSize convention followed
+    bool stopped = false;                // the run was stopped: the findings are not all there are
 
     [[nodiscard]] std::size_t count(Severity severity) const;
 };

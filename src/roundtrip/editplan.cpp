@@ -1,6 +1,7 @@
 #include "editplan.h"
 
 #include "gzipbridge/engine.h"
+#include "package/rawindex.h"
 
 #include <algorithm>
 #include <array>
@@ -49,31 +50,6 @@ bool startsWithGzip(const builder::ItemSource& content) {
 
 }  // namespace
 
-builder::HeaderSizeRule DetectHeaderSizeRule(const PackageHeader& header,
-                                             std::uint64_t indexBytes) {
-    return builder::MatchHeaderSizeRule(header, indexBytes)
-        .value_or(builder::HeaderSizeRule::IndexMinus8);
-}
-
-std::optional<std::uint64_t> IndexBytesOf(ByteSource& package, const PackageHeader& header,
-                                          std::size_t count) {
-    std::uint64_t at = header.InfoOffset;
-    std::array<std::uint8_t, 4> word{};
-    for (std::size_t k = 0; k < count; ++k) {
-        if (package.read(at, word) != word.size()) return std::nullopt;
-        at += IndexEntryBytes(GetWord(word, 0));
-        if (at > package.size()) return std::nullopt;
-    }
-    return at - header.InfoOffset;
-}
-
-std::optional<std::uint64_t> IndexBytesOf(const std::filesystem::path& package,
-                                          const PackageHeader& header, std::size_t count) {
-    const auto file = FileSource::open(package);
-    if (!file) return std::nullopt;
-    return IndexBytesOf(*file, header, count);
-}
-
 std::optional<std::uint64_t> EditRow::storedSize() const {
     if (kept()) return item.source.length;
     if (item.stored == builder::Storage::AsIs) return contentSize;
@@ -95,11 +71,11 @@ EditPlan EditPlan::Of(std::shared_ptr<const files::RegularFile> opened,
     if (!opened || !opened->ok()) return plan;
     OpenedFileSource file(*opened);
     (void)file.read(kHeaderBytes, plan.m_info);
-    const std::optional<std::uint64_t> indexBytes =
-        IndexBytesOf(file, loaded.header, loaded.catalogue.count());
-    if (indexBytes) plan.m_rule = DetectHeaderSizeRule(loaded.header, *indexBytes);
+    // The HeaderSize convention counts the bytes the catalogue's entries take of the index.
+    const std::uint64_t indexBytes = ReadRawIndex(*opened, loaded, loaded.catalogue.count()).bytes;
+    plan.m_rule = DetectHeaderSizeRule(loaded.header, indexBytes);
     // The index as the walk read it, with the few bytes past its end the walk may look at.
-    const std::uint64_t walked = std::max(indexBytes.value_or(0), loaded.indexLength) + 16;
+    const std::uint64_t walked = std::max(indexBytes, loaded.indexLength) + 16;
     plan.m_stamp =
         stampOf(*opened, loaded.header.InfoOffset, std::min<std::uint64_t>(walked, kMaxIndexRead));
     plan.m_opened = std::move(opened);

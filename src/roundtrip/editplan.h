@@ -7,6 +7,7 @@
 // so saving an unchanged plan gives the package back byte for byte.
 
 #include "builder/packageplan.h"
+#include "package/headersize.h"
 #include "package/loader.h"
 
 #include <cstdint>
@@ -17,19 +18,6 @@
 #include <vector>
 
 namespace pakscope::roundtrip {
-
-// The convention the header's HeaderSize follows for an index of `indexBytes` bytes at
-// InfoOffset (240 + I - 8, 240 + I - 4 or 0); a HeaderSize that follows none takes the rule of
-// new packages.
-[[nodiscard]] builder::HeaderSizeRule DetectHeaderSizeRule(const PackageHeader& header,
-                                                           std::uint64_t indexBytes);
-
-// The bytes the first `count` index entries take, walked from InfoOffset as stored (a name
-// field of any length); nullopt when the file does not hold them.
-[[nodiscard]] std::optional<std::uint64_t>
-IndexBytesOf(ByteSource& package, const PackageHeader& header, std::size_t count);
-[[nodiscard]] std::optional<std::uint64_t>
-IndexBytesOf(const std::filesystem::path& package, const PackageHeader& header, std::size_t count);
 
 struct EditRow {
     builder::PlanItem item;
@@ -77,7 +65,7 @@ public:
 private:
     std::vector<EditRow> m_rows;
     PackageInfoBlock m_info{};
-    builder::HeaderSizeRule m_rule = builder::HeaderSizeRule::IndexMinus8;
+    HeaderSizeRule m_rule = HeaderSizeRule::IndexMinus8;
     bool m_modified = false;
 
     // What the opened package looked like when the plan was made.

@@ -1,5 +1,6 @@
 #include "manifestfields.h"
 
+#include "files/sha256.h"
 #include "manifest.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ std::optional<fs::path> FileField(const fs::path& dir, const QJsonObject& o, con
 std::optional<std::string> Sha256Field(const fs::path& path, const std::string& place,
                                        const char* field, std::string& fault,
                                        const std::function<bool()>& keepGoing) {
-    auto sha = FileSha256(path, keepGoing);
+    auto sha = files::FileSha256(path, keepGoing);
     if (!sha && keepGoing && !keepGoing()) return Fail(fault, std::string(kStopped));
     if (!sha) return Fail(fault, Where(place, field) + "cannot read " + path.string());
     return sha;

@@ -5,7 +5,10 @@
 #include "manifest.h"
 #include "manifestfields.h"
 #include "manifestlimits.h"
+#include "package/headersize.h"
+#include "package/infofields.h"
 #include "text/gbk.h"
+#include "text/hex.h"
 #include "viewer/picture.h"
 
 #include <QImage>
@@ -27,7 +30,7 @@ std::optional<PackageInfoBlock> readInfo(const QJsonObject& root, std::string& f
     if (info.contains("raw")) {
         const auto hex = StringField(info, "raw", place, fault);
         if (!hex) return std::nullopt;
-        const auto raw = FromHex(*hex);
+        const auto raw = text::FromHex(*hex);
         if (!raw || raw->size() != block.size())
             return Fail(fault, Where(place, "raw") + "not 224 bytes in hex");
         std::copy(raw->begin(), raw->end(), block.begin());
@@ -91,7 +94,7 @@ std::optional<std::string> entryName(const QJsonObject& o, const std::string& na
     if (o.contains("name_hex")) {
         const auto hex = StringField(o, "name_hex", place, fault);
         if (!hex) return std::nullopt;
-        const auto raw = FromHex(*hex);
+        const auto raw = text::FromHex(*hex);
         if (!raw) return Fail(fault, Where(place, "name_hex") + "not hexadecimal");
         bytes.assign(raw->begin(), raw->end());
     } else {
@@ -179,14 +182,13 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
     return item;
 }
 
-std::optional<builder::HeaderSizeRule> readHeaderSizeRule(const QJsonObject& root,
-                                                          std::string& fault) {
+std::optional<HeaderSizeRule> readHeaderSizeRule(const QJsonObject& root, std::string& fault) {
     const QJsonObject header = root.value("header").toObject();
     std::optional<std::string> rule = "index-8";
     if (header.contains("header_size_rule"))
         rule = StringField(header, "header_size_rule", "header", fault);
     if (!rule) return std::nullopt;
-    if (const auto named = builder::HeaderSizeRuleNamed(*rule)) return named;
+    if (const auto named = HeaderSizeRuleNamed(*rule)) return named;
     return Fail(fault, Where("header", "header_size_rule") + "\"" + *rule +
                            "\" is none of index-8, index-4, zero");
 }

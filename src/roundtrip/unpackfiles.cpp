@@ -6,6 +6,7 @@
 #include "manifest.h"
 #include "text/filename.h"
 #include "text/gbk.h"
+#include "text/hex.h"
 #include "viewer/picture.h"
 #include "viewer/width.h"
 
@@ -113,7 +114,7 @@ EntryFileNames::EntryFileNames(const std::vector<RawEntry>& entries) : m_names(e
         // A name longer on disk than a file name may be (UTF-8 takes more bytes than GBK)
         // gets a safe name too; the manifest keeps the real one.
         const auto plain = text::GbkFileName(entries[k].name);
-        std::string name = plain && ConvertsCleanly(entries[k].name) &&
+        std::string name = plain && text::ConvertsCleanly(entries[k].name) &&
                                    plain->size() <= kMostNameBytes && !m_used.count(*plain)
                                ? *plain
                                : safeName(k, "");
@@ -149,8 +150,8 @@ std::optional<QJsonArray> WriteEntries(const files::RegularFile& in,
         const std::string who = EntryLabel(k, e.name);
         QJsonObject j;
         j["name"] = qs(text::GbkToUtf8(e.name));
-        if (!ConvertsCleanly(e.name))
-            j["name_hex"] = qs(ToHex(
+        if (!text::ConvertsCleanly(e.name))
+            j["name_hex"] = qs(text::ToHex(
                 std::span(reinterpret_cast<const std::uint8_t*>(e.name.data()), e.name.size())));
         j["file"] = qs(std::string(kFilesFolder) + "/" + names[k]);
         j["extra"] = qint64(e.Extra);

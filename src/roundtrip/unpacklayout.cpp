@@ -1,7 +1,7 @@
 // What of the package's layout the manifest cannot say.
 #include "unpackparts.h"
 
-#include "builder/packageplan.h"
+#include "package/headersize.h"
 #include "text/gbk.h"
 
 #include <algorithm>
@@ -26,8 +26,8 @@ std::optional<LayoutFacts> CheckLayout(const files::RegularFile& in, const Packa
                                       std::to_string(header.InfoOffset - kStandardInfoOffset) +
                                       " bytes between"
                                 : ""));
-    if (const auto rule = builder::MatchHeaderSizeRule(header, indexBytes))
-        facts.rule = builder::HeaderSizeRuleName(*rule);
+    if (const auto rule = MatchHeaderSizeRule(header, indexBytes))
+        facts.rule = HeaderSizeRuleName(*rule);
     else
         warnings.push_back("HeaderSize " + std::to_string(header.HeaderSize) +
                            " follows no convention: pack writes 240 + I - 8");

@@ -2,6 +2,8 @@
 #include "unpackparts.h"
 
 #include "manifest.h"
+#include "package/infofields.h"
+#include "text/hex.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +28,7 @@ bool WriteManifest(UnpackFolder& folder, const PackageHeader& header, const std:
     for (std::size_t k = 0; k < info::kOtherValueCount; ++k)
         values.append(InfoValue(block, k));
     info["values"] = values;
-    info["raw"] = QString::fromStdString(ToHex(block));
+    info["raw"] = QString::fromStdString(text::ToHex(block));
     QJsonObject root;
     root["version"] = kManifestVersion;
     root["header"] = head;

@@ -69,6 +69,11 @@ std::optional<std::string> Utf8ToGbk(std::string_view utf8) {
     return out;
 }
 
+bool ConvertsCleanly(std::string_view gbk) {
+    const auto back = Utf8ToGbk(GbkToUtf8(gbk));
+    return back && *back == gbk;
+}
+
 std::size_t GbkCutPoint(std::string_view gbk, std::size_t limit) {
     std::size_t i = 0;
     while (i < gbk.size()) {

@@ -16,6 +16,9 @@ namespace pakscope::text {
 // character GBK cannot store or is not valid UTF-8.
 [[nodiscard]] std::optional<std::string> Utf8ToGbk(std::string_view utf8);
 
+// True when GBK bytes come back unchanged from their UTF-8 form.
+[[nodiscard]] bool ConvertsCleanly(std::string_view gbk);
+
 // The GBK character walk: the byte count of the character that starts at gbk[i] (i inside
 // gbk). Two for a lead byte 0x81-0xFE followed by a trail byte 0x40-0xFE other than 0x7F;
 // one for anything else, so a byte that makes no character with its neighbour stands alone.

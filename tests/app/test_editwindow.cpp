@@ -24,6 +24,7 @@
 
 using fixtures::Bytes;
 using fixtures::Entry;
+using fixtures::text;
 
 class EditWindowTest : public QObject {
     Q_OBJECT
@@ -37,7 +38,6 @@ class EditWindowTest : public QObject {
         fixtures::writeFile(fsPath(path(name)), bytes);
         return path(name);
     }
-    static Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
     static Bytes gz(const std::string& s) { return pakscope::GzipBytes(text(s)); }
     static Bytes read(const QString& p) { return fixtures::readFile(fsPath(p)); }
 

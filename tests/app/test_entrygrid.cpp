@@ -19,12 +19,10 @@
 
 using fixtures::Bytes;
 using fixtures::Entry;
+using fixtures::text;
 
 namespace {
 
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 Bytes gz(const Bytes& plain) {
     return pakscope::GzipBytes(plain);
 }

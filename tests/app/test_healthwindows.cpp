@@ -19,14 +19,9 @@
 #include <QtTest>
 
 using fixtures::Bytes;
+using fixtures::text;
 
-namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class HealthWindowsTest : public QObject {
     Q_OBJECT

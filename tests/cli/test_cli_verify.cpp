@@ -13,12 +13,9 @@
 #include <gtest/gtest.h>
 
 using fixtures::Bytes;
+using fixtures::text;
 
 namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 
 QJsonDocument parsed(const std::string& out) {
     QJsonParseError error{};

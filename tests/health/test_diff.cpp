@@ -13,14 +13,11 @@ using namespace pakscope;
 using namespace pakscope::health;
 using fixtures::Bytes;
 using fixtures::Entry;
+using fixtures::text;
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
 
 namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 
 // The same content in another gzip stream: two members instead of one.
 Bytes twoMembers(const Bytes& content) {

@@ -9,10 +9,7 @@
 namespace {
 
 using fixtures::Bytes;
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
+using fixtures::text;
 
 class DiffCli : public CliFolderTest {};
 

@@ -20,13 +20,10 @@
 using namespace pakscope;
 using namespace pakscope::health;
 using fixtures::Bytes;
+using fixtures::text;
 using healthfixtures::sharedStreamPackage;
 
 namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 
 CheckLimits budgetOf(std::uint64_t bytes) {
     CheckLimits limits;

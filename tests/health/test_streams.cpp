@@ -11,12 +11,9 @@
 using namespace pakscope;
 using namespace pakscope::health;
 using fixtures::Bytes;
+using fixtures::text;
 
 namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 
 TEST(StreamChecks, EachKindOfEntryIsJudged) {
     const Bytes content = text(std::string(5000, 'a') + "end");

@@ -17,12 +17,9 @@ using namespace pakscope;
 using namespace pakscope::health;
 using fixtures::Bytes;
 using fixtures::Entry;
+using fixtures::text;
 
 namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 
 std::uint32_t wordAt(const Bytes& b, std::size_t pos) {
     return std::uint32_t(b[pos]) | std::uint32_t(b[pos + 1]) << 8 |
@@ -92,7 +89,7 @@ TEST(Verify, SoundPackagesOfEveryConventionGiveNoFinding) {
             EXPECT_TRUE(r.read);
             EXPECT_EQ(r.entries, entries.size());
             ASSERT_TRUE(r.rule);
-            EXPECT_STREQ(builder::HeaderSizeRuleName(*r.rule), name);
+            EXPECT_STREQ(HeaderSizeRuleName(*r.rule), name);
         }
     }
     const std::string empty = tmp.filePath("empty.mrp").toStdString();

@@ -2,6 +2,7 @@
 // every HeaderSize convention, and each change touches only its own entry.
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
+#include "package/rawindex.h"
 #include "roundtrip/editplan.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,11 @@
 using fixtures::Bytes;
 using fixtures::Entry;
 using fixtures::HeaderConvention;
+using fixtures::text;
 namespace fs = std::filesystem;
 using namespace pakscope;
 
 namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 
 struct Written {
     bool ok = false;
@@ -79,22 +77,24 @@ TEST_F(EditPlanTest, HeaderSizeConventionIsDetectedFromTheIndexAsStored) {
     h.InfoOffset = 240;
     const struct {
         std::uint32_t headerSize;
-        builder::HeaderSizeRule rule;
-    } cases[] = {{240 + 100 - 8, builder::HeaderSizeRule::IndexMinus8},
-                 {240 + 100 - 4, builder::HeaderSizeRule::IndexMinus4},
-                 {0, builder::HeaderSizeRule::Zero},
-                 {12345, builder::HeaderSizeRule::IndexMinus8}};
+        HeaderSizeRule rule;
+    } cases[] = {{240 + 100 - 8, HeaderSizeRule::IndexMinus8},
+                 {240 + 100 - 4, HeaderSizeRule::IndexMinus4},
+                 {0, HeaderSizeRule::Zero},
+                 {12345, HeaderSizeRule::IndexMinus8}};
     for (const auto& c : cases) {
         h.HeaderSize = c.headerSize;
-        EXPECT_EQ(roundtrip::DetectHeaderSizeRule(h, 100), c.rule) << c.headerSize;
+        EXPECT_EQ(DetectHeaderSizeRule(h, 100), c.rule) << c.headerSize;
     }
     const fs::path in = package("in.mrp", kEntries, HeaderConvention::MinusFour);
     const LoadedPackage loaded = LoadPackageFile(in);
     std::uint64_t expected = 0;
     for (const Entry& e : kEntries)
         expected += e.name.size() + 1 + 16;
-    EXPECT_EQ(roundtrip::IndexBytesOf(in, loaded.header, kEntries.size()), expected);
-    EXPECT_EQ(roundtrip::IndexBytesOf(in, loaded.header, 5000), std::nullopt);
+    // What the detection is given: the bytes the entries take of the index as stored.
+    const files::RegularFile file(in);
+    EXPECT_EQ(ReadRawIndex(file, loaded, kEntries.size()).bytes, expected);
+    EXPECT_EQ(ReadRawIndex(file, loaded, 5000).bytes, expected);
 }
 
 TEST_F(EditPlanTest, ChangesKeepHowEachEntryWasStored) {

@@ -20,14 +20,11 @@
 #include <functional>
 
 using fixtures::Bytes;
+using fixtures::text;
 namespace fs = std::filesystem;
 using namespace pakscope;
 
 namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 
 class PackLimits : public ::testing::Test {
 protected:

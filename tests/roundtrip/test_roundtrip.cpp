@@ -23,6 +23,7 @@
 using fixtures::Bytes;
 using fixtures::Entry;
 using fixtures::HeaderConvention;
+using fixtures::text;
 namespace fs = std::filesystem;
 using namespace pakscope;
 
@@ -37,10 +38,6 @@ Bytes realGzip(const Bytes& data, const char* level) {
     p.waitForFinished(-1);
     const QByteArray out = p.readAllStandardOutput();
     return Bytes(out.begin(), out.end());
-}
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
 }
 
 // 16 pixels: a 4 x 4 picture.

@@ -18,14 +18,11 @@
 #include <unistd.h>
 
 using fixtures::Bytes;
+using fixtures::text;
 namespace fs = std::filesystem;
 using namespace pakscope;
 
 namespace {
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
 
 class UnpackSafety : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "hdrinfo.h"
 
+#include "package/infofields.h"
 #include "text/gbk.h"
 
 #include <QEvent>
@@ -95,11 +96,11 @@ THdrInfo::THdrInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
         std::size_t limit;
     };
     const TextBox texts[5] = {
-        {{104, 16, 129, 30}, defaults.InternalName, pakscope::builder::kInternalNameLimit},
-        {{104, 64, 265, 30}, defaults.SoftwareName, pakscope::builder::kSoftwareNameLimit},
-        {{144, 112, 257, 30}, defaults.InternalCode, pakscope::builder::kInternalCodeLimit},
-        {{16, 184, 553, 30}, defaults.PublisherName, pakscope::builder::kPublisherNameLimit},
-        {{16, 248, 553, 30}, defaults.Description, pakscope::builder::kDescriptionLimit},
+        {{104, 16, 129, 30}, defaults.InternalName, pakscope::kInternalNameText.limit},
+        {{104, 64, 265, 30}, defaults.SoftwareName, pakscope::kSoftwareNameText.limit},
+        {{144, 112, 257, 30}, defaults.InternalCode, pakscope::kInternalCodeText.limit},
+        {{16, 184, 553, 30}, defaults.PublisherName, pakscope::kPublisherNameText.limit},
+        {{16, 248, 553, 30}, defaults.Description, pakscope::kDescriptionText.limit},
     };
     for (int i = 0; i < 5; ++i) {
         auto* e =

@@ -19,9 +19,20 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace pakscope;
 using namespace pakscope::builder;
+
+namespace {
+
+// The output of the builder window: Target.MRP in the user's home folder.
+std::filesystem::path DefaultTargetPath() {
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / "Target.MRP";
+}
+
+}  // namespace
 
 TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
     : QWidget(parent, Qt::Window), m_headerEditor(headerEditor), m_target(DefaultTargetPath()),

@@ -1,4 +1,5 @@
 // The in-process gzip engine judged against the real gzip program on the same inputs.
+#include "fixtures.h"
 #include "gzipbridge/engine.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@
 #include <random>
 
 using namespace pakscope;
-using Bytes = std::vector<std::uint8_t>;
+using fixtures::Bytes;
+using fixtures::text;
 
 namespace {
 
@@ -37,10 +39,6 @@ ToolRun runGzip(const QStringList& args, const Bytes& input) {
 
 Bytes gzipOf(const Bytes& data) {
     return runGzip({"-n", "-c"}, data).out;
-}
-
-Bytes text(std::string_view s) {
-    return Bytes(s.begin(), s.end());
 }
 
 Bytes randomBytes(std::size_t n, unsigned seed) {
