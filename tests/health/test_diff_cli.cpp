@@ -93,7 +93,8 @@ TEST_F(DiffCli, UsageAndUnreadableInputExitTwo) {
 }
 
 TEST_F(DiffCli, EntriesPastTheBudgetAreNotCheckedAndNeverCalledSame) {
-    // Both p.gz streams fit 8 KiB; the q.gz pair does not.
+    // Each stream gives 3000 bytes at one take: whatever order the threads take them in, three
+    // fit 10 KiB and the fourth does not, so exactly one pair is left unchecked.
     const Bytes x = pakscope::GzipBytes(text(std::string(3000, 'x')));
     const Bytes y = pakscope::GzipBytes(text(std::string(3000, 'y')));
     const std::string a = write("a.mrp", fixtures::makePackage({{"p.gz", x}, {"q.gz", y}}));
@@ -101,7 +102,7 @@ TEST_F(DiffCli, EntriesPastTheBudgetAreNotCheckedAndNeverCalledSame) {
     const std::string warning = "pakscope-cli: warning: 1 entry not checked: budget reached "
                                 "(raise it with --max-unpacked BYTES)\n";
     // Whichever pair the threads leave, the other one differs: exit status 1.
-    const CliOutcome some = runCli({"diff", a, b, "--max-unpacked", "8K"});
+    const CliOutcome some = runCli({"diff", a, b, "--max-unpacked", "10K"});
     EXPECT_EQ(some.status, 1);
     EXPECT_EQ(some.err, warning);
     EXPECT_NE(some.out.find("content changed: \""), std::string::npos) << some.out;
