@@ -1,17 +1,11 @@
 #include "dumppanel.h"
+#include "named.h"
 
 #include "hexdump/ui/hexmemo.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
-
-namespace {
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-}  // namespace
 
 DumpPanel::DumpPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Panel2"));

@@ -10,6 +10,7 @@
 #include "mainlook.h"
 #include "mainmenus.h"
 #include "menukeys.h"
+#include "named.h"
 #include "viewer/ui/picturepanel.h"
 
 #include "dialogs/useranswers.h"
@@ -26,15 +27,6 @@
 QString ApplicationTitle() {
     return QStringLiteral("Pakscope v" PAKSCOPE_VERSION);
 }
-
-namespace {
-
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-}  // namespace
 
 TXMRP::TXMRP(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("XMRP"));
