@@ -50,7 +50,7 @@ void ResetViewBitmap(ViewBitmap& view) {
 // Only strips that start left of column 256 can show anything, and within them only the
 // first 256 - left columns, so the loops visit exactly the visible pixels.
 void DrawPixels(ViewBitmap& view, std::span<const std::uint8_t> data, std::uint32_t byteCount,
-                std::int32_t width) {
+                std::int32_t width, ChannelOrder order) {
     if (width < 1) return;
     const std::int64_t pixels = std::min<std::uint64_t>(byteCount, data.size()) / 2;
     const std::int64_t w = width;
@@ -68,7 +68,7 @@ void DrawPixels(ViewBitmap& view, std::span<const std::uint8_t> data, std::uint3
             std::uint8_t* out = view.row(y) + 3 * left;
             for (int i = 0; i < fromData; ++i, out += 3) {
                 const std::size_t at = std::size_t(2 * (k0 + i));
-                const Rgb c = PixelColour(std::uint16_t(data[at] | data[at + 1] << 8));
+                const Rgb c = PixelColour(std::uint16_t(data[at] | data[at + 1] << 8), order);
                 out[0] = c.red;
                 out[1] = c.green;
                 out[2] = c.blue;

@@ -25,11 +25,19 @@ struct Rgb {
     friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// A 16-bit pixel word as a colour: bits 15-11 blue, 10-5 green, 4-0 red, each field in the
-// top bits of its channel byte with the low bits 0 (0xFFFF gives 248, 252, 248).
-[[nodiscard]] constexpr Rgb PixelColour(std::uint16_t v) {
-    return Rgb{std::uint8_t((v & 0x1F) << 3), std::uint8_t(((v >> 5) & 0x3F) << 2),
-               std::uint8_t((v >> 11) << 3)};
+// Which colour a 16-bit pixel word holds in its top five bits. Blue is the program's own
+// order; pictures made for screens of the other order show red and blue swapped in it.
+enum class ChannelOrder { TopBlue, TopRed };
+
+// A 16-bit pixel word as a colour: bits 15-11 blue, 10-5 green, 4-0 red (red and blue the other
+// way round for TopRed), each field in the top bits of its channel byte with the low bits 0
+// (0xFFFF gives 248, 252, 248).
+[[nodiscard]] constexpr Rgb PixelColour(std::uint16_t v,
+                                        ChannelOrder order = ChannelOrder::TopBlue) {
+    const auto low = std::uint8_t((v & 0x1F) << 3);
+    const auto green = std::uint8_t(((v >> 5) & 0x3F) << 2);
+    const auto high = std::uint8_t((v >> 11) << 3);
+    return order == ChannelOrder::TopBlue ? Rgb{low, green, high} : Rgb{high, green, low};
 }
 
 // The 256 x 256 picture in Format_RGB888. Its size and format never change; it starts white.
@@ -58,6 +66,6 @@ void ResetViewBitmap(ViewBitmap& view);
 // right of column 255 are consumed but not drawn. A width below 1 draws nothing.
 // The work done is bounded by the visible area, not by the amount of data.
 void DrawPixels(ViewBitmap& view, std::span<const std::uint8_t> data, std::uint32_t byteCount,
-                std::int32_t width);
+                std::int32_t width, ChannelOrder order = ChannelOrder::TopBlue);
 
 }  // namespace pakscope::viewer

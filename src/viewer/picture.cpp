@@ -16,7 +16,7 @@ std::int64_t PictureRows(std::uint64_t byteCount, std::int32_t width) {
     return std::max<std::int64_t>(1, (pixels + width - 1) / width);
 }
 
-QImage PixelsToImage(std::span<const std::uint8_t> data, std::int32_t width) {
+QImage PixelsToImage(std::span<const std::uint8_t> data, std::int32_t width, ChannelOrder order) {
     const std::int64_t rows = PictureRows(data.size(), width);
     if (width < 1 || width > kMaxSide || rows > kMaxSide) return {};
     QImage image(width, int(rows), QImage::Format_RGB888);
@@ -24,7 +24,7 @@ QImage PixelsToImage(std::span<const std::uint8_t> data, std::int32_t width) {
     image.fill(Qt::black);
     const std::size_t pixels = data.size() / 2;
     for (std::size_t k = 0; k < pixels; ++k) {
-        const Rgb c = PixelColour(std::uint16_t(data[2 * k] | data[2 * k + 1] << 8));
+        const Rgb c = PixelColour(std::uint16_t(data[2 * k] | data[2 * k + 1] << 8), order);
         std::uint8_t* p =
             image.scanLine(int(k / std::size_t(width))) + 3 * (k % std::size_t(width));
         p[0] = c.red;
@@ -34,7 +34,8 @@ QImage PixelsToImage(std::span<const std::uint8_t> data, std::int32_t width) {
     return image;
 }
 
-bool ImageToPixels(const QImage& image, std::int32_t width, std::vector<std::uint8_t>& data) {
+bool ImageToPixels(const QImage& image, std::int32_t width, std::vector<std::uint8_t>& data,
+                   ChannelOrder order) {
     if (width < 1 || image.width() != width || image.height() != PictureRows(data.size(), width))
         return false;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
@@ -42,11 +43,18 @@ bool ImageToPixels(const QImage& image, std::int32_t width, std::vector<std::uin
     for (std::size_t k = 0; k < pixels; ++k) {
         const std::uint8_t* p =
             rgb.constScanLine(int(k / std::size_t(width))) + 3 * (k % std::size_t(width));
-        const std::uint16_t v = PixelWord(p[0], p[1], p[2]);
+        const std::uint16_t v = PixelWord(p[0], p[1], p[2], order);
         data[2 * k] = std::uint8_t(v);
         data[2 * k + 1] = std::uint8_t(v >> 8);
     }
     return true;
+}
+
+std::optional<std::int32_t> FittingWidth(std::int64_t imageWidth, std::int64_t imageHeight,
+                                         std::uint64_t byteCount) {
+    if (imageWidth < 1 || imageWidth > kMaxSide || imageHeight < 1) return std::nullopt;
+    if (PictureRows(byteCount, std::int32_t(imageWidth)) != imageHeight) return std::nullopt;
+    return std::int32_t(imageWidth);
 }
 
 std::optional<PixelInfo> PixelAt(std::span<const std::uint8_t> data, std::int32_t width,
