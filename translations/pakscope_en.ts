@@ -209,6 +209,14 @@ B: %2</translation>
         <source>&apos;%1&apos; is not a valid integer value</source>
         <translation>&apos;%1&apos; is not a valid integer value</translation>
     </message>
+    <message>
+        <source>Find the width on every click</source>
+        <translation>Find the width on every click</translation>
+    </message>
+    <message>
+        <source>Top bits are red</source>
+        <translation>Top bits are red</translation>
+    </message>
 </context>
 <context>
     <name>PictureWindow</name>

@@ -61,7 +61,7 @@ void EntryInspector::inspect(std::size_t row, bool dump, bool decompress) {
     if (data->empty()) return;
 
     m_dump->hide();
-    if (view.picture) m_picture->showPicture(data);
+    if (view.picture) m_picture->showPicture(data, entry.id);
     HexDumpToMemo(m_dump, data);
     m_dumped = data;
     m_dump->show();

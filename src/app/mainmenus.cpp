@@ -108,7 +108,15 @@ void BuildMainMenus(TXMRP& w) {
         w.MI_AutoWork->addAction(item);
     w.MI_FindWidth = w.Panel3->MI_FindWidth;
     w.MI_AutoWork->addAction(w.MI_FindWidth);
+    w.MI_FindOnClick = w.Panel3->MI_FindOnClick;
+    w.MI_AutoWork->addAction(w.MI_FindOnClick);
+    w.MI_TopBitsRed = w.Panel3->MI_TopBitsRed;
+    w.MI_AutoWork->addAction(w.MI_TopBitsRed);
+    // The window opens the picture window itself, to say when the entry is no picture.
     w.MI_ShowWholePicture = w.Panel3->MI_ShowWholePicture;
+    QObject::disconnect(w.MI_ShowWholePicture, &QAction::triggered, w.Panel3, nullptr);
+    QObject::connect(w.MI_ShowWholePicture, &QAction::triggered, &w,
+                     &TXMRP::MI_ShowWholePictureClick);
     w.MI_AutoWork->addAction(w.MI_ShowWholePicture);
     w.MI_SavePicturePng = addItem(w.MI_AutoWork, "MI_SavePicturePng", QKeySequence(), &w,
                                   &TXMRP::MI_SavePicturePngClick);

@@ -22,10 +22,10 @@ QString shownName(std::string_view gbk) {
     return QString::fromStdString(text::GbkToUtf8(gbk));
 }
 PackageSession::Outcome problem(const QString& text) {
-    return {QString(), text, false, std::nullopt};
+    return {QString(), text, false, std::nullopt, std::nullopt};
 }
 PackageSession::Outcome changed(std::optional<std::size_t> row, const QString& note) {
-    return {note, QString(), true, row};
+    return {note, QString(), true, row, std::nullopt};
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ PackageSession::Outcome PackageSession::saveEntry(std::size_t row, const QString
         return problem(tr("寫出檔案時, 發生錯誤: ") + path);
     }
     return {tr("已另存: %1 (%2 位元組)").arg(QFileInfo(path).fileName()).arg(qulonglong(s.bytes)),
-            QString(), false, std::nullopt};
+            QString(), false, std::nullopt, std::nullopt};
 }
 
 PackageSession::Outcome PackageSession::rename(std::size_t row, const QString& typed) {
@@ -119,14 +119,15 @@ PackageSession::Outcome PackageSession::add(const QStringList& files) {
         ++added;
     }
     Outcome outcome{tr("已加入 %1 個檔案").arg(qulonglong(added)), QString(), added > 0,
-                    std::nullopt};
+                    std::nullopt, std::nullopt};
     if (added > 0) outcome.showRow = m_plan.rows().size() - 1;
     if (!refused.isEmpty()) outcome.problem = tr("無法加入: ") + refused.join(QStringLiteral(", "));
     return outcome;
 }
 
 PackageSession::Outcome PackageSession::replacePicture(std::size_t row, const QString& png,
-                                                       std::int32_t width) {
+                                                       std::int32_t width,
+                                                       viewer::ChannelOrder order) {
     const QString name = rowName(row);
     const QImage image(png);
     if (image.isNull()) return problem(tr("無法讀取圖片: ") + QFileInfo(png).fileName());
@@ -147,16 +148,19 @@ PackageSession::Outcome PackageSession::replacePicture(std::size_t row, const QS
                                });
     if (!s.readable || !fits || (s.decompressed && !s.result.ok()))
         return problem(tr("無法讀取圖片資料: ") + name);
-    const std::int64_t rows = viewer::PictureRows(pixels.size(), width);
-    if (!viewer::ImageToPixels(image, width, pixels))
+    const std::optional<std::int32_t> at =
+        viewer::FittingWidth(image.width(), image.height(), pixels.size());
+    if (!at || !viewer::ImageToPixels(image, *at, pixels, order))
         return problem(tr("圖片大小不符: 需要 %1 x %2, PNG 為 %3 x %4")
                            .arg(width)
-                           .arg(rows)
+                           .arg(viewer::PictureRows(pixels.size(), width))
                            .arg(image.width())
                            .arg(image.height()));
     const std::uint64_t size = pixels.size();
     (void)m_plan.replace(row, builder::ItemSource::memory(std::move(pixels)), size);
-    return changed(row, tr("已替換圖片: ") + name);
+    Outcome outcome = changed(row, tr("已替換圖片: ") + name);
+    outcome.pictureWidth = *at;
+    return outcome;
 }
 
 PackageSession::Outcome PackageSession::savePlan(const QString& path) const {
@@ -176,7 +180,7 @@ PackageSession::Outcome PackageSession::savePlan(const QString& path) const {
                 .arg(QFileInfo(path).fileName())
                 .arg(qulonglong(written.entries))
                 .arg(qulonglong(written.bytes)),
-            QString(), false, std::nullopt};
+            QString(), false, std::nullopt, std::nullopt};
 }
 
 std::optional<std::size_t> PackageSession::rowOfCatalogueEntry(std::size_t entry) const {

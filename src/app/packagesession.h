@@ -5,6 +5,7 @@
 
 #include "package/loader.h"
 #include "roundtrip/editplan.h"
+#include "viewer/bitmap.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -29,6 +30,7 @@ public:
         QString problem;
         bool planChanged = false;
         std::optional<std::size_t> showRow;
+        std::optional<std::int32_t> pictureWidth;  // a picture replaced: the PNG's width
     };
 
     // Opens the package at `path` in place of the one open; a file that cannot be opened or
@@ -51,8 +53,11 @@ public:
     [[nodiscard]] Outcome rename(std::size_t row, const QString& typed);
     [[nodiscard]] Outcome remove(const std::vector<std::size_t>& rows);
     [[nodiscard]] Outcome add(const QStringList& files);
-    // The picture entry's pixels overwritten by the PNG's, drawn at `width` pixels a row.
-    [[nodiscard]] Outcome replacePicture(std::size_t row, const QString& png, std::int32_t width);
+    // The picture entry's pixels overwritten by the PNG's, read in `order`. The PNG is taken at
+    // its own width when its rows hold the entry's pixels (the last row may be padded); else it
+    // is refused, the message naming its size and the size at `width`, the width shown.
+    [[nodiscard]] Outcome replacePicture(std::size_t row, const QString& png, std::int32_t width,
+                                         pakscope::viewer::ChannelOrder order);
     // Writes the plan to `path`; when it went well the caller opens `path` again.
     [[nodiscard]] Outcome savePlan(const QString& path) const;
     // The plan row that still holds the catalogue entry's stored bytes: the same row while

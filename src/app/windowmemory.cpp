@@ -114,6 +114,16 @@ void WindowMemory::saveWindowState() {
     m_settings->sync();
 }
 
+bool WindowMemory::choice(const QString& key, bool byDefault) const {
+    return m_settings ? m_settings->value(key, byDefault).toBool() : byDefault;
+}
+
+void WindowMemory::rememberChoice(const QString& key, bool on) {
+    if (!m_settings) return;
+    m_settings->setValue(key, on);
+    m_settings->sync();
+}
+
 void WindowMemory::rememberLanguage(const QString& code) {
     if (!m_settings) return;
     m_settings->setValue(kLanguage, code);

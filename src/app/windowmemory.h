@@ -37,6 +37,9 @@ public:
     void fillRecentMenu();
     void saveWindowState();
     void rememberLanguage(const QString& code);
+    // A check mark kept under `key`, and what it is when none was kept.
+    [[nodiscard]] bool choice(const QString& key, bool byDefault) const;
+    void rememberChoice(const QString& key, bool on);
 
     // The folder a dialog for the kind starts in: the last folder a file of the kind was picked
     // in, else the open package's folder, else the home folder.

@@ -13,9 +13,13 @@
 
 #include <QMainWindow>
 
+#include <QString>
+
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class EntryGrid;
 class EntryInspector;
@@ -82,6 +86,8 @@ public:
     QAction* MI_Bitmapwidth128dots = nullptr;
     QAction* MI_Bitmapwidth256dots = nullptr;
     QAction* MI_FindWidth = nullptr;         // the picture panel's "Find width"
+    QAction* MI_FindOnClick = nullptr;       // the picture panel's "Find the width on every click"
+    QAction* MI_TopBitsRed = nullptr;        // the picture panel's "Top bits are red"
     QAction* MI_ShowWholePicture = nullptr;  // the picture panel's "Show whole picture"
     QAction* MI_SavePicturePng = nullptr;    // "Save picture as PNG..."
     QMenu* MI_Edit = nullptr;                // changes to the open package's entries
@@ -121,7 +127,7 @@ public:
     using FileKind = WindowMemory::FileKind;
     [[nodiscard]] QString dialogFolder(FileKind kind) const;
     // Where the window keeps what it remembers; without a file (tests) nothing is kept.
-    void setSettingsFile(const QString& path) { m_memory->setSettingsFile(path); }
+    void setSettingsFile(const QString& path);
     [[nodiscard]] QSettings* settings() const { return m_memory->settings(); }
     static constexpr int kRecentCount = WindowMemory::kRecentCount;
     [[nodiscard]] QStringList recentPackages() const { return m_memory->recentPackages(); }
@@ -152,6 +158,7 @@ public slots:
     void MI_AddFilesClick();
     void MI_ReplacePictureClick();
     void MI_SavePicturePngClick();
+    void MI_ShowWholePictureClick();
     void MI_VerifyClick();
     void MI_CompareWithClick();
     // Switches the windows to the language ("zh", "en") and remembers it.
@@ -170,6 +177,8 @@ private:
     void buildUpperPanel();
     void buildLowerPanel();
     void wireParts();
+    // The picture panel's check marks kept between runs, with their keys in the settings.
+    [[nodiscard]] std::vector<std::pair<QAction*, QString>> pictureChoices() const;
     // Every caption again in the current language, with the texts that depend on what is shown.
     void retranslateUi();
     void setNote(const QString& text);

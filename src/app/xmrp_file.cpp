@@ -7,6 +7,7 @@
 #include "entryinspector.h"
 #include "filepicker.h"
 #include "healthruns.h"
+#include "viewer/ui/picturepanel.h"
 
 #include "dialogs/useranswers.h"
 #include "package/describe.h"
@@ -60,6 +61,7 @@ void TXMRP::LoadPackage(const QString& path) {
     StatusPanels[kContentPanel]->setText(qs(ContentText(loaded.catalogue.count())));
     showWalkEnd();
     m_inspector->clear();
+    Panel3->forgetEntryWidths();  // the widths set belong to the entries of the last package
     updateEditItems();
     // How each entry is stored, and whether its stream is sound, fills in after the grid shows.
     m_runs->checkStreams(m_session.file(), loaded.catalogue.entries,

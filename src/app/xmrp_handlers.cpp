@@ -140,14 +140,34 @@ void TXMRP::MI_ReplacePictureClick() {
     const QStringList files =
         m_files->openNames(Kind::Pictures, tr("PNG files (*.png);;All files (*)"), false);
     if (files.isEmpty()) return setNote(tr("已取消"));
-    report(m_session.replacePicture(*row, files.first(), width));
+    const PackageSession::Outcome outcome =
+        m_session.replacePicture(*row, files.first(), width, Panel3->channelOrder());
+    // The new picture shows at the PNG's width.
+    if (outcome.pictureWidth)
+        Panel3->keepEntryWidth(m_session.plan().rows()[*row].id, *outcome.pictureWidth);
+    report(outcome);
+}
+
+void TXMRP::MI_ShowWholePictureClick() {
+    clearNote();
+    // The entry chosen is no picture: say so rather than show another entry's picture or none.
+    if (const std::optional<std::size_t> row = StrGrid1->currentRow();
+        row && !m_session.rowIsPicture(*row))
+        return setNote(tr("不是圖片: ") + m_session.rowName(*row));
+    if (Panel3->pictureBytes().size() < 2) return setNote(tr("沒有圖片"));
+    Panel3->ShowWholePicture();
 }
 
 void TXMRP::MI_SavePicturePngClick() {
     clearNote();
     if (Panel3->pictureBytes().size() < 2) return setNote(tr("沒有圖片"));
-    // The whole picture kept by the panel (the last picture entry drawn), at its width.
-    const QString path = m_files->saveName(Kind::Pictures, QStringLiteral("picture.png"));
+    // The whole picture kept by the panel (the last picture entry drawn), at its width, offered
+    // under its entry's name.
+    QString suggested = QStringLiteral("picture");
+    for (const roundtrip::EditRow& r : m_session.plan().rows())
+        if (r.id == Panel3->pictureEntry())
+            if (const auto plain = text::GbkFileName(r.item.Name)) suggested = qs(*plain);
+    const QString path = m_files->saveName(Kind::Pictures, suggested + QStringLiteral(".png"));
     if (path.isEmpty()) return setNote(tr("已取消"));
     QString error;
     if (!Panel3->savePicturePng(path, error))

@@ -53,6 +53,7 @@ QStringList UserAnswers::openFileNames(QWidget* parent, const QString& caption,
 
 QString UserAnswers::saveFileName(QWidget* parent, const QString& caption, const QString& offered,
                                   const QString& filter) {
+    m_offered << offered;
     if (const std::optional<QStringList> queued = takeFileNames())
         return queued->isEmpty() ? QString() : queued->first();
     return QFileDialog::getSaveFileName(parent, caption, offered, filter);

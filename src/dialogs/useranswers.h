@@ -45,6 +45,8 @@ public:
     // What was told while unattended, oldest first.
     [[nodiscard]] const std::vector<Told>& told() const { return m_told; }
     [[nodiscard]] QStringList toldTexts() const;
+    // The paths the save dialogs offered, in order.
+    [[nodiscard]] const QStringList& offeredSaveNames() const { return m_offered; }
     void clearTold() { m_told.clear(); }
 
     // The answer to a question box the caller built (its own captions and buttons): the next
@@ -73,5 +75,6 @@ private:
     std::deque<QMessageBox::StandardButton> m_buttons;
     std::deque<QStringList> m_fileNames;
     std::deque<QString> m_texts;
+    QStringList m_offered;
     std::vector<Told> m_told;
 };

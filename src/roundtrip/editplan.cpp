@@ -66,6 +66,7 @@ EditPlan EditPlan::Of(std::shared_ptr<const files::RegularFile> opened,
         row.item.Extra = e.Extra;
         row.item.source = builder::ItemSource::range(opened, package, e.Offset, e.Length);
         row.item.stored = builder::Storage::AsIs;
+        row.id = ++plan.m_lastId;
         plan.m_rows.push_back(std::move(row));
     }
     if (!opened || !opened->ok()) return plan;
@@ -160,6 +161,7 @@ void EditPlan::add(const std::filesystem::path& file, std::string gbkName, std::
     row.item.stored = builder::Storage::GzipUnlessGzip;
     row.added = true;
     row.contentSize = size;
+    row.id = ++m_lastId;
     m_rows.push_back(std::move(row));
     m_modified = true;
 }

@@ -21,6 +21,9 @@ namespace pakscope::roundtrip {
 
 struct EditRow {
     builder::PlanItem item;
+    // Names the entry for as long as the plan lives, through renames, replacements and the
+    // removal of other rows: the catalogue entries are 1, 2, ... in order, added files follow.
+    std::uint64_t id = 0;
     bool renamed = false;
     bool replaced = false;
     bool added = false;
@@ -67,6 +70,7 @@ private:
     PackageInfoBlock m_info{};
     HeaderSizeRule m_rule = HeaderSizeRule::IndexMinus8;
     bool m_modified = false;
+    std::uint64_t m_lastId = 0;  // the id of the row made last
 
     // What the opened package looked like when the plan was made.
     struct Stamp {

@@ -315,7 +315,7 @@ private slots:
     }
 
     void replacePictureFromPng() {
-        // A gzip ".bmp" entry of 16 pixels; one pixel of its PNG changed.
+        // A gzip ".bmp" entry of 16 pixels (a square of 4); one pixel of its PNG changed.
         Bytes pixels(32);
         for (std::size_t k = 0; k < pixels.size(); ++k)
             pixels[k] = std::uint8_t(k + 1);
@@ -326,25 +326,33 @@ private slots:
         open(w, package, answers);
         selectRow(w, 0);
         w.inspectEntry(0);
-        const std::int32_t width = w.Panel3->bitmapWidth();
-        QImage image = pakscope::viewer::PixelsToImage(pixels, width);
-        QVERIFY(!image.isNull());
+        QCOMPARE(w.Panel3->bitmapWidth(), 4);
+        // The PNG may lay the pixels out at another width: 8 x 2 holds the 16 pixels too.
+        QImage image = pakscope::viewer::PixelsToImage(pixels, 8);
         image.setPixelColor(0, 0, QColor(255, 0, 0));  // red: word 0x001F
         QVERIFY(image.save(path("p.png")));
-        // A picture of another size is refused.
-        QVERIFY(image.copy(0, 0, width + 1, int(image.height())).save(path("wide.png")));
-        w.answers().addFileNames({path("wide.png")});
+        // A picture whose rows do not hold the pixels is refused, naming both sizes.
+        QVERIFY(pakscope::viewer::PixelsToImage(pixels, 5).copy(0, 0, 5, 5).save(path("tall.png")));
+        w.answers().addFileNames({path("tall.png")});
         w.MI_ReplacePicture->trigger();
-        QCOMPARE(answers->toldTexts().size(), 1);
-        QVERIFY(answers->toldTexts()[0].startsWith(QStringLiteral("圖片大小不符")));
+        QCOMPARE(answers->toldTexts(),
+                 QStringList{QStringLiteral("圖片大小不符: 需要 4 x 4, PNG 為 5 x 5")});
         QVERIFY(!w.editPlan().modified());
 
         w.answers().addFileNames({path("p.png")});
         w.MI_ReplacePicture->trigger();
         QCOMPARE(note(w), QStringLiteral("已替換圖片: p.bmp"));
+        QCOMPARE(w.Panel3->bitmapWidth(), 8);  // shown as the PNG has it
+        // With the top bits red, the PNG's red goes into the top bits.
+        w.MI_TopBitsRed->trigger();
+        image = pakscope::viewer::PixelsToImage(pixels, 8, pakscope::viewer::ChannelOrder::TopRed);
+        image.setPixelColor(0, 0, QColor(255, 0, 0));
+        QVERIFY(image.save(path("p-red.png")));
+        w.answers().addFileNames({path("p-red.png")});
+        w.MI_ReplacePicture->trigger();
         Bytes expected = pixels;
-        expected[0] = 0x1F;
-        expected[1] = 0x00;
+        expected[0] = 0x00;
+        expected[1] = 0xF8;
         QVERIFY(w.MI_SaveClick());
         QCOMPARE(read(package), fixtures::makePackage({{"p.bmp", pakscope::GzipBytes(expected)}}));
         QCOMPARE(answers->toldTexts().size(), 1);

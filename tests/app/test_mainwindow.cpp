@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,12 +153,14 @@ private slots:
         QStringList items;
         for (QAction* a : w.MI_AutoWork->actions())
             items << a->objectName();
-        QCOMPARE(
-            items,
-            QStringList({"MI_HexDump", "MI_AutodoGUnZip", "MI_Sep1", "MI_Bitmapwidth8dots",
-                         "MI_Bitmapwidth16dots", "MI_Bitmapwidth24dots", "MI_Bitmapwidth32dots",
-                         "MI_Bitmapwidth64dots", "MI_Bitmapwidth128dots", "MI_Bitmapwidth256dots",
-                         "MI_FindWidth", "MI_ShowWholePicture", "MI_SavePicturePng"}));
+        QCOMPARE(items, QStringList({"MI_HexDump", "MI_AutodoGUnZip", "MI_Sep1",
+                                     "MI_Bitmapwidth8dots", "MI_Bitmapwidth16dots",
+                                     "MI_Bitmapwidth24dots", "MI_Bitmapwidth32dots",
+                                     "MI_Bitmapwidth64dots", "MI_Bitmapwidth128dots",
+                                     "MI_Bitmapwidth256dots", "MI_FindWidth", "MI_FindOnClick",
+                                     "MI_TopBitsRed", "MI_ShowWholePicture", "MI_SavePicturePng"}));
+        QVERIFY(w.MI_FindOnClick->isChecked());
+        QVERIFY(!w.MI_TopBitsRed->isChecked());
         QCOMPARE(w.MI_Bitmapwidth8dots, w.Panel3->MI_Bitmapwidth8dots);
         QCOMPARE(w.Panel3->bitmapWidth(), 16);
         expectTestPicture(w);
@@ -227,6 +230,7 @@ private slots:
 
     void gzipBitmapEntryIsDecompressedDrawnAndDumped() {
         TXMRP w;
+        w.MI_FindOnClick->trigger();  // the width from the size alone
         const Bytes plain = pattern(1234);
         w.LoadPackage(writePackage("pic.mrp", {{"x", {1}}, {"a.bmp", gzipOf(plain)}}));
         const auto before = QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -653,9 +657,10 @@ private slots:
                 pic.push_back(std::uint8_t(v));
                 pic.push_back(std::uint8_t(v >> 8));
             }
-        w.LoadPackage(writePackage("p.mrp", {{"p.bmp", pic}}));
+        w.LoadPackage(writePackage("p.mrp", {{"p.bmp", pic}, {"notes.txt", {'h', 'i'}}}));
         clickRow(w, 0);
-        QCOMPARE(w.Panel3->bitmapWidth(), 16);
+        QCOMPARE(w.Panel3->bitmapWidth(), 128);  // found on the click
+        w.Panel3->set_width_16();
         QVERIFY(w.MI_AutoWork->actions().contains(w.MI_FindWidth));
         QVERIFY(w.MI_AutoWork->actions().contains(w.MI_SavePicturePng));
         w.MI_FindWidth->trigger();
@@ -667,6 +672,8 @@ private slots:
         const QString png = m_tmp.filePath(QStringLiteral("saved.png"));
         w.answers().addFileName(png);
         w.MI_SavePicturePng->trigger();
+        QCOMPARE(QFileInfo(w.answers().offeredSaveNames().back()).fileName(),
+                 QStringLiteral("p.bmp.png"));
         const QImage image(png);
         QCOMPARE(image.size(), QSize(128, 160));
         QCOMPARE(image.pixelColor(17, 21), QColor(40, 32, 32));  // as PixelColour has it
@@ -677,6 +684,13 @@ private slots:
         QCOMPARE(w.Panel3->pictureWindow()->picture().size(), QSize(128, 160));
         emit w.Panel3->pixelPicked(2 * 200);
         QVERIFY(w.Memo1->selectedText().startsWith(w.Memo1->lineText(25)));
+
+        // An entry that is no picture: the status bar says so, no window opens.
+        w.Panel3->pictureWindow()->close();
+        clickRow(w, 1);
+        w.MI_ShowWholePicture->trigger();
+        QCOMPARE(w.StatusPanels[TXMRP::kNotePanel]->text(), QStringLiteral("不是圖片: notes.txt"));
+        QVERIFY(!w.Panel3->pictureWindow()->isVisible());
     }
 
     void dumpViewSelectsAndCopiesLines() {

@@ -46,13 +46,13 @@ TEST(FittingWidth, APictureFitsWhenItsRowsHoldThePixelsWithTheLastRowPadded) {
         std::optional<std::int32_t> fits;
     };
     const Case cases[] = {
-        {176, 220, 176 * 220 * 2, 176},     // the true size
-        {16, 2420, 176 * 220 * 2, 16},      // another width of the same pixels
-        {220, 176, 176 * 220 * 2, 220},     // turned: holds them as well
-        {10, 4, 35 * 2, 10},                // 35 pixels, the last row padded
-        {10, 4, 35 * 2 + 1, 10},            // an odd last byte is no pixel
-        {10, 3, 35 * 2, std::nullopt},      // one row short
-        {10, 5, 35 * 2, std::nullopt},      // a row too many
+        {176, 220, 176 * 220 * 2, 176},  // the true size
+        {16, 2420, 176 * 220 * 2, 16},   // another width of the same pixels
+        {220, 176, 176 * 220 * 2, 220},  // turned: holds them as well
+        {10, 4, 35 * 2, 10},             // 35 pixels, the last row padded
+        {10, 4, 35 * 2 + 1, 10},         // an odd last byte is no pixel
+        {10, 3, 35 * 2, std::nullopt},   // one row short
+        {10, 5, 35 * 2, std::nullopt},   // a row too many
         {176, 221, 176 * 220 * 2, std::nullopt},
         {0, 5, 10, std::nullopt},
         {5, 0, 10, std::nullopt},

@@ -22,10 +22,11 @@ constexpr int kThumbnail = 64;  // thumbnails fit in this square
 constexpr std::size_t kCandidates = 5;
 
 // The top of the picture at `width`, about as tall as wide, fitted into the thumbnail square.
-QPixmap thumbnail(std::span<const std::uint8_t> data, std::int32_t width) {
+QPixmap thumbnail(std::span<const std::uint8_t> data, std::int32_t width,
+                  viewer::ChannelOrder order) {
     const std::size_t rows = std::size_t(std::max(width, kThumbnail));
     const std::size_t bytes = std::min(data.size(), rows * std::size_t(width) * 2);
-    const QImage top = viewer::PixelsToImage(data.first(bytes), width);
+    const QImage top = viewer::PixelsToImage(data.first(bytes), width, order);
     if (top.isNull()) return {};
     return QPixmap::fromImage(
         top.scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio, Qt::FastTransformation));
@@ -50,7 +51,7 @@ void PicturePanel::FindWidth() {
     for (std::size_t i = 0; i < ranking.candidates.size() && i < kCandidates; ++i) {
         const viewer::WidthCandidate& c = ranking.candidates[i];
         QAction* a = m_widthMenu->addAction(
-            QIcon(thumbnail(*m_picture, c.width)),
+            QIcon(thumbnail(*m_picture, c.width, channelOrder())),
             QStringLiteral("%1 x %2  (%3)").arg(c.width).arg(c.height).arg(c.score, 0, 'f', 2));
         const std::int32_t width = c.width;
         connect(a, &QAction::triggered, this, [this, width] { ChooseFoundWidth(width); });
@@ -63,6 +64,7 @@ void PicturePanel::ChooseFoundWidth(std::int32_t width) {
     BitmapWidth = width;
     Edit1->setText(QString::number(BitmapWidth));
     UncheckWidthItems();
+    keepUsersWidth();
     Replot();
 }
 
@@ -75,7 +77,7 @@ bool PicturePanel::savePicturePng(const QString& path, QString& error) const {
         error = tr("寬度不對: %1").arg(BitmapWidth);  // not a width
         return false;
     }
-    const QImage image = viewer::PixelsToImage(*m_picture, BitmapWidth);
+    const QImage image = viewer::PixelsToImage(*m_picture, BitmapWidth, channelOrder());
     if (image.isNull()) {
         error = tr("圖片太大: %1 x %2")
                     .arg(BitmapWidth)

@@ -10,6 +10,7 @@
 #include "text/integer.h"
 #include "viewer/magnifier.h"
 #include "viewer/width.h"
+#include "viewer/widthchoice.h"
 
 #include <QAction>
 #include <QEvent>
@@ -142,6 +143,23 @@ void PicturePanel::buildWidthItems() {
     MI_ShowWholePicture->setObjectName(QStringLiteral("MI_ShowWholePicture"));
     MI_ShowWholePicture->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
     connect(MI_ShowWholePicture, &QAction::triggered, this, &PicturePanel::ShowWholePicture);
+    MI_FindOnClick = new QAction(this);
+    MI_FindOnClick->setObjectName(QStringLiteral("MI_FindOnClick"));
+    MI_FindOnClick->setCheckable(true);
+    MI_FindOnClick->setChecked(true);
+    MI_TopBitsRed = new QAction(this);
+    MI_TopBitsRed->setObjectName(QStringLiteral("MI_TopBitsRed"));
+    MI_TopBitsRed->setCheckable(true);
+    // Another order colours every view again; the width stays.
+    connect(MI_TopBitsRed, &QAction::toggled, this, [this] {
+        emit controlUsed();
+        Replot();
+    });
+}
+
+viewer::ChannelOrder PicturePanel::channelOrder() const {
+    return MI_TopBitsRed->isChecked() ? viewer::ChannelOrder::TopRed
+                                      : viewer::ChannelOrder::TopBlue;
 }
 
 void PicturePanel::applyLook() {
@@ -181,6 +199,8 @@ void PicturePanel::retranslateUi() {
     MI_Bitmapwidth256dots->setText(tr("Bitmap width: 256 d&ots"));
     MI_FindWidth->setText(tr("Find width"));
     MI_ShowWholePicture->setText(tr("Show whole picture"));
+    MI_FindOnClick->setText(tr("Find the width on every click"));
+    MI_TopBitsRed->setText(tr("Top bits are red"));
 }
 
 void PicturePanel::changeEvent(QEvent* event) {
@@ -193,23 +213,50 @@ std::array<QAction*, 7> PicturePanel::widthItems() const {
             MI_Bitmapwidth64dots, MI_Bitmapwidth128dots, MI_Bitmapwidth256dots};
 }
 
-void PicturePanel::showPicture(std::span<const std::uint8_t> data) {
-    showPicture(std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end()));
+void PicturePanel::showPicture(std::span<const std::uint8_t> data,
+                               std::optional<std::uint64_t> entry) {
+    showPicture(std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end()), entry);
 }
 
-void PicturePanel::showPicture(std::shared_ptr<const std::vector<std::uint8_t>> shared) {
+void PicturePanel::showPicture(std::shared_ptr<const std::vector<std::uint8_t>> shared,
+                               std::optional<std::uint64_t> entry) {
     const std::span<const std::uint8_t> data = *shared;
     const auto byteCount = std::uint32_t(std::min<std::size_t>(data.size(), UINT32_MAX));
-    GuessBitmapWidth(byteCount);
+    m_entry = entry;
+    chooseWidth(data);
     DrawPixels(data, byteCount, BitmapWidth);
     m_replot.keep(data);
     m_picture = std::move(shared);
     emit pictureChanged();
 }
 
+void PicturePanel::chooseWidth(std::span<const std::uint8_t> data) {
+    if (m_entry) {
+        if (const auto kept = m_entryWidths.find(*m_entry); kept != m_entryWidths.end()) {
+            BitmapWidth = kept->second;
+            Edit1->setText(QString::number(BitmapWidth));
+            UncheckWidthItems();
+            return;
+        }
+    }
+    const viewer::WidthChoice choice = viewer::ChooseBitmapWidth(data, MI_FindOnClick->isChecked());
+    BitmapWidth = choice.width;
+    Edit1->setText(QString::number(BitmapWidth));
+    if (choice.clearsMarks) UncheckWidthItems();
+}
+
+void PicturePanel::keepEntryWidth(std::uint64_t entry, std::int32_t width) {
+    m_entryWidths[entry] = width;
+}
+
+void PicturePanel::keepUsersWidth() {
+    if (m_entry) m_entryWidths[*m_entry] = BitmapWidth;
+}
+
 void PicturePanel::forgetPicture() {
     m_replot.clear();
     m_picture = std::make_shared<const std::vector<std::uint8_t>>();
+    m_entry.reset();
     ResetViewBitmap();
     emit pictureChanged();
 }
@@ -225,12 +272,21 @@ void PicturePanel::ResetViewBitmap() {
 
 void PicturePanel::DrawPixels(std::span<const std::uint8_t> data, std::uint32_t byteCount,
                               std::int32_t width) {
-    viewer::DrawPixels(ViewBitmap, data, byteCount, width);
+    viewer::DrawPixels(ViewBitmap, data, byteCount, width, channelOrder());
     showViewBitmap();
 }
 
+// The test picture, then the last picture entry at the current width. It is drawn from the
+// whole entry, as when it was first shown: the kept copy holds only its first 266,144 bytes,
+// which a picture wider than about 519 pixels needs more of to fill the box.
 void PicturePanel::Replot() {
-    m_replot.Replot(ViewBitmap, BitmapWidth);
+    viewer::ResetViewBitmap(ViewBitmap);
+    if (m_replot.ReplotLength() > 0) {
+        const std::span<const std::uint8_t> data = *m_picture;
+        viewer::DrawPixels(ViewBitmap, data,
+                           std::uint32_t(std::min<std::size_t>(data.size(), UINT32_MAX)),
+                           BitmapWidth, channelOrder());
+    }
     showViewBitmap();
     emit pictureChanged();
 }
@@ -261,6 +317,7 @@ void PicturePanel::GuessBitmapWidth(std::uint32_t byteCount) {
 void PicturePanel::setWidthItem(std::int32_t width, QAction* item) {
     emit controlUsed();
     BitmapWidth = width;
+    keepUsersWidth();
     Replot();
     UncheckWidthItems();
     Edit1->setText(QString::number(width));
@@ -279,6 +336,7 @@ void PicturePanel::UserRePlot() {
         return;
     }
     BitmapWidth = *width;
+    keepUsersWidth();
     UncheckWidthItems();
     Replot();
 }
@@ -289,6 +347,7 @@ void PicturePanel::stepWidth(std::int32_t step) {
                            : viewer::SubtractFromWidth(BitmapWidth, -step);
     Edit1->setText(QString::number(BitmapWidth));
     UncheckWidthItems();
+    keepUsersWidth();
     Replot();
 }
 

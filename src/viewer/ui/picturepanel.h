@@ -14,7 +14,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class ImageBox;
@@ -62,6 +64,13 @@ public:
     QAction* MI_FindWidth = nullptr;
     // "Show whole picture" (Ctrl+F9, or a double click on the image box): the picture window.
     QAction* MI_ShowWholePicture = nullptr;
+    // "Find the width on every click" (checked at start): a picture opens at the width finder's
+    // answer when it stands out. Unchecked, only the guess from the size.
+    QAction* MI_FindOnClick = nullptr;
+    // "Top bits are red" (unchecked at start): the pixel words hold red in their top five bits
+    // and blue in the bottom five, for the picture, the magnifier, the picture window and PNGs.
+    QAction* MI_TopBitsRed = nullptr;
+    [[nodiscard]] pakscope::viewer::ChannelOrder channelOrder() const;
 
     [[nodiscard]] const pakscope::viewer::ViewBitmap& viewBitmap() const { return ViewBitmap; }
     [[nodiscard]] std::int32_t bitmapWidth() const { return BitmapWidth; }
@@ -69,14 +78,24 @@ public:
     [[nodiscard]] MagnifierWindow* magnifierForm() const { return MagnifierForm; }
     [[nodiscard]] PictureWindow* pictureWindow() const { return m_pictureWindow; }
 
-    // Draws a picture entry: the width guessed from its size, its pixels drawn, a copy kept
-    // for redrawing at other widths.
-    void showPicture(std::span<const std::uint8_t> data);
+    // Draws a picture entry and keeps it for redrawing at other widths. Its width: the one
+    // the user last set for `entry` (any number naming the entry while its package is open),
+    // else the finder's answer when it stands out and MI_FindOnClick is checked, else the guess
+    // from the size.
+    void showPicture(std::span<const std::uint8_t> data,
+                     std::optional<std::uint64_t> entry = std::nullopt);
     // The same, keeping a share of the bytes rather than a copy of them.
-    void showPicture(std::shared_ptr<const std::vector<std::uint8_t>> data);
+    void showPicture(std::shared_ptr<const std::vector<std::uint8_t>> data,
+                     std::optional<std::uint64_t> entry = std::nullopt);
     // Forgets the kept picture (its package is closed) and shows the test picture.
     void forgetPicture();
+    // The width `entry` opens at from now on, as if the user had set it.
+    void keepEntryWidth(std::uint64_t entry, std::int32_t width);
+    // Forgets the widths set for entries (another package is open).
+    void forgetEntryWidths() { m_entryWidths.clear(); }
 
+    // The entry whose picture is kept, as named to showPicture.
+    [[nodiscard]] std::optional<std::uint64_t> pictureEntry() const { return m_entry; }
     // The last drawn picture entry, whole (empty before the first or after forgetPicture).
     [[nodiscard]] std::span<const std::uint8_t> pictureBytes() const { return *m_picture; }
     // The whole kept picture at the current width as a PNG, written whole or not at all.
@@ -142,13 +161,19 @@ private:
     void showViewBitmap();
     void setWidthItem(std::int32_t width, QAction* item);
     void stepWidth(std::int32_t step);
+    // The width a picture opens at (see showPicture), with the edit box and the marks.
+    void chooseWidth(std::span<const std::uint8_t> data);
+    // The width now is the user's for the entry shown.
+    void keepUsersWidth();
     [[nodiscard]] UserAnswers& answers() { return *m_answers; }
 
     pakscope::viewer::ViewBitmap ViewBitmap;
     std::int32_t BitmapWidth = 16;
     pakscope::viewer::ReplotState m_replot;
-    std::shared_ptr<const std::vector<std::uint8_t>> m_picture;  // never null
-    QPointer<QMenu> m_widthMenu;                                 // cleared by Qt when the menu goes
+    std::shared_ptr<const std::vector<std::uint8_t>> m_picture;     // never null
+    std::optional<std::uint64_t> m_entry;                           // whose picture it is
+    std::unordered_map<std::uint64_t, std::int32_t> m_entryWidths;  // widths the user set
+    QPointer<QMenu> m_widthMenu;  // cleared by Qt when the menu goes
     PictureWindow* m_pictureWindow = nullptr;
 
     MagnifierWindow* MagnifierForm = nullptr;

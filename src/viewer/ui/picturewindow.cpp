@@ -119,7 +119,8 @@ void PictureWindow::refresh() {
     m_stale = false;
     const std::int32_t width = m_panel->bitmapWidth();
     const auto bytes = m_panel->pictureBytes();
-    m_image = bytes.size() >= 2 ? viewer::PixelsToImage(bytes, width) : QImage();
+    m_image =
+        bytes.size() >= 2 ? viewer::PixelsToImage(bytes, width, m_panel->channelOrder()) : QImage();
     showSize();
     m_pixel.reset();
     m_pixelLabel->clear();
@@ -155,7 +156,7 @@ void PictureWindow::showPixel(std::int64_t x, std::int64_t y) {
         return;
     }
     m_pixel = QPoint(int(x), int(y));
-    const viewer::Rgb c = viewer::PixelColour(p->word);
+    const viewer::Rgb c = viewer::PixelColour(p->word, m_panel->channelOrder());
     m_pixelLabel->setText(tr("x %1, y %2, 位移 $%3, 0x%4, R %5 G %6 B %7")
                               .arg(x)
                               .arg(y)

@@ -46,6 +46,7 @@ private slots:
         PicturePanel w;
         const auto bytes = madePicture(176, 220);
         w.set_width_32();
+        w.MI_FindOnClick->setChecked(false);
         w.showPicture(bytes);
         QCOMPARE(w.bitmapWidth(), 16);  // the size says nothing
         QVERIFY(w.MI_Bitmapwidth32dots->isChecked());
@@ -89,6 +90,101 @@ private slots:
         QCOMPARE(png.size(), QSize(176, 220));
         QCOMPARE(png.convertToFormat(QImage::Format_RGB888),
                  pakscope::viewer::PixelsToImage(bytes, 176));
+    }
+
+    void aPictureOpensAtTheFoundWidthOrTheGuess() {
+        std::vector<std::uint8_t> noise(20002);
+        std::uint32_t state = 7;
+        for (auto& b : noise) {
+            state = state * 1664525u + 1013904223u;
+            b = std::uint8_t(state >> 24);
+        }
+        const auto noiseOf = [&](std::size_t n) {
+            return std::vector(noise.begin(), noise.begin() + std::ptrdiff_t(n));
+        };
+        struct Case {
+            const char* what;
+            std::vector<std::uint8_t> bytes;
+            bool find;
+            int width;
+            bool marksCleared;
+        };
+        const Case cases[] = {
+            {"found", madePicture(176, 220), true, 176, true},
+            {"finder off: the size guess", madePicture(176, 220), false, 16, false},
+            {"noise: the fall-back", noiseOf(20002), true, 16, false},
+            {"noise of a size in the table", noiseOf(864), true, 36, true},
+            {"noise of a square count", noiseOf(2 * 40 * 40), true, 40, true},
+            {"a square icon", madePicture(24, 24), true, 24, true},
+            {"a strip of a square count", madePicture(64, 16), true, 64, true},
+        };
+        for (const Case& c : cases) {
+            PicturePanel w;
+            w.MI_FindOnClick->setChecked(c.find);
+            w.showPicture(c.bytes);
+            QVERIFY2(w.bitmapWidth() == c.width,
+                     qPrintable(QStringLiteral("%1: %2").arg(c.what).arg(w.bitmapWidth())));
+            QCOMPARE(w.Edit1->text(), QString::number(c.width));
+            QCOMPARE(w.MI_Bitmapwidth16dots->isChecked(), !c.marksCleared);
+        }
+    }
+
+    void aWidthSetForAnEntryStaysWithIt() {
+        PicturePanel w;
+        const auto a = madePicture(176, 220);
+        const auto b = madePicture(128, 160);
+        w.showPicture(a, 1);
+        QCOMPARE(w.bitmapWidth(), 176);
+        QTest::mouseClick(w.SpdBtn2, Qt::LeftButton);  // 180
+        w.showPicture(b, 2);
+        QCOMPARE(w.bitmapWidth(), 128);
+        w.MI_Bitmapwidth64dots->trigger();
+        w.showPicture(a, 1);
+        QCOMPARE(w.bitmapWidth(), 180);
+        QCOMPARE(w.Edit1->text(), QStringLiteral("180"));
+        w.showPicture(b, 2);
+        QCOMPARE(w.bitmapWidth(), 64);
+        w.showPicture(b);  // no entry named: its own width
+        QCOMPARE(w.bitmapWidth(), 128);
+        w.keepEntryWidth(3, 50);
+        w.showPicture(b, 3);
+        QCOMPARE(w.bitmapWidth(), 50);
+        w.forgetEntryWidths();
+        w.showPicture(a, 1);
+        QCOMPARE(w.bitmapWidth(), 176);
+    }
+
+    void redrawsDrawTheWholeEntryInEitherChannelOrder() {
+        // 600 wide: the box's 256 rows need 307,200 bytes, more than the kept copy holds.
+        PicturePanel w;
+        w.MI_FindOnClick->setChecked(false);
+        const auto bytes = madePicture(600, 300);
+        w.showPicture(bytes);
+        const auto colour = [&](int x, int y, pakscope::viewer::ChannelOrder order) {
+            const std::size_t k = std::size_t(y * 600 + x);
+            return pakscope::viewer::PixelColour(
+                std::uint16_t(bytes[2 * k] | bytes[2 * k + 1] << 8), order);
+        };
+        w.Edit1->setText(QStringLiteral("600"));
+        w.UserRePlot();
+        for (const QPoint p : {QPoint(0, 0), QPoint(10, 230), QPoint(255, 255)})
+            QCOMPARE(w.viewBitmap().pixel(p.x(), p.y()),
+                     colour(p.x(), p.y(), pakscope::viewer::ChannelOrder::TopBlue));
+
+        int changed = 0;
+        connect(&w, &PicturePanel::pictureChanged, this, [&] { ++changed; });
+        w.MI_TopBitsRed->trigger();
+        QCOMPARE(changed, 1);
+        QCOMPARE(w.channelOrder(), pakscope::viewer::ChannelOrder::TopRed);
+        QCOMPARE(w.bitmapWidth(), 600);
+        QCOMPARE(w.viewBitmap().pixel(10, 230),
+                 colour(10, 230, pakscope::viewer::ChannelOrder::TopRed));
+        QTemporaryDir tmp;
+        QString error;
+        QVERIFY(w.savePicturePng(tmp.filePath(QStringLiteral("p.png")), error));
+        QCOMPARE(
+            QImage(tmp.filePath(QStringLiteral("p.png"))).convertToFormat(QImage::Format_RGB888),
+            pakscope::viewer::PixelsToImage(bytes, 600, pakscope::viewer::ChannelOrder::TopRed));
     }
 
     void findWidthWithoutAClearAnswer() {

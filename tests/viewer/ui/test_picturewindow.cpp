@@ -39,6 +39,7 @@ class PictureWindowTest : public QObject {
 private slots:
     void showsTheWholePictureAndFollowsWidthAndEntry() {
         PicturePanel panel;
+        panel.MI_FindOnClick->setChecked(false);
         const auto bytes = pixels(40, 300);  // 12000 pixels: the guess says 16
         panel.showPicture(bytes);
         QTest::mouseDClick(panel.Image1, Qt::LeftButton, {}, QPoint(5, 5));
@@ -54,6 +55,11 @@ private slots:
         QCOMPARE(w->picture().size(), QSize(40, 300));
         panel.Width_add_4();
         QCOMPARE(w->picture().size(), QSize(44, 273));  // the last row padded
+        panel.MI_TopBitsRed->trigger();  // the colours follow the panel's channel order
+        QCOMPARE(
+            w->picture().convertToFormat(QImage::Format_RGB888),
+            pakscope::viewer::PixelsToImage(bytes, 44, pakscope::viewer::ChannelOrder::TopRed));
+        panel.MI_TopBitsRed->trigger();
 
         panel.showPicture(pixels(8, 8));  // another entry: 64 pixels, a square of 8
         QCOMPARE(w->picture().size(), QSize(8, 8));
