@@ -306,6 +306,8 @@ TEST_F(RoundTrip, BadManifestsStopWithOneMessageAndLeaveOutAlone) {
              fixtures::writeFile(dir / e["picture"].toString().toStdString(), text("x"));
          },
          "entry 10 (\"pic.bmp\"), field \"picture\": not a picture Qt can read"},
+        {"order", entryField(9, "order", "grb"),
+         "entry 10 (\"pic.bmp\"), field \"order\": \"grb\" is neither bgr nor rgb"},
         {"first fault wins",
          [&](QJsonObject& m, const fs::path& dir) {
              entryField(2, "extra", "x")(m, dir);
