@@ -77,8 +77,8 @@ constexpr CommandWords kCommands[] = {
      "  --top N           print the best N widths (5 when not given)\n"
      "  --raw             use the stored bytes, also of gzip entries\n"},
     {Command::Picture, "picture",
-     "PACKAGE NO -o OUT.png [--width W|auto] [--order bgr|rgb]\n"
-     "                 [--raw]",
+     "PACKAGE NO -o OUT.png [--width W|auto]\n"
+     "                 [--order bgr|rgb] [--raw]",
      "write entry NO as a PNG picture, whole, W pixels wide (the last row\n"
      "padded black); gzip entries are decompressed first unless --raw is given\n",
      "  -o OUT.png        the picture to write (replaced only when whole)\n"
