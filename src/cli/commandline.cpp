@@ -2,6 +2,7 @@
 
 #include "cli.h"
 #include "interrupt.h"
+#include "roundtrip/channelorder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -138,6 +139,19 @@ std::optional<std::uint64_t> ParseByteCount(const std::string& text) {
     }
     if (n > (UINT64_MAX >> shift)) return std::nullopt;
     return n << shift;
+}
+
+void AddChannelOrder(CommandLine& line) {
+    line.addValue("order");
+}
+
+std::optional<viewer::ChannelOrder> ReadChannelOrder(const CommandLine& line, std::ostream& err,
+                                                     int& status) {
+    const auto text = line.value("order");
+    if (!text) return viewer::ChannelOrder::TopBlue;
+    const auto order = roundtrip::ChannelOrderNamed(*text);
+    if (!order) status = line.usageError(err, BadOrder(*text));
+    return order;
 }
 
 void AddCheckLimits(CommandLine& line) {

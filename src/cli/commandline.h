@@ -4,6 +4,7 @@
 
 #include "health/streams.h"
 #include "messages.h"
+#include "viewer/bitmap.h"
 
 #include <QCommandLineParser>
 
@@ -54,6 +55,13 @@ private:
 
 // A count of bytes: decimal digits, optionally followed by K, M, G or T (KiB, MiB, GiB, TiB).
 [[nodiscard]] std::optional<std::uint64_t> ParseByteCount(const std::string& text);
+
+// --order bgr|rgb, the channel order of pictures (bgr when not given). Register with
+// AddChannelOrder before parsing; ReadChannelOrder returns nullopt after a usage error, whose
+// exit status it leaves in `status`.
+void AddChannelOrder(CommandLine& line);
+[[nodiscard]] std::optional<viewer::ChannelOrder> ReadChannelOrder(const CommandLine& line,
+                                                                   std::ostream& err, int& status);
 
 // The stop flag and the budget of verify, list and diff: --max-unpacked BYTES (64 GiB when not
 // given) and the interrupt flag. Register with AddCheckLimits before parsing; ReadCheckLimits

@@ -53,17 +53,22 @@ constexpr CommandWords kCommands[] = {
      "                    field limits)\n"
      "  --values A,B,C,D,E\n"
      "                    the header's five numbers\n"},
-    {Command::Unpack, "unpack", "PACKAGE DIR [--pictures]",
+    {Command::Unpack, "unpack", "PACKAGE DIR [--pictures] [--order bgr|rgb]",
      "take the package apart into the folder DIR (new or empty): DIR/pakscope.json\n"
      "(the manifest), one file per entry under DIR/files/ (gzip entries\n"
      "decompressed) and the stored gzip bytes under DIR/.pakscope/; a warning\n"
      "names each fact of the package that pack will not reproduce\n",
      "  --pictures        also write \".bmp\" entries as PNG pictures at the\n"
-     "                    guessed width\n"},
+     "                    width the main window opens them at\n"
+     "  --order bgr|rgb   with --pictures: the top five bits of a pixel are blue\n"
+     "                    (bgr, when not given) or red (rgb); pack reads the\n"
+     "                    pictures back the same way\n"},
     {Command::Pack, "pack", "DIR OUT",
      "build the package OUT from the folder DIR made by unpack: unchanged\n"
      "entries go back byte for byte, changed files are stored as the manifest\n"
-     "says; OUT is replaced only when the whole package is written\n",
+     "says, a changed picture goes back over its entry's pixels at its own\n"
+     "width when its size fits them; OUT is replaced only when the whole\n"
+     "package is written\n",
      ""},
     {Command::Widths, "widths", "PACKAGE NO [--top N] [--raw]",
      "rank the widths of entry NO as a raw 16-bit picture, best first, one\n"
@@ -71,12 +76,17 @@ constexpr CommandWords kCommands[] = {
      "decompressed first unless --raw is given\n",
      "  --top N           print the best N widths (5 when not given)\n"
      "  --raw             use the stored bytes, also of gzip entries\n"},
-    {Command::Picture, "picture", "PACKAGE NO -o OUT.png [--width W|auto] [--raw]",
+    {Command::Picture, "picture",
+     "PACKAGE NO -o OUT.png [--width W|auto]\n"
+     "                 [--order bgr|rgb] [--raw]",
      "write entry NO as a PNG picture, whole, W pixels wide (the last row\n"
      "padded black); gzip entries are decompressed first unless --raw is given\n",
      "  -o OUT.png        the picture to write (replaced only when whole)\n"
      "  --width W|auto    pixels per row, 1 to 65535; auto: the width finder's\n"
-     "                    first choice; when not given, the guess from the size\n"
+     "                    first choice; when not given, the width the main\n"
+     "                    window opens the entry at\n"
+     "  --order bgr|rgb   the top five bits of a pixel are blue (bgr, when not\n"
+     "                    given) or red (rgb)\n"
      "  --raw             use the stored bytes, also of gzip entries\n"},
     {Command::Diff, "diff", "A B [--json] [--max-unpacked BYTES]",
      "compare package A with package B: header and info-block fields, entries\n"

@@ -228,6 +228,9 @@ std::string NotAByteCount(std::string_view option, std::string_view word) {
 std::string BadWidth(std::string_view word) {
     return "not a width (1 to 65535, or auto): '" + Shown(word) + "'";
 }
+std::string BadOrder(std::string_view word) {
+    return "--order takes bgr (top bits blue) or rgb (top bits red), not '" + Shown(word) + "'";
+}
 std::string PictureTooLarge(std::string_view path, std::size_t number) {
     return Shown(path) + ": entry " + std::to_string(number) + " is too large to draw";
 }

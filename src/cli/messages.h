@@ -51,6 +51,7 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string NotACount(std::string_view option, std::string_view word);
 [[nodiscard]] std::string NotAByteCount(std::string_view option, std::string_view word);
 [[nodiscard]] std::string BadWidth(std::string_view word);  // not 1..65535 or auto
+[[nodiscard]] std::string BadOrder(std::string_view word);  // not bgr or rgb
 
 // Opening a package (`path` as given on the command line).
 [[nodiscard]] std::string NotARegularFile(std::string_view path);

@@ -1,23 +1,22 @@
-// pakscope-cli picture PACKAGE NO -o OUT.png [--width W|auto] [--raw]: a raw picture entry as
-// a PNG, the whole picture at one width (the last row padded black), coloured as the viewer
-// colours it. The default width is the main window's guess from the size; auto takes the
-// width finder's first choice.
+// pakscope-cli picture PACKAGE NO -o OUT.png [--width W|auto] [--order bgr|rgb] [--raw]: a raw
+// picture entry as a PNG, the whole picture at one width (the last row padded black), coloured
+// as the viewer colours it in the order asked. The default width is the one the main window
+// opens the entry at; auto takes the width finder's first choice, confident or not.
 #include "cli.h"
 #include "commandline.h"
 #include "commands.h"
 #include "pictureentry.h"
 #include "viewer/picture.h"
 #include "viewer/width.h"
+#include "viewer/widthchoice.h"
 #include "viewer/widthfinder.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <ostream>
 
 namespace pakscope::cli {
@@ -42,6 +41,7 @@ int PictureCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
     line.addFlag("raw");
     line.addValue("o");
     line.addValue("width");
+    AddChannelOrder(line);
     if (const auto done = line.parse(args, out, err)) return *done;
     const Arguments positional = line.positional();
     if (positional.size() != 2) return line.usageError(err, WrongArguments(Command::Picture));
@@ -49,6 +49,9 @@ int PictureCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
     if (!number) return line.usageError(err, NotAnEntryNumber(positional[1]));
     const auto target = line.value("o");
     if (!target || target->empty()) return line.usageError(err, NeedsAValue("-o"));
+    int status = kExitOk;
+    const auto order = ReadChannelOrder(line, err, status);
+    if (!order) return status;
     const std::string widthText = line.value("width").value_or("");
     std::optional<std::int32_t> width;
     if (!widthText.empty() && widthText != "auto") {
@@ -67,13 +70,10 @@ int PictureCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
         width =
             ranking.candidates.empty() ? viewer::kFallbackWidth : ranking.candidates.front().width;
     } else if (!width) {
-        width =
-            viewer::GuessBitmapWidth(std::uint32_t(std::min<std::size_t>(
-                                         bytes->size(), std::numeric_limits<std::uint32_t>::max())))
-                .width;
+        width = viewer::ChooseBitmapWidth(*bytes, true).width;
     }
 
-    const QImage image = viewer::PixelsToImage(*bytes, *width);
+    const QImage image = viewer::PixelsToImage(*bytes, *width, *order);
     if (image.isNull()) {
         Tell(err, PictureTooBig(*width, viewer::PictureRows(bytes->size(), *width)));
         return kExitFailed;

@@ -1,4 +1,5 @@
-// pakscope-cli unpack PACKAGE DIR [--pictures]: a package into a folder and a manifest.
+// pakscope-cli unpack PACKAGE DIR [--pictures] [--order bgr|rgb]: a package into a folder and a
+// manifest.
 #include "cli.h"
 #include "commandline.h"
 #include "commands.h"
@@ -12,12 +13,17 @@ namespace pakscope::cli {
 int UnpackCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     CommandLine line(Command::Unpack);
     line.addFlag("pictures");
+    AddChannelOrder(line);
     if (const auto done = line.parse(args, out, err)) return *done;
     const Arguments positional = line.positional();
     if (positional.size() != 2) return line.usageError(err, WrongArguments(Command::Unpack));
+    int status = kExitOk;
+    const auto order = ReadChannelOrder(line, err, status);
+    if (!order) return status;
 
     roundtrip::UnpackOptions options;
     options.pictures = line.isSet("pictures");
+    options.order = *order;
     // SIGINT or SIGTERM stops the run between pieces; what it made is taken away.
     options.keepGoing = [] { return !Interrupted(); };
     const roundtrip::UnpackResult r = roundtrip::Unpack(positional[0], positional[1], options);

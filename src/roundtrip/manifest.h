@@ -10,7 +10,11 @@
 //   entries        in package order: name (name_hex when GBK does not convert it cleanly),
 //                  file, extra, stored ("gzip" / "plain"), size, sha256 (content),
 //                  stored_sha256 and, for gzip, stored_file (the stored bytes under .pakscope/);
-//                  with --pictures, for ".bmp" entries: picture, picture_sha256, width
+//                  with --pictures, for ".bmp" entries: picture, picture_sha256, width (the
+//                  width the picture was written at), order ("bgr": top five bits blue, the
+//                  default when missing; "rgb": top five bits red). pack takes a changed
+//                  picture at its own width when its size fits the entry's pixels, else
+//                  refuses it
 
 #include <functional>
 #include <string_view>

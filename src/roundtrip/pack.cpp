@@ -1,5 +1,6 @@
 #include "pack.h"
 
+#include "channelorder.h"
 #include "files/regularfile.h"
 #include "files/wholefile.h"
 #include "manifest.h"
@@ -69,10 +70,13 @@ std::optional<PackageInfoBlock> readInfo(const QJsonObject& root, std::string& f
     return block;
 }
 
-// A changed picture's pixels laid over the entry's pixel words, as bytes to store.
-std::optional<std::vector<std::uint8_t>> pictureBytes(const fs::path& file, const fs::path& png,
-                                                      std::int32_t width, const std::string& place,
-                                                      std::string& fault) {
+// A changed picture's pixels laid over the entry's pixel words, as bytes to store. A picture
+// whose size fits the entry's pixels (all of them, the last row padded) is taken at its own
+// width, so it may have been saved at another width than unpack chose; the recorded width is
+// the one a picture of no fitting size is told against.
+std::optional<std::vector<std::uint8_t>>
+pictureBytes(const fs::path& file, const fs::path& png, std::int32_t recordedWidth,
+             viewer::ChannelOrder order, const std::string& place, std::string& fault) {
     auto read = files::ReadWholeFile(file);
     if (!read) return Fail(fault, Where(place, "file") + "cannot read it");
     std::vector<std::uint8_t> data = std::move(*read);
@@ -80,11 +84,25 @@ std::optional<std::vector<std::uint8_t>> pictureBytes(const fs::path& file, cons
     QImage image;
     if (!pngBytes || !image.loadFromData(pngBytes->data(), qsizetype(pngBytes->size())))
         return Fail(fault, Where(place, "picture") + "not a picture Qt can read");
-    if (!viewer::ImageToPixels(image, width, data))
+    const std::int32_t width =
+        viewer::FittingWidth(image.width(), image.height(), data.size()).value_or(recordedWidth);
+    if (!viewer::ImageToPixels(image, width, data, order))
         return Fail(fault, Where(place, "picture") + "is " + std::to_string(image.width()) + " x " +
-                               std::to_string(image.height()) + ", not " + std::to_string(width) +
-                               " x " + std::to_string(viewer::PictureRows(data.size(), width)));
+                               std::to_string(image.height()) + ", not " +
+                               std::to_string(recordedWidth) + " x " +
+                               std::to_string(viewer::PictureRows(data.size(), recordedWidth)));
     return data;
+}
+
+// The picture's channel order: "bgr" when the manifest does not say (older manifests).
+std::optional<viewer::ChannelOrder> pictureOrder(const QJsonObject& o, const std::string& place,
+                                                 std::string& fault) {
+    if (!o.contains("order")) return viewer::ChannelOrder::TopBlue;
+    const auto word = StringField(o, "order", place, fault);
+    if (!word) return std::nullopt;
+    if (const auto order = ChannelOrderNamed(*word)) return order;
+    return Fail(fault, Where(place, "order") + "\"" + *word + "\" is neither " +
+                           std::string(kTopBlueWord) + " nor " + std::string(kTopRedWord));
 }
 
 // The entry's name as GBK bytes: name_hex when present, else the name converted.
@@ -148,6 +166,8 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
     if (o.contains("picture")) {
         const auto png = FileField(dir, o, "picture", place, fault);
         if (!png) return std::nullopt;
+        const auto order = pictureOrder(o, place, fault);
+        if (!order) return std::nullopt;
         const auto pngSha = Sha256Field(*png, place, "picture", fault, keepGoing);
         if (!pngSha) return std::nullopt;
         const auto pngRecorded = StringField(o, "picture_sha256", place, fault, false);
@@ -155,7 +175,7 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
         if (*pngSha != *pngRecorded) {
             const auto width = IntegerField(o, "width", place, 1, 32767, fault);
             if (!width) return std::nullopt;
-            auto data = pictureBytes(*file, *png, std::int32_t(*width), place, fault);
+            auto data = pictureBytes(*file, *png, std::int32_t(*width), *order, place, fault);
             if (!data) return std::nullopt;
             item.source = builder::ItemSource::memory(std::move(*data));
             item.stored = gzip ? builder::Storage::Gzip : builder::Storage::AsIs;

@@ -65,7 +65,7 @@ UnpackResult Unpack(const fs::path& package, const fs::path& dir, const UnpackOp
     if (stopped) return stop();
     if (!jsonEntries) return failure(error);
     if (options.pictures && !WritePictures(entries, names, folder, *jsonEntries, facts->warnings,
-                                           options.keepGoing, error, stopped))
+                                           options, error, stopped))
         return stopped ? stop() : failure(error);
     if (options.keepGoing && !options.keepGoing()) return stop();
     if (!WriteManifest(folder, pkg.header, facts->rule, block, *jsonEntries, error))

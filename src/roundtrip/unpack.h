@@ -4,6 +4,7 @@
 // DIR/.pakscope/, so that pack gives back the same package where nothing was changed.
 
 #include "manifest.h"
+#include "viewer/bitmap.h"
 
 #include <filesystem>
 #include <string>
@@ -12,7 +13,10 @@
 namespace pakscope::roundtrip {
 
 struct UnpackOptions {
-    bool pictures = false;     // ".bmp" entries also as PNG at the guessed width
+    // ".bmp" entries also as PNG, at the width the main window opens them at, coloured in
+    // `order`; the manifest records both for pack.
+    bool pictures = false;
+    viewer::ChannelOrder order = viewer::ChannelOrder::TopBlue;
     KeepGoing keepGoing = {};  // none: the run goes on to the end
 };
 

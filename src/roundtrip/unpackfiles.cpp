@@ -2,13 +2,14 @@
 // beside them, and ".bmp" entries also as PNG pictures.
 #include "unpackparts.h"
 
+#include "channelorder.h"
 #include "gzipbridge/engine.h"
 #include "manifest.h"
 #include "text/filename.h"
 #include "text/gbk.h"
 #include "text/hex.h"
 #include "viewer/picture.h"
-#include "viewer/width.h"
+#include "viewer/widthchoice.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -210,11 +211,11 @@ std::optional<QJsonArray> WriteEntries(const files::RegularFile& in,
 
 bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
                    UnpackFolder& folder, QJsonArray& jsonEntries,
-                   std::vector<std::string>& warnings, const KeepGoing& keepGoing,
+                   std::vector<std::string>& warnings, const UnpackOptions& options,
                    std::string& error, bool& stopped) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
         if (entries[k].name.find(".bmp") == std::string::npos) continue;
-        if (keepGoing && !keepGoing()) {
+        if (options.keepGoing && !options.keepGoing()) {
             stopped = true;
             return false;
         }
@@ -232,8 +233,8 @@ bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
             error = who + ": cannot read it back";
             return false;
         }
-        const std::int32_t width = viewer::GuessBitmapWidth(std::uint32_t(size)).width;
-        const QImage image = viewer::PixelsToImage(bytes, width);
+        const std::int32_t width = viewer::ChooseBitmapWidth(bytes, true).width;
+        const QImage image = viewer::PixelsToImage(bytes, width, options.order);
         if (image.isNull()) {
             warnings.push_back(who + ": cannot be shown as a picture");
             continue;
@@ -257,6 +258,7 @@ bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
         j["picture_sha256"] =
             qs(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString());
         j["width"] = width;
+        j["order"] = qs(std::string(ChannelOrderWord(options.order)));
         jsonEntries[qsizetype(k)] = j;
     }
     return true;

@@ -59,11 +59,13 @@ WriteEntries(const files::RegularFile& in, const std::vector<RawEntry>& entries,
              const EntryFileNames& names, UnpackFolder& folder, const KeepGoing& keepGoing,
              std::string& error, bool& stopped);
 
-// Writes every ".bmp" entry also as a PNG at the width the main window would guess, and notes
-// it in its manifest entry; what cannot be shown as a picture is warned, not failed.
+// Writes every ".bmp" entry also as a PNG at the width the main window opens it at, coloured
+// in options.order, and notes the picture, its width and the order in its manifest entry; what
+// cannot be shown as a picture is warned, not failed. options.keepGoing is asked between
+// pictures.
 [[nodiscard]] bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
                                  UnpackFolder& folder, QJsonArray& jsonEntries,
-                                 std::vector<std::string>& warnings, const KeepGoing& keepGoing,
+                                 std::vector<std::string>& warnings, const UnpackOptions& options,
                                  std::string& error, bool& stopped);
 
 // Writes DIR/pakscope.json.

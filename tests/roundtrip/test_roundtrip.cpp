@@ -5,6 +5,7 @@
 #include "gzipbridge/engine.h"
 #include "roundtrip/pack.h"
 #include "roundtrip/unpack.h"
+#include "viewer/widthchoice.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,9 @@ TEST_F(RoundTrip, EntriesGetSafeDistinctFilesAndKeepTheirNames) {
     EXPECT_EQ(entries[8].toObject()["name_hex"].toString(), "80ff");
     EXPECT_EQ(entries[1].toObject()["extra"].toInteger(), 0xFFFFFFFFll);
     EXPECT_EQ(entries[0].toObject()["stored"].toString(), "gzip");
-    EXPECT_EQ(entries[9].toObject()["width"].toInt(), 4);
+    // The picture at the width the main window opens it at.
+    EXPECT_EQ(entries[9].toObject()["width"].toInt(),
+              viewer::ChooseBitmapWidth(picture(), true).width);
     // Names longer on disk than a file name may be get safe files and keep their names.
     EXPECT_EQ(entries[10].toObject()["file"].toString(), "files/_entry_0011");
     EXPECT_EQ(entries[11].toObject()["file"].toString().size(), 6 + 251 + 4);
@@ -209,8 +212,10 @@ TEST_F(RoundTrip, OnePixelEditedInThePngChangesOneWord) {
     unpack(fixtures::makePackage(entries));
     const QString png = QString::fromStdString((path("dir") / "files" / "pic.bmp.png").string());
     QImage image(png);
-    ASSERT_EQ(image.size(), QSize(4, 4));
-    image.setPixelColor(2, 1, QColor(255, 128, 8));  // pixel 6
+    const int width = manifest()["entries"].toArray()[9].toObject()["width"].toInt();
+    ASSERT_GT(width, 0);
+    ASSERT_EQ(image.size(), QSize(width, (16 + width - 1) / width));
+    image.setPixelColor(6 % width, 6 / width, QColor(255, 128, 8));  // pixel 6
     ASSERT_TRUE(image.save(png));
     // Blue 8 -> 1 in bits 15-11, green 128 -> 32 in 10-5, red 255 -> 31 in 4-0.
     const std::uint16_t word = 1 << 11 | 32 << 5 | 31;
@@ -301,6 +306,8 @@ TEST_F(RoundTrip, BadManifestsStopWithOneMessageAndLeaveOutAlone) {
              fixtures::writeFile(dir / e["picture"].toString().toStdString(), text("x"));
          },
          "entry 10 (\"pic.bmp\"), field \"picture\": not a picture Qt can read"},
+        {"order", entryField(9, "order", "grb"),
+         "entry 10 (\"pic.bmp\"), field \"order\": \"grb\" is neither bgr nor rgb"},
         {"first fault wins",
          [&](QJsonObject& m, const fs::path& dir) {
              entryField(2, "extra", "x")(m, dir);
