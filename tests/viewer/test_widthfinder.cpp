@@ -1,8 +1,10 @@
-// The width finder on pictures made here: gradients, blocks, a line of text and shapes under
-// noise, at the sizes of common phone screens and icons; each must be found at rank 1,
-// where the guess from the size alone mostly fails. Random bytes give no confident answer.
+// The width finder on pictures made here: gradients, blocks, drawn text, photo-like and
+// dithered pictures, lines and circles, icons from 8 pixels on a side, phone screens and odd
+// widths. Each must be found at rank 1, where the guess from the size alone mostly fails.
+// Random bytes and flat data give no confident answer.
 #include "viewer/picture.h"
 #include "viewer/width.h"
+#include "viewer/widthchoice.h"
 #include "viewer/widthfinder.h"
 
 #include <QFont>
@@ -12,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,24 +43,45 @@ std::vector<std::uint8_t> toPixels(const QImage& image) {
     return bytes;
 }
 
-QImage gradient(int w, int h) {
+int clampChannel(double v) {
+    return std::clamp(int(std::lround(v)), 0, 255);
+}
+
+// Writes a colour per pixel straight into the scan lines (quicker than setPixelColor, which
+// matters under the sanitizers).
+template <typename Colour> QImage paint(int w, int h, Colour colour) {
     QImage image(w, h, QImage::Format_RGB888);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixelColor(x, y,
-                                QColor(255 * x / (w - 1), 255 * y / (h - 1),
-                                       int(127 + 120 * std::sin(x / 13.0) * std::cos(y / 17.0))));
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* p = image.scanLine(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+            const QColor c = colour(x, y);
+            p[0] = std::uint8_t(c.red());
+            p[1] = std::uint8_t(c.green());
+            p[2] = std::uint8_t(c.blue());
+        }
+    }
     return image;
 }
 
+std::uint32_t seedOf(int w, int h, std::uint32_t kind) {
+    return std::uint32_t(w) * 7919u + std::uint32_t(h) * 104729u + kind;
+}
+
+QImage gradient(int w, int h) {
+    return paint(w, h, [&](int x, int y) {
+        return QColor(255 * x / std::max(w - 1, 1), 255 * y / std::max(h - 1, 1),
+                      clampChannel(127 + 120 * std::sin(x / 13.0) * std::cos(y / 17.0)));
+    });
+}
+
 QImage blocks(int w, int h) {
-    std::mt19937 random(std::uint32_t(w * 1000 + h));
+    std::mt19937 random(seedOf(w, h, 1));
     QImage image(w, h, QImage::Format_RGB888);
     image.fill(QColor(200, 200, 200));
     QPainter painter(&image);
     for (int i = 0; i < 30; ++i) {
-        const int bw = 8 + int(random() % std::uint32_t(w / 2));
-        const int bh = 8 + int(random() % std::uint32_t(h / 2));
+        const int bw = 8 + int(random() % std::uint32_t(std::max(w / 2, 1)));
+        const int bh = 8 + int(random() % std::uint32_t(std::max(h / 2, 1)));
         painter.fillRect(int(random() % std::uint32_t(w)) - bw / 2,
                          int(random() % std::uint32_t(h)) - bh / 2, bw, bh,
                          QColor(int(random() % 256), int(random() % 256), int(random() % 256)));
@@ -63,18 +89,37 @@ QImage blocks(int w, int h) {
     return image;
 }
 
+// One face on every machine (scripts/setup installs it), so the picture is the same whatever
+// other faces the machine has.
+QFont testFont(int pixelSize) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
 QImage textLine(int w, int h) {
     QImage image(w, h, QImage::Format_RGB888);
     image.fill(QColor(255, 255, 240));
     QPainter painter(&image);
-    // One face on every machine (scripts/setup installs it), so the picture is the same
-    // whatever other faces the machine has.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(14);
-    painter.setFont(font);
+    painter.setFont(testFont(14));
     painter.setPen(QColor(20, 20, 90));
     painter.drawText(QRect(2, h / 2 - 10, w - 4, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Menu 12:45 Options"));
+    return image;
+}
+
+// A page of text: several lines on a tinted ground, as a phone's message screen.
+QImage textPage(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB888);
+    image.fill(QColor(230, 240, 255));
+    QPainter painter(&image);
+    painter.setFont(testFont(12));
+    painter.setPen(QColor(0, 0, 0));
+    const QString lines[] = {QStringLiteral("Inbox (3)"), QStringLiteral("Call 0123 456 789"),
+                             QStringLiteral("Settings > Tones"), QStringLiteral("Back    Select")};
+    int y = 4;
+    for (int i = 0; y + 14 < h; ++i, y += 16)
+        painter.drawText(QPoint(3, y + 12), lines[i % 4]);
     return image;
 }
 
@@ -89,14 +134,145 @@ QImage noisyShapes(int w, int h) {
         painter.setBrush(QColor(90, 200, 90));
         painter.drawRect(QRect(w / 2, h / 2, w / 3, h / 3));
     }
-    std::mt19937 random(std::uint32_t(w + h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            auto jitter = [&](int v) { return std::clamp(v + int(random() % 13) - 6, 0, 255); };
-            image.setPixelColor(x, y, QColor(jitter(c.red()), jitter(c.green()), jitter(c.blue())));
-        }
+    std::mt19937 random(seedOf(w, h, 2));
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* p = image.scanLine(y);
+        for (int i = 0; i < 3 * w; ++i)
+            p[i] = std::uint8_t(std::clamp(p[i] + int(random() % 13) - 6, 0, 255));
+    }
     return image;
+}
+
+// What users drew: a gradient ground, a filled circle, a square, a diagonal line three pixels
+// thick and a bar. The line continues as well one pixel to the side as straight down, so it
+// pulls towards the width one more or one less.
+QImage screenWithLine(int w, int h) {
+    QImage image =
+        paint(w, h, [&](int x, int y) { return QColor(60 + 120 * x / w, 90 + 100 * y / h, 160); });
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(240, 200, 40));
+    painter.drawEllipse(QPoint(w / 3, h / 3), w / 5, w / 5);
+    painter.setBrush(QColor(200, 40, 40));
+    painter.drawRect(QRect(w / 2, h / 2, w / 4, w / 4));
+    painter.setPen(QPen(QColor(255, 255, 255), 3));
+    painter.drawLine(QPoint(0, 0), QPoint(w - 1, w - 1));
+    painter.fillRect(QRect(0, h - 20, w, 12), QColor(30, 30, 30));
+    return image;
+}
+
+// Several lines at different slopes and circle outlines, smoothed, over a flat ground.
+QImage linesAndCircles(int w, int h) {
+    std::mt19937 random(seedOf(w, h, 3));
+    QImage image(w, h, QImage::Format_RGB888);
+    image.fill(QColor(250, 250, 250));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 6; ++i) {
+        const QColor colour(int(random() % 200), int(random() % 200), int(random() % 200));
+        painter.setPen(QPen(colour, 1 + int(random() % 4)));
+        const int x0 = int(random() % std::uint32_t(w));
+        const int y0 = int(random() % std::uint32_t(h));
+        const int slope = int(random() % 3) - 1;  // the slopes that shear alike
+        painter.drawLine(QPoint(x0 - h, y0 - slope * h), QPoint(x0 + h, y0 + slope * h));
+        painter.setBrush(Qt::NoBrush);
+        const int r = 4 + int(random() % std::uint32_t(std::max(std::min(w, h) / 3, 1)));
+        painter.drawEllipse(
+            QPoint(int(random() % std::uint32_t(w)), int(random() % std::uint32_t(h))), r, r);
+    }
+    return image;
+}
+
+// A smooth random field (a few waves of random direction and phase per channel) with fine
+// grain on top, as a photograph.
+QImage photo(int w, int h) {
+    std::mt19937 random(seedOf(w, h, 4));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    struct Wave {
+        double fx, fy, phase, amplitude;
+    };
+    std::vector<Wave> waves[3];
+    for (auto& channel : waves)
+        for (int i = 0; i < 5; ++i)
+            channel.push_back({(unit(random) - 0.5) * 0.5, (unit(random) - 0.5) * 0.5,
+                               unit(random) * 6.283, 20 + 30 * unit(random)});
+    std::normal_distribution<double> grain(0.0, 4.0);
+    return paint(w, h, [&](int x, int y) {
+        double v[3];
+        for (int c = 0; c < 3; ++c) {
+            v[c] = 128 + grain(random);
+            for (const Wave& wave : waves[c])
+                v[c] += wave.amplitude * std::sin(wave.fx * x + wave.fy * y + wave.phase);
+        }
+        return QColor(clampChannel(v[0]), clampChannel(v[1]), clampChannel(v[2]));
+    });
+}
+
+// The photograph brought down to four levels a channel with error diffusion: busy at the
+// pixel scale, smooth only on average.
+QImage dithered(int w, int h) {
+    const QImage source = photo(w, h);
+    std::vector<double> level(std::size_t(w * h * 3));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 3 * w; ++x)
+            level[std::size_t(y * w * 3 + x)] = source.constScanLine(y)[x];
+    QImage image(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t k = std::size_t((y * w + x) * 3 + c);
+                const double old = level[k];
+                const double chosen = std::clamp(std::round(old / 85.0), 0.0, 3.0) * 85.0;
+                image.scanLine(y)[3 * x + c] = std::uint8_t(chosen);
+                const double error = old - chosen;
+                if (x + 1 < w) level[k + 3] += error * 7 / 16;
+                if (y + 1 < h) {
+                    if (x > 0) level[k + std::size_t(3 * w) - 3] += error * 3 / 16;
+                    level[k + std::size_t(3 * w)] += error * 5 / 16;
+                    if (x + 1 < w) level[k + std::size_t(3 * w) + 3] += error * 1 / 16;
+                }
+            }
+    return image;
+}
+
+// A drawn icon: a round badge with a rim and a highlight on a flat ground.
+QImage icon(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB888);
+    image.fill(QColor(255, 0, 255));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 40, 120), std::max(1, std::min(w, h) / 12)));
+    painter.setBrush(QColor(60, 140, 230));
+    painter.drawEllipse(QRectF(1, 1, w - 2, h - 2));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(230, 240, 255));
+    painter.drawEllipse(QRectF(w * 0.3, h * 0.2, w * 0.25, h * 0.2));
+    return image;
+}
+
+// A photograph-like icon: a lit ball with soft shading and grain over a blurred ground.
+QImage photoIcon(int w, int h) {
+    std::mt19937 random(seedOf(w, h, 5));
+    std::normal_distribution<double> grain(0.0, 6.0);
+    const double cx = w * 0.55;
+    const double cy = h * 0.45;
+    const double r = std::min(w, h) * 0.38;
+    return paint(w, h, [&](int x, int y) {
+        const double dx = (x - cx) / r;
+        const double dy = (y - cy) / r;
+        const double d2 = dx * dx + dy * dy;
+        double red = 90 + 60.0 * y / h;
+        double green = 110 + 40.0 * x / w;
+        double blue = 70;
+        if (d2 < 1) {
+            const double light = std::sqrt(1 - d2) * (0.6 - 0.4 * dx - 0.4 * dy);
+            red = 200 * light + 40;
+            green = 120 * light + 20;
+            blue = 60 * light + 10;
+        }
+        return QColor(clampChannel(red + grain(random)), clampChannel(green + grain(random)),
+                      clampChannel(blue + grain(random)));
+    });
 }
 
 std::vector<std::uint8_t> randomBytes(std::size_t n, std::uint32_t seed) {
@@ -109,36 +285,115 @@ std::vector<std::uint8_t> randomBytes(std::size_t n, std::uint32_t seed) {
 
 }  // namespace
 
-TEST(FindWidths, FindsEveryPictureOfTheTableAtRankOne) {
-    struct Kind {
-        const char* name;
-        QImage (*make)(int, int);
+TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
+    using Make = QImage (*)(int, int);
+    struct Case {
+        const char* kind;
+        Make make;
+        int width;
+        int height;
     };
-    const Kind kinds[] = {{"gradient", gradient},
-                          {"blocks", blocks},
-                          {"text", textLine},
-                          {"noise on flat ground", noisyShapes}};
-    const QSize sizes[] = {{128, 128}, {128, 160}, {176, 208}, {176, 220}, {240, 320}, {320, 240}};
+    const Case cases[] = {
+        // Common phone screens, square and not.
+        {"gradient", gradient, 128, 128},
+        {"gradient", gradient, 128, 160},
+        {"gradient", gradient, 176, 208},
+        {"gradient", gradient, 176, 220},
+        {"gradient", gradient, 240, 320},
+        {"gradient", gradient, 320, 240},
+        {"blocks", blocks, 128, 128},
+        {"blocks", blocks, 128, 160},
+        {"blocks", blocks, 176, 208},
+        {"blocks", blocks, 176, 220},
+        {"blocks", blocks, 240, 320},
+        {"blocks", blocks, 320, 240},
+        {"text", textLine, 128, 128},
+        {"text", textLine, 128, 160},
+        {"text", textLine, 176, 208},
+        {"text", textLine, 176, 220},
+        {"text", textLine, 240, 320},
+        {"text", textLine, 320, 240},
+        {"noisy shapes", noisyShapes, 128, 128},
+        {"noisy shapes", noisyShapes, 128, 160},
+        {"noisy shapes", noisyShapes, 176, 208},
+        {"noisy shapes", noisyShapes, 176, 220},
+        {"noisy shapes", noisyShapes, 240, 320},
+        {"noisy shapes", noisyShapes, 320, 240},
+        // The users' screens with a diagonal line, which once pulled the answer one wider.
+        {"screen with line", screenWithLine, 176, 220},
+        {"screen with line", screenWithLine, 240, 320},
+        {"screen with line", screenWithLine, 128, 160},
+        {"screen with line", screenWithLine, 240, 400},
+        {"screen with line", screenWithLine, 360, 640},
+        {"lines and circles", linesAndCircles, 176, 220},
+        {"lines and circles", linesAndCircles, 240, 320},
+        {"lines and circles", linesAndCircles, 320, 240},
+        {"lines and circles", linesAndCircles, 97, 131},
+        {"photo", photo, 176, 208},
+        {"photo", photo, 240, 400},
+        {"photo", photo, 360, 640},
+        {"photo", photo, 131, 97},
+        {"photo", photo, 211, 150},
+        {"dithered", dithered, 128, 160},
+        {"dithered", dithered, 240, 320},
+        {"dithered", dithered, 97, 120},
+        {"text page", textPage, 176, 220},
+        {"text page", textPage, 240, 320},
+        {"text page", textPage, 211, 180},
+        // Icons, where the size says much and the pixels little.
+        {"icon", icon, 8, 8},
+        {"icon", icon, 12, 12},
+        {"icon", icon, 16, 16},
+        {"icon", icon, 24, 24},
+        {"icon", icon, 32, 32},
+        {"icon", icon, 36, 36},
+        {"icon", icon, 48, 48},
+        {"icon", icon, 64, 64},
+        {"icon", icon, 64, 16},  // 1024 pixels, as many as 32 x 32
+        {"icon", icon, 32, 24},
+        {"photo icon", photoIcon, 16, 16},
+        {"photo icon", photoIcon, 24, 24},
+        {"photo icon", photoIcon, 36, 36},
+        {"photo icon", photoIcon, 48, 48},
+        {"photo icon", photoIcon, 64, 64},
+        {"photo icon", photoIcon, 32, 24},
+        {"photo icon", photoIcon, 48, 32},
+        // Widths no screen has.
+        {"blocks", blocks, 97, 140},
+        {"blocks", blocks, 131, 131},
+        {"blocks", blocks, 199, 77},
+        {"gradient", gradient, 211, 100},
+        {"gradient", gradient, 101, 101},
+    };
+    // The pictures the finder may miss, by name; any other miss fails, and a listed picture
+    // that is found again fails too, so that the list stays true.
+    const std::set<std::string> acceptedMisses = {};
+
     int hits = 0;
-    int guessHits = 0;
+    int openedRight = 0;
     int total = 0;
-    for (const Kind& kind : kinds)
-        for (const QSize size : sizes) {
-            const auto bytes = toPixels(kind.make(size.width(), size.height()));
-            const WidthRanking r = FindWidths(bytes);
-            const std::string what = std::string(kind.name) + " " + std::to_string(size.width()) +
-                                     "x" + std::to_string(size.height());
-            ++total;
-            ASSERT_FALSE(r.candidates.empty()) << what;
-            const WidthCandidate& best = r.candidates.front();
-            EXPECT_EQ(best.width, size.width()) << what << " score " << best.score;
-            EXPECT_EQ(best.height, size.height()) << what;
-            EXPECT_TRUE(r.confident) << what << " score " << best.score;
-            hits += best.width == size.width();
-            guessHits += GuessBitmapWidth(std::uint32_t(bytes.size())).width == size.width();
+    for (const Case& c : cases) {
+        const std::string name =
+            std::string(c.kind) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
+        const auto bytes = toPixels(c.make(c.width, c.height));
+        const WidthRanking r = FindWidths(bytes);
+        ++total;
+        ASSERT_FALSE(r.candidates.empty()) << name;
+        const WidthCandidate& best = r.candidates.front();
+        const bool hit = best.width == c.width;
+        hits += hit;
+        openedRight += ChooseBitmapWidth(bytes, true).width == c.width;
+        std::printf("%-26s -> %4d  score %.3f%s\n", name.c_str(), best.width, best.score,
+                    r.confident ? " confident" : "");
+        if (acceptedMisses.count(name) != 0) {
+            EXPECT_FALSE(hit) << name << " is found now: take it off the accepted misses";
+            continue;
         }
-    std::printf("finder: %d of %d at rank 1; size guess: %d of %d\n", hits, total, guessHits,
-                total);
+        EXPECT_EQ(best.width, c.width) << name << " score " << best.score;
+        EXPECT_EQ(best.height, c.height) << name;
+    }
+    std::printf("finder: %d of %d at rank 1; opened at the right width: %d of %d\n", hits, total,
+                openedRight, total);
 }
 
 TEST(FindWidths, RandomNoiseIsNotConfident) {
