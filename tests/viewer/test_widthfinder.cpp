@@ -375,7 +375,9 @@ TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
     for (const Case& c : cases) {
         const std::string name =
             std::string(c.kind) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
-        const auto bytes = toPixels(c.make(c.width, c.height));
+        const QImage img = c.make(c.width, c.height);
+        if (getenv("FINDER_SAVE")) img.save(QString::fromStdString("/tmp/fx/" + name + ".png"));
+        const auto bytes = toPixels(img);
         const WidthRanking r = FindWidths(bytes);
         ++total;
         ASSERT_FALSE(r.candidates.empty()) << name;
@@ -385,6 +387,7 @@ TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
         openedRight += ChooseBitmapWidth(bytes, true).width == c.width;
         std::printf("%-26s -> %4d  score %.3f%s\n", name.c_str(), best.width, best.score,
                     r.confident ? " confident" : "");
+        if (getenv("FINDER_DEBUG")) { for (int i = 0; i < 6; ++i) std::printf("   %d:%.3f", r.candidates[i].width, r.candidates[i].score); for (const auto& c2 : r.candidates) if (c2.width == c.width) std::printf("  true %.3f", c2.score); std::printf("\n"); }
         if (acceptedMisses.count(name) != 0) {
             EXPECT_FALSE(hit) << name << " is found now: take it off the accepted misses";
             continue;
