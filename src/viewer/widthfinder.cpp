@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 
 namespace pakscope::viewer {
 
@@ -32,8 +31,7 @@ constexpr std::size_t kWholeLookBudget = std::size_t(1) << 22;
 
 // A run's error per pixel (three channels) at which it counts half: flat ground says
 // nothing about the width, and must not dilute what the edges say.
-static double kFlatRunError = getenv("FLAT") ? atof(getenv("FLAT")) : 6.0;
-static int kPred = getenv("PRED") ? atoi(getenv("PRED")) : 0;
+constexpr double kFlatRunError = 4.0;
 
 // Two ranking keys this close are a tie, settled by divisors and then by the smaller width.
 constexpr double kTie = 0.01;
@@ -52,15 +50,14 @@ constexpr double kNarrowPenalty = 0.3;
 // confident score must stand this many such spreads clear (0.6 / sqrt(pixels) each).
 constexpr double kNoiseMargin = 2.5;
 
-// Median edge predictor: the median of the left neighbour a, the upper b and a + b - c with
-// the upper-left c: min(a, b) or max(a, b) at an edge, a + b - c on a smooth surface.
-// Written without branches so the loop over a run vectorises.
+// A pixel predicted from its left neighbour a, the one above b and the upper-left c as
+// a + b - c: exact on any plane, so smooth ground says nothing, and a line or edge at any
+// slope costs as much as a vertical edge sheared by one pixel a row, so diagonals do not
+// favour the width one off. Written without branches so the loop over a run vectorises.
 inline std::int16_t predictionError(std::int16_t x, std::int16_t a, std::int16_t b,
                                     std::int16_t c) {
-    // Channel values are 0..255, so every step stays within 16 bits.
-    const auto smooth = std::int16_t(a + b - c);
-    const std::int16_t p = kPred == 1 ? smooth : kPred == 2 ? b : std::max(std::min(a, b), std::min(std::max(a, b), smooth));
-    const auto d = std::int16_t(x - p);
+    // Smoothed channel values are 0..1020, so every step stays within 16 bits.
+    const auto d = std::int16_t(x - a - b + c);
     return d < 0 ? std::int16_t(-d) : d;
 }
 
@@ -69,33 +66,69 @@ struct Channels {
     std::size_t pixels = 0;
 };
 
+// The channels as the viewer colours them, each in its own array and smoothed along the row
+// with weights 1 2 1 (so four times the channel value): that removes a checkerboard, which
+// dithering leaves and which continues better diagonally than straight down.
 Channels splitChannels(std::span<const std::uint8_t> data, std::size_t pixels) {
     Channels c;
     c.pixels = pixels;
     for (auto& v : c.values)
         v.resize(pixels);
-    for (std::size_t k = 0; k < pixels; ++k) {
-        const Rgb rgb = PixelColour(std::uint16_t(data[2 * k] | data[2 * k + 1] << 8));
-        c.values[0][k] = rgb.red;
-        c.values[1][k] = rgb.green;
-        c.values[2][k] = rgb.blue;
+    // In pieces, each loop simple enough to vectorise; a piece reads two pixels past its end,
+    // and past the last pixel that one repeats, as though the row went on.
+    constexpr std::size_t kPiece = 4096;
+    std::array<std::array<std::int16_t, kPiece + 2>, 3> plain;
+    for (std::size_t start = 0; start < pixels; start += kPiece) {
+        const std::size_t count = std::min(kPiece, pixels - start);
+        const std::uint8_t* bytes = data.data() + 2 * start;
+        const std::size_t have = std::min(count + 2, pixels - start);
+        for (std::size_t k = 0; k < have; ++k) {
+            const auto v = std::uint16_t(bytes[2 * k] | bytes[2 * k + 1] << 8);
+            const Rgb rgb = PixelColour(v);
+            plain[0][k] = rgb.red;
+            plain[1][k] = rgb.green;
+            plain[2][k] = rgb.blue;
+        }
+        for (auto& p : plain)
+            for (std::size_t k = have; k < count + 2; ++k)
+                p[k] = p[have - 1];
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::int16_t* v = plain[i].data();
+            std::int16_t* out = c.values[i].data() + start;
+            for (std::size_t k = 0; k < count; ++k)
+                out[k] = std::int16_t(v[k] + 2 * v[k + 1] + v[k + 2]);
+        }
     }
     return c;
 }
 
+// Sum of the prediction errors of one channel over `length` positions from `x`, with the row
+// above `width` back. A whole run's sum (32 errors of at most 2040) fits 16 bits, so the
+// loop runs in 16-bit lanes throughout.
+template <std::size_t length> inline int channelRunError(const std::int16_t* x, std::size_t width) {
+    const std::int16_t* up = x - width;
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        sum = std::uint16_t(sum + std::uint16_t(predictionError(x[i], x[i - 1], up[i], up[i - 1])));
+    return sum;
+}
+
+inline int channelRunError(const std::int16_t* x, std::size_t width, std::size_t length) {
+    const std::int16_t* up = x - width;
+    int sum = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        sum += predictionError(x[i], x[i - 1], up[i], up[i - 1]);
+    return sum;
+}
+
 // Sum of the prediction errors over `length` positions from `begin` with rows of `width`,
 // all three channels.
-int runError(const Channels& channels, std::size_t begin, std::size_t width,
-             std::size_t length) {
+inline int runError(const Channels& channels, std::size_t begin, std::size_t width,
+                    std::size_t length) {
     int sum = 0;
-    for (const auto& channel : channels.values) {
-        const std::int16_t* x = channel.data() + begin;
-        const std::int16_t* up = x - width;
-        int part = 0;
-        for (std::size_t i = 0; i < length; ++i)
-            part += predictionError(x[i], x[i - 1], up[i], up[i - 1]);
-        sum += part;
-    }
+    for (const auto& channel : channels.values)
+        sum += length == kRunLength ? channelRunError<kRunLength>(channel.data() + begin, width)
+                                    : channelRunError(channel.data() + begin, width, length);
     return sum;
 }
 
@@ -176,10 +209,9 @@ std::vector<std::size_t> closeLookWidths(const std::vector<WidthEvidence>& surve
     for (std::size_t w = 1; w <= maxWidth; ++w)
         order[w - 1] = w;
     const std::size_t shortlist = std::min(kShortlist, maxWidth);
-    std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(shortlist), order.end(),
-                      [&](std::size_t a, std::size_t b) {
-                          return survey[a - 1].score > survey[b - 1].score;
-                      });
+    std::partial_sort(
+        order.begin(), order.begin() + std::ptrdiff_t(shortlist), order.end(),
+        [&](std::size_t a, std::size_t b) { return survey[a - 1].score > survey[b - 1].score; });
     std::vector<std::size_t> widths(references);
     auto add = [&](std::size_t w) {
         if (w >= 1 && w <= maxWidth) widths.push_back(w);
@@ -235,8 +267,7 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
             closeLookWidths(evidence, maxWidth, guess, references);
         std::vector<bool> isReference(close.size());
         for (std::size_t i = 0; i < close.size(); ++i)
-            isReference[i] =
-                std::binary_search(references.begin(), references.end(), close[i]);
+            isReference[i] = std::binary_search(references.begin(), references.end(), close[i]);
         const std::vector<WidthEvidence> closer =
             scoreWidths(channels, spreadRuns(pixels, kCloseRuns), close, isReference);
         for (std::size_t i = 0; i < close.size(); ++i) {
@@ -269,8 +300,7 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
         if (w < std::size_t(kNarrowWidth))
             key -= kNarrowPenalty * double(std::size_t(kNarrowWidth) - w) / kNarrowWidth;
         ranked.push_back(
-            {{std::int32_t(w), PictureRows(std::uint64_t(allPixels) * 2, std::int32_t(w)),
-              e.score},
+            {{std::int32_t(w), PictureRows(std::uint64_t(allPixels) * 2, std::int32_t(w)), e.score},
              closelyLooked[w],
              key,
              e.pixels});
@@ -288,17 +318,15 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
     const auto tiedEnd = std::find_if(ranked.begin(), ranked.end(), [&](const Ranked& r) {
         return !r.close || r.key < best - kTie;
     });
-    std::sort(ranked.begin(), tiedEnd,
-              [pixels = allPixels](const Ranked& a, const Ranked& b) {
-                  const bool da = pixels % std::size_t(a.candidate.width) == 0;
-                  const bool db = pixels % std::size_t(b.candidate.width) == 0;
-                  if (da != db) return da;
-                  return a.candidate.width < b.candidate.width;
-              });
+    std::sort(ranked.begin(), tiedEnd, [pixels = allPixels](const Ranked& a, const Ranked& b) {
+        const bool da = pixels % std::size_t(a.candidate.width) == 0;
+        const bool db = pixels % std::size_t(b.candidate.width) == 0;
+        if (da != db) return da;
+        return a.candidate.width < b.candidate.width;
+    });
 
     const Ranked& first = ranked.front();
-    const double noiseFloor =
-        first.pixels > 0 ? kNoiseMargin * 0.6 / std::sqrt(first.pixels) : 1.0;
+    const double noiseFloor = first.pixels > 0 ? kNoiseMargin * 0.6 / std::sqrt(first.pixels) : 1.0;
     ranking.confident = first.candidate.score >= std::max(kConfidentScore, noiseFloor);
     ranking.candidates.reserve(ranked.size());
     for (const Ranked& r : ranked)
