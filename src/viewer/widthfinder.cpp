@@ -49,6 +49,9 @@ constexpr double kNarrowPenalty = 0.3;
 // Random pixels score about 0 with a spread that shrinks with the pixels looked at; a
 // confident score must stand this many such spreads clear (0.6 / sqrt(pixels) each).
 constexpr double kNoiseMargin = 2.5;
+// A lower score is confident still when it stands this many spreads out of the scores of
+// unrelated widths: a picture mostly of grainy flat ground, with a few edges that all agree.
+constexpr double kStandsOut = 8.0;
 
 // A pixel predicted from its left neighbour a, the one above b and the upper-left c as
 // a + b - c: exact on any plane, so smooth ground says nothing, and a line or edge at any
@@ -252,10 +255,13 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
     // sample, then a close look at the promising widths on many more pixels.
     std::vector<WidthEvidence> evidence(maxWidth);
     std::vector<bool> closelyLooked(maxWidth + 1, false);
+    std::vector<double> unrelated;  // scores of the widths that stand for an unrelated one
     if (pixels * maxWidth <= kWholeLookBudget) {
         evidence = scoreWidths(channels, spreadRuns(pixels, pixels), allWidths,
                                std::vector<bool>(maxWidth, true));
         std::fill(closelyLooked.begin(), closelyLooked.end(), true);
+        for (std::size_t w = 2; w <= maxWidth; ++w)
+            unrelated.push_back(evidence[w - 1].score);
     } else {
         evidence = scoreWidths(channels, spreadRuns(pixels, kSurveyRuns), allWidths,
                                std::vector<bool>(maxWidth, true));
@@ -273,6 +279,7 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
         for (std::size_t i = 0; i < close.size(); ++i) {
             evidence[close[i] - 1] = closer[i];
             closelyLooked[close[i]] = true;
+            if (isReference[i]) unrelated.push_back(closer[i].score);
         }
     }
     // Rows of one pixel have their left neighbour above them: the test cannot tell them from
@@ -327,7 +334,21 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
 
     const Ranked& first = ranked.front();
     const double noiseFloor = first.pixels > 0 ? kNoiseMargin * 0.6 / std::sqrt(first.pixels) : 1.0;
-    ranking.confident = first.candidate.score >= std::max(kConfidentScore, noiseFloor);
+    // How far the first stands out of the unrelated widths, in their spread (median and
+    // median deviation, so that a multiple of the width among them does not count).
+    double standsOut = 0;
+    if (unrelated.size() >= 3) {
+        auto middle = unrelated.begin() + std::ptrdiff_t(unrelated.size() / 2);
+        std::nth_element(unrelated.begin(), middle, unrelated.end());
+        const double median = *middle;
+        for (double& u : unrelated)
+            u = std::abs(u - median);
+        std::nth_element(unrelated.begin(), middle, unrelated.end());
+        const double spread = std::max(1.4826 * *middle, 1e-6);
+        standsOut = (first.candidate.score - median) / spread;
+    }
+    ranking.confident = first.candidate.score >= noiseFloor &&
+                        (first.candidate.score >= kConfidentScore || standsOut >= kStandsOut);
     ranking.candidates.reserve(ranked.size());
     for (const Ranked& r : ranked)
         ranking.candidates.push_back(r.candidate);

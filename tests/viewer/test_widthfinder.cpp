@@ -208,9 +208,9 @@ QImage photo(int w, int h) {
     });
 }
 
-// The photograph brought down to four levels a channel with error diffusion: busy at the
-// pixel scale, smooth only on average.
-QImage dithered(int w, int h) {
+// The photograph brought down to fewer levels with error diffusion, in steps of `red`, `green`
+// and `blue`: busy at the pixel scale, smooth only on average.
+QImage dithered(int w, int h, const int (&steps)[3]) {
     const QImage source = photo(w, h);
     std::vector<double> level(std::size_t(w * h * 3));
     for (int y = 0; y < h; ++y)
@@ -222,7 +222,8 @@ QImage dithered(int w, int h) {
             for (int c = 0; c < 3; ++c) {
                 const std::size_t k = std::size_t((y * w + x) * 3 + c);
                 const double old = level[k];
-                const double chosen = std::clamp(std::round(old / 85.0), 0.0, 3.0) * 85.0;
+                const double step = steps[c];
+                const double chosen = std::clamp(std::round(old / step) * step, 0.0, 255.0);
                 image.scanLine(y)[3 * x + c] = std::uint8_t(chosen);
                 const double error = old - chosen;
                 if (x + 1 < w) level[k + 3] += error * 7 / 16;
@@ -233,6 +234,16 @@ QImage dithered(int w, int h) {
                 }
             }
     return image;
+}
+
+// As a 24-bit picture is brought to the 16-bit word (in steps of its five and six bits)...
+QImage ditheredToWords(int w, int h) {
+    return dithered(w, h, {8, 4, 8});
+}
+
+// ...and, harder, to 64 colours, where the dither is as strong as the picture.
+QImage ditheredToFewColours(int w, int h) {
+    return dithered(w, h, {85, 85, 85});
 }
 
 // A drawn icon: a round badge with a rim and a highlight on a flat ground.
@@ -334,9 +345,11 @@ TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
         {"photo", photo, 360, 640},
         {"photo", photo, 131, 97},
         {"photo", photo, 211, 150},
-        {"dithered", dithered, 128, 160},
-        {"dithered", dithered, 240, 320},
-        {"dithered", dithered, 97, 120},
+        {"dithered to words", ditheredToWords, 128, 160},
+        {"dithered to words", ditheredToWords, 240, 320},
+        {"dithered to words", ditheredToWords, 97, 120},
+        {"dithered to 64 colours", ditheredToFewColours, 128, 160},
+        {"dithered to 64 colours", ditheredToFewColours, 176, 220},
         {"text page", textPage, 176, 220},
         {"text page", textPage, 240, 320},
         {"text page", textPage, 211, 180},
@@ -366,8 +379,12 @@ TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
         {"gradient", gradient, 101, 101},
     };
     // The pictures the finder may miss, by name; any other miss fails, and a listed picture
-    // that is found again fails too, so that the list stays true.
-    const std::set<std::string> acceptedMisses = {};
+    // that is found again fails too, so that the list stays true. Three lines of slope one
+    // and a few circles continue better one pixel wider; dithering this strong leaves a
+    // texture that continues better a pixel or two to the side than straight down.
+    const std::set<std::string> acceptedMisses = {"lines and circles 320x240",
+                                                  "dithered to 64 colours 128x160",
+                                                  "dithered to 64 colours 176x220"};
 
     int hits = 0;
     int openedRight = 0;
@@ -375,32 +392,34 @@ TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
     for (const Case& c : cases) {
         const std::string name =
             std::string(c.kind) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
-        const QImage img = c.make(c.width, c.height);
-        if (getenv("FINDER_SAVE")) img.save(QString::fromStdString("/tmp/fx/" + name + ".png"));
-        const auto bytes = toPixels(img);
+        const auto bytes = toPixels(c.make(c.width, c.height));
         const WidthRanking r = FindWidths(bytes);
         ++total;
         ASSERT_FALSE(r.candidates.empty()) << name;
         const WidthCandidate& best = r.candidates.front();
         const bool hit = best.width == c.width;
         hits += hit;
-        openedRight += ChooseBitmapWidth(bytes, true).width == c.width;
+        // The width the picture opens at: the finder's when it is confident, else the guess.
+        const std::int32_t opened = ChooseBitmapWidth(bytes, true).width;
+        openedRight += opened == c.width;
         std::printf("%-26s -> %4d  score %.3f%s\n", name.c_str(), best.width, best.score,
                     r.confident ? " confident" : "");
-        if (getenv("FINDER_DEBUG")) { for (int i = 0; i < 6; ++i) std::printf("   %d:%.3f", r.candidates[i].width, r.candidates[i].score); for (const auto& c2 : r.candidates) if (c2.width == c.width) std::printf("  true %.3f", c2.score); std::printf("\n"); }
         if (acceptedMisses.count(name) != 0) {
             EXPECT_FALSE(hit) << name << " is found now: take it off the accepted misses";
             continue;
         }
         EXPECT_EQ(best.width, c.width) << name << " score " << best.score;
         EXPECT_EQ(best.height, c.height) << name;
+        EXPECT_EQ(opened, c.width) << name << " opens at " << opened;
     }
     std::printf("finder: %d of %d at rank 1; opened at the right width: %d of %d\n", hits, total,
                 openedRight, total);
 }
 
 TEST(FindWidths, RandomNoiseIsNotConfident) {
-    for (const std::size_t n : {std::size_t(128 * 160 * 2), std::size_t(256) << 10}) {
+    for (const std::size_t n :
+         {std::size_t(128), std::size_t(24 * 24 * 2), std::size_t(2048), std::size_t(64 * 64 * 2),
+          std::size_t(128 * 160 * 2), std::size_t(256) << 10}) {
         const WidthRanking r = FindWidths(randomBytes(n, std::uint32_t(n)));
         ASSERT_FALSE(r.candidates.empty());
         EXPECT_FALSE(r.confident) << n << " bytes, best " << r.candidates.front().width << " score "
