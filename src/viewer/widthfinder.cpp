@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>  // std::abs
 
 namespace pakscope::viewer {
 
@@ -19,10 +20,13 @@ constexpr std::size_t kMostAnalysed = std::size_t(1) << 21;
 // The evidence comes in runs of neighbouring pixels spread evenly over the data, so that the
 // inner loop runs over contiguous memory and every part of the picture has its say.
 constexpr std::size_t kRunLength = 32;
-// The survey scores every width on this many runs...
-constexpr std::size_t kSurveyRuns = 128;
+// The survey scores every width on this many runs spread evenly, and as many of the busiest
+// of a pool spread evenly...
+constexpr std::size_t kSurveyRuns = 48;
+constexpr std::size_t kBusyRuns = 48;
+constexpr std::size_t kBusyPool = 4096;
 // ...and the close look scores the best of them, their neighbours and multiples on this many.
-constexpr std::size_t kCloseRuns = 2048;
+constexpr std::size_t kCloseRuns = 1024;
 constexpr std::size_t kShortlist = 8;
 // Unrelated widths whose errors are the yardstick of each run in the close look.
 constexpr std::size_t kReferenceWidths = 24;
@@ -56,12 +60,15 @@ constexpr double kStandsOut = 8.0;
 // A pixel predicted from its left neighbour a, the one above b and the upper-left c as
 // a + b - c: exact on any plane, so smooth ground says nothing, and a line or edge at any
 // slope costs as much as a vertical edge sheared by one pixel a row, so diagonals do not
-// favour the width one off. Written without branches so the loop over a run vectorises.
-inline std::int16_t predictionError(std::int16_t x, std::int16_t a, std::int16_t b,
-                                    std::int16_t c) {
-    // Smoothed channel values are 0..1020, so every step stays within 16 bits.
-    const auto d = std::int16_t(x - a - b + c);
-    return d < 0 ? std::int16_t(-d) : d;
+// favour the width one off. Smoothed channel values are 0..1020, so the difference lies
+// within +-2040 and its size is the smaller of it and its negation in 16-bit unsigned
+// arithmetic: no branch and no signed step, so the loop over a run vectorises (also under
+// the overflow checks of a sanitizer build).
+inline std::uint16_t predictionError(std::int16_t x, std::int16_t a, std::int16_t b,
+                                     std::int16_t c) {
+    const auto d = std::uint16_t(unsigned(x) - unsigned(a) - unsigned(b) + unsigned(c));
+    const auto negated = std::uint16_t(0u - unsigned(d));
+    return d < negated ? d : negated;
 }
 
 struct Channels {
@@ -112,16 +119,16 @@ template <std::size_t length> inline int channelRunError(const std::int16_t* x, 
     const std::int16_t* up = x - width;
     std::uint16_t sum = 0;
     for (std::size_t i = 0; i < length; ++i)
-        sum = std::uint16_t(sum + std::uint16_t(predictionError(x[i], x[i - 1], up[i], up[i - 1])));
+        sum = std::uint16_t(unsigned(sum) + predictionError(x[i], x[i - 1], up[i], up[i - 1]));
     return sum;
 }
 
 inline int channelRunError(const std::int16_t* x, std::size_t width, std::size_t length) {
     const std::int16_t* up = x - width;
-    int sum = 0;
+    unsigned sum = 0;
     for (std::size_t i = 0; i < length; ++i)
         sum += predictionError(x[i], x[i - 1], up[i], up[i - 1]);
-    return sum;
+    return int(sum);
 }
 
 // Sum of the prediction errors over `length` positions from `begin` with rows of `width`,
@@ -155,6 +162,30 @@ Runs spreadRuns(std::size_t pixels, std::size_t wanted) {
         for (std::size_t i = 0; i < wanted; ++i)
             runs.begins.push_back(1 + i * (lastBegin - 1) / (wanted - 1));
     }
+    return runs;
+}
+
+// The survey's runs: `even` spread evenly, and the `busy` ones with most change from pixel to
+// pixel among many spread evenly, so that a small busy part of a flat picture (a line of
+// text) makes the shortlist too. The close look then weighs every part alike.
+Runs surveyRuns(const Channels& channels, std::size_t even, std::size_t busy) {
+    Runs runs = spreadRuns(channels.pixels, even);
+    const Runs pool = spreadRuns(channels.pixels, kBusyPool);
+    if (pool.begins.size() <= even + busy) return pool;
+    std::vector<std::pair<int, std::size_t>> activity;  // (-change, start)
+    activity.reserve(pool.begins.size());
+    for (const std::size_t begin : pool.begins) {
+        int change = 0;
+        for (const auto& channel : channels.values)
+            for (std::size_t k = begin; k < begin + pool.length; ++k)
+                change += std::abs(channel[k] - channel[k - 1]);
+        activity.emplace_back(-change, begin);
+    }
+    std::partial_sort(activity.begin(), activity.begin() + std::ptrdiff_t(busy), activity.end());
+    for (std::size_t i = 0; i < busy; ++i)
+        runs.begins.push_back(activity[i].second);
+    std::sort(runs.begins.begin(), runs.begins.end());
+    runs.begins.erase(std::unique(runs.begins.begin(), runs.begins.end()), runs.begins.end());
     return runs;
 }
 
@@ -263,7 +294,7 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
         for (std::size_t w = 2; w <= maxWidth; ++w)
             unrelated.push_back(evidence[w - 1].score);
     } else {
-        evidence = scoreWidths(channels, spreadRuns(pixels, kSurveyRuns), allWidths,
+        evidence = scoreWidths(channels, surveyRuns(channels, kSurveyRuns, kBusyRuns), allWidths,
                                std::vector<bool>(maxWidth, true));
         std::vector<std::size_t> references;
         for (std::size_t i = 0; i < kReferenceWidths; ++i)

@@ -4,7 +4,6 @@
 // Random bytes and flat data give no confident answer.
 #include "viewer/picture.h"
 #include "viewer/width.h"
-#include "viewer/widthchoice.h"
 #include "viewer/widthfinder.h"
 
 #include <QFont>
@@ -399,18 +398,20 @@ TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
         const WidthCandidate& best = r.candidates.front();
         const bool hit = best.width == c.width;
         hits += hit;
-        // The width the picture opens at: the finder's when it is confident, else the guess.
-        const std::int32_t opened = ChooseBitmapWidth(bytes, true).width;
-        openedRight += opened == c.width;
-        std::printf("%-26s -> %4d  score %.3f%s\n", name.c_str(), best.width, best.score,
-                    r.confident ? " confident" : "");
+        // The picture opens at its width when the finder is confident or the size guess
+        // has it (as ChooseBitmapWidth decides).
+        const bool opensRight =
+            hit && (r.confident || GuessBitmapWidth(std::uint32_t(bytes.size())).width == c.width);
+        openedRight += opensRight;
+        if (!hit)
+            std::printf("missed %s: %d first, score %.3f\n", name.c_str(), best.width, best.score);
         if (acceptedMisses.count(name) != 0) {
             EXPECT_FALSE(hit) << name << " is found now: take it off the accepted misses";
             continue;
         }
         EXPECT_EQ(best.width, c.width) << name << " score " << best.score;
         EXPECT_EQ(best.height, c.height) << name;
-        EXPECT_EQ(opened, c.width) << name << " opens at " << opened;
+        EXPECT_TRUE(opensRight) << name << " score " << best.score << ", not confident";
     }
     std::printf("finder: %d of %d at rank 1; opened at the right width: %d of %d\n", hits, total,
                 openedRight, total);
