@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>  // std::abs
+#include <memory>
 
 namespace pakscope::viewer {
 
@@ -72,7 +73,8 @@ inline std::uint16_t predictionError(std::int16_t x, std::int16_t a, std::int16_
 }
 
 struct Channels {
-    std::array<std::vector<std::int16_t>, 3> values;
+    // Written in full before they are read, so not cleared first.
+    std::array<std::unique_ptr<std::int16_t[]>, 3> values;
     std::size_t pixels = 0;
 };
 
@@ -83,7 +85,7 @@ Channels splitChannels(std::span<const std::uint8_t> data, std::size_t pixels) {
     Channels c;
     c.pixels = pixels;
     for (auto& v : c.values)
-        v.resize(pixels);
+        v = std::make_unique_for_overwrite<std::int16_t[]>(pixels);
     // In pieces, each loop simple enough to vectorise; a piece reads two pixels past its end,
     // and past the last pixel that one repeats, as though the row went on.
     constexpr std::size_t kPiece = 4096;
@@ -104,7 +106,7 @@ Channels splitChannels(std::span<const std::uint8_t> data, std::size_t pixels) {
                 p[k] = p[have - 1];
         for (std::size_t i = 0; i < 3; ++i) {
             const std::int16_t* v = plain[i].data();
-            std::int16_t* out = c.values[i].data() + start;
+            std::int16_t* out = c.values[i].get() + start;
             for (std::size_t k = 0; k < count; ++k)
                 out[k] = std::int16_t(v[k] + 2 * v[k + 1] + v[k + 2]);
         }
@@ -137,8 +139,8 @@ inline int runError(const Channels& channels, std::size_t begin, std::size_t wid
                     std::size_t length) {
     int sum = 0;
     for (const auto& channel : channels.values)
-        sum += length == kRunLength ? channelRunError<kRunLength>(channel.data() + begin, width)
-                                    : channelRunError(channel.data() + begin, width, length);
+        sum += length == kRunLength ? channelRunError<kRunLength>(channel.get() + begin, width)
+                                    : channelRunError(channel.get() + begin, width, length);
     return sum;
 }
 
