@@ -72,9 +72,13 @@ inline std::uint16_t predictionError(std::int16_t x, std::int16_t a, std::int16_
     return d < negated ? d : negated;
 }
 
+// Red, green, blue, and the three mixed into one for the survey (red + 2 green + 4 blue,
+// an eighth of it: unequal weights, so that a red edge on blue ground shows too).
+constexpr std::size_t kMixed = 3;
+
 struct Channels {
     // Written in full before they are read, so not cleared first.
-    std::array<std::unique_ptr<std::int16_t[]>, 3> values;
+    std::array<std::unique_ptr<std::int16_t[]>, 4> values;
     std::size_t pixels = 0;
 };
 
@@ -110,6 +114,12 @@ Channels splitChannels(std::span<const std::uint8_t> data, std::size_t pixels) {
             for (std::size_t k = 0; k < count; ++k)
                 out[k] = std::int16_t(v[k] + 2 * v[k + 1] + v[k + 2]);
         }
+        const std::int16_t* red = c.values[0].get() + start;
+        const std::int16_t* green = c.values[1].get() + start;
+        const std::int16_t* blue = c.values[2].get() + start;
+        std::int16_t* mixed = c.values[kMixed].get() + start;
+        for (std::size_t k = 0; k < count; ++k)
+            mixed[k] = std::int16_t((red[k] + 2 * green[k] + 4 * blue[k]) >> 3);
     }
     return c;
 }
@@ -133,14 +143,20 @@ inline int channelRunError(const std::int16_t* x, std::size_t width, std::size_t
     return int(sum);
 }
 
-// Sum of the prediction errors over `length` positions from `begin` with rows of `width`,
-// all three channels.
-inline int runError(const Channels& channels, std::size_t begin, std::size_t width,
+// Which channels a score looks at: the survey the mixed one alone (a third of the work), the
+// close look red, green and blue.
+enum class Looks { Mixed, Colours };
+
+// Sum of the prediction errors over `length` positions from `begin` with rows of `width`.
+inline int runError(const Channels& channels, Looks looks, std::size_t begin, std::size_t width,
                     std::size_t length) {
+    const std::size_t first = looks == Looks::Mixed ? kMixed : 0;
+    const std::size_t end = looks == Looks::Mixed ? kMixed + 1 : kMixed;
     int sum = 0;
-    for (const auto& channel : channels.values)
-        sum += length == kRunLength ? channelRunError<kRunLength>(channel.get() + begin, width)
-                                    : channelRunError(channel.get() + begin, width, length);
+    for (std::size_t i = first; i < end; ++i)
+        sum += length == kRunLength
+                   ? channelRunError<kRunLength>(channels.values[i].get() + begin, width)
+                   : channelRunError(channels.values[i].get() + begin, width, length);
     return sum;
 }
 
@@ -178,9 +194,9 @@ Runs surveyRuns(const Channels& channels, std::size_t even, std::size_t busy) {
     activity.reserve(pool.begins.size());
     for (const std::size_t begin : pool.begins) {
         int change = 0;
-        for (const auto& channel : channels.values)
-            for (std::size_t k = begin; k < begin + pool.length; ++k)
-                change += std::abs(channel[k] - channel[k - 1]);
+        const std::int16_t* mixed = channels.values[kMixed].get();
+        for (std::size_t k = begin; k < begin + pool.length; ++k)
+            change += std::abs(mixed[k] - mixed[k - 1]);
         activity.emplace_back(-change, begin);
     }
     std::partial_sort(activity.begin(), activity.begin() + std::ptrdiff_t(busy), activity.end());
@@ -201,7 +217,7 @@ struct WidthEvidence {
 // counts at most once whatever its contrast: a strong edge or line cannot outvote the rest of
 // the picture. Flat runs weigh little. A run has a say on a width only when it has a whole
 // row above it at that width.
-std::vector<WidthEvidence> scoreWidths(const Channels& channels, const Runs& runs,
+std::vector<WidthEvidence> scoreWidths(const Channels& channels, Looks looks, const Runs& runs,
                                        const std::vector<std::size_t>& widths,
                                        const std::vector<bool>& isReference) {
     std::vector<WidthEvidence> evidence(widths.size());
@@ -214,7 +230,7 @@ std::vector<WidthEvidence> scoreWidths(const Channels& channels, const Runs& run
         yardstick.clear();
         std::size_t valid = 0;  // widths are ascending: those up to `valid` have a row above
         while (valid < widths.size() && widths[valid] < begin) {
-            errors[valid] = runError(channels, begin, widths[valid], runs.length);
+            errors[valid] = runError(channels, looks, begin, widths[valid], runs.length);
             if (isReference[valid]) yardstick.push_back(errors[valid]);
             ++valid;
         }
@@ -290,14 +306,14 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
     std::vector<bool> closelyLooked(maxWidth + 1, false);
     std::vector<double> unrelated;  // scores of the widths that stand for an unrelated one
     if (pixels * maxWidth <= kWholeLookBudget) {
-        evidence = scoreWidths(channels, spreadRuns(pixels, pixels), allWidths,
+        evidence = scoreWidths(channels, Looks::Colours, spreadRuns(pixels, pixels), allWidths,
                                std::vector<bool>(maxWidth, true));
         std::fill(closelyLooked.begin(), closelyLooked.end(), true);
         for (std::size_t w = 2; w <= maxWidth; ++w)
             unrelated.push_back(evidence[w - 1].score);
     } else {
-        evidence = scoreWidths(channels, surveyRuns(channels, kSurveyRuns, kBusyRuns), allWidths,
-                               std::vector<bool>(maxWidth, true));
+        evidence = scoreWidths(channels, Looks::Mixed, surveyRuns(channels, kSurveyRuns, kBusyRuns),
+                               allWidths, std::vector<bool>(maxWidth, true));
         std::vector<std::size_t> references;
         for (std::size_t i = 0; i < kReferenceWidths; ++i)
             references.push_back(kNarrowWidth +
@@ -307,8 +323,8 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
         std::vector<bool> isReference(close.size());
         for (std::size_t i = 0; i < close.size(); ++i)
             isReference[i] = std::binary_search(references.begin(), references.end(), close[i]);
-        const std::vector<WidthEvidence> closer =
-            scoreWidths(channels, spreadRuns(pixels, kCloseRuns), close, isReference);
+        const std::vector<WidthEvidence> closer = scoreWidths(
+            channels, Looks::Colours, spreadRuns(pixels, kCloseRuns), close, isReference);
         for (std::size_t i = 0; i < close.size(); ++i) {
             evidence[close[i] - 1] = closer[i];
             closelyLooked[close[i]] = true;
