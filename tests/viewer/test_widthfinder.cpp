@@ -29,14 +29,14 @@ namespace {
 // The picture's pixels as the viewer reads them: one little-endian word per pixel.
 std::vector<std::uint8_t> toPixels(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(std::size_t(rgb.width() * rgb.height() * 2));
+    std::vector<std::uint8_t> bytes(std::size_t(rgb.width() * rgb.height() * 2));
+    std::uint8_t* out = bytes.data();
     for (int y = 0; y < rgb.height(); ++y) {
         const std::uint8_t* p = rgb.constScanLine(y);
-        for (int x = 0; x < rgb.width(); ++x, p += 3) {
+        for (int x = 0; x < rgb.width(); ++x, p += 3, out += 2) {
             const std::uint16_t v = PixelWord(p[0], p[1], p[2]);
-            bytes.push_back(std::uint8_t(v));
-            bytes.push_back(std::uint8_t(v >> 8));
+            out[0] = std::uint8_t(v);
+            out[1] = std::uint8_t(v >> 8);
         }
     }
     return bytes;
@@ -195,13 +195,33 @@ QImage photo(int w, int h) {
         for (int i = 0; i < 5; ++i)
             channel.push_back({(unit(random) - 0.5) * 0.5, (unit(random) - 0.5) * 0.5,
                                unit(random) * 6.283, 20 + 30 * unit(random)});
+    // sin(fx x + fy y + phase) = sin(fx x) cos(fy y + phase) + cos(fx x) sin(fy y + phase),
+    // from tables per column and per row (quick enough under the sanitizers).
+    struct Table {
+        std::vector<double> sinX, cosX, sinY, cosY;
+    };
+    std::vector<Table> tables[3];
+    for (int c = 0; c < 3; ++c)
+        for (const Wave& wave : waves[c]) {
+            Table t;
+            for (int x = 0; x < w; ++x) {
+                t.sinX.push_back(wave.amplitude * std::sin(wave.fx * x));
+                t.cosX.push_back(wave.amplitude * std::cos(wave.fx * x));
+            }
+            for (int y = 0; y < h; ++y) {
+                t.sinY.push_back(std::sin(wave.fy * y + wave.phase));
+                t.cosY.push_back(std::cos(wave.fy * y + wave.phase));
+            }
+            tables[c].push_back(std::move(t));
+        }
     std::normal_distribution<double> grain(0.0, 4.0);
     return paint(w, h, [&](int x, int y) {
         double v[3];
         for (int c = 0; c < 3; ++c) {
             v[c] = 128 + grain(random);
-            for (const Wave& wave : waves[c])
-                v[c] += wave.amplitude * std::sin(wave.fx * x + wave.fy * y + wave.phase);
+            for (const Table& t : tables[c])
+                v[c] += t.sinX[std::size_t(x)] * t.cosY[std::size_t(y)] +
+                        t.cosX[std::size_t(x)] * t.sinY[std::size_t(y)];
         }
         return QColor(clampChannel(v[0]), clampChannel(v[1]), clampChannel(v[2]));
     });
