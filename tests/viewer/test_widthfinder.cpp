@@ -1,7 +1,7 @@
 // The width finder on pictures made here: gradients, blocks, drawn text, photo-like and
 // dithered pictures, lines and circles, icons from 8 pixels on a side, phone screens and odd
-// widths. Each must be found at rank 1, where the guess from the size alone mostly fails.
-// Random bytes and flat data give no confident answer.
+// widths. Each but a few named ones must be found at rank 1 and open at its width, where the
+// guess from the size alone mostly fails. Random bytes and flat data give no confident answer.
 #include "viewer/picture.h"
 #include "viewer/width.h"
 #include "viewer/widthfinder.h"
@@ -418,10 +418,10 @@ TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
         const WidthCandidate& best = r.candidates.front();
         const bool hit = best.width == c.width;
         hits += hit;
-        // The picture opens at its width when the finder is confident or the size guess
-        // has it (as ChooseBitmapWidth decides).
+        // The width the picture opens at: the finder's when it is confident, else the size
+        // guess (as ChooseBitmapWidth decides).
         const bool opensRight =
-            hit && (r.confident || GuessBitmapWidth(std::uint32_t(bytes.size())).width == c.width);
+            r.confident ? hit : GuessBitmapWidth(std::uint32_t(bytes.size())).width == c.width;
         openedRight += opensRight;
         if (!hit)
             std::printf("missed %s: %d first, score %.3f\n", name.c_str(), best.width, best.score);
@@ -431,7 +431,7 @@ TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
         }
         EXPECT_EQ(best.width, c.width) << name << " score " << best.score;
         EXPECT_EQ(best.height, c.height) << name;
-        EXPECT_TRUE(opensRight) << name << " score " << best.score << ", not confident";
+        EXPECT_TRUE(opensRight) << name << " score " << best.score << " not confident";
     }
     std::printf("finder: %d of %d at rank 1; opened at the right width: %d of %d\n", hits, total,
                 openedRight, total);
