@@ -50,6 +50,11 @@ constexpr double kGuessWeight = 0.12;
 // back, which any smooth row predicts well.
 constexpr std::int32_t kNarrowWidth = 8;
 constexpr double kNarrowPenalty = 0.3;
+// A picture is seldom more than twice as tall as wide or the other way round; each doubling
+// beyond costs this much. A row as long as a repeating pattern of the picture (a
+// checker) continues as well as the picture's own width, at an unlikely shape.
+constexpr double kUsualAspect = 2.0;
+constexpr double kAspectPenalty = 0.03;
 
 // Random pixels score about 0 with a spread that shrinks with the pixels looked at; a
 // confident score must stand this many such spreads clear (0.6 / sqrt(pixels) each).
@@ -336,7 +341,8 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
     evidence[0].score = 0;
 
     // The ranking key: the pixels' score, plus for small entries what the size says (an exact
-    // divisor of the pixel count, the size guess), less a little for very narrow widths.
+    // divisor of the pixel count, the size guess), less a little for very narrow widths and
+    // for unlikely shapes.
     const double smallness = std::clamp(std::log2(kLargeEntry / double(allPixels)) /
                                             std::log2(kLargeEntry / kSmallEntry),
                                         0.0, 1.0);
@@ -355,6 +361,9 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
         if (w == guess) key += smallness * kGuessWeight;
         if (w < std::size_t(kNarrowWidth))
             key -= kNarrowPenalty * double(std::size_t(kNarrowWidth) - w) / kNarrowWidth;
+        const double rows = double(allPixels) / double(w);
+        const double aspect = std::max(rows / double(w), double(w) / rows);
+        key -= kAspectPenalty * std::max(0.0, std::log2(aspect / kUsualAspect));
         ranked.push_back(
             {{std::int32_t(w), PictureRows(std::uint64_t(allPixels) * 2, std::int32_t(w)), e.score},
              closelyLooked[w],
