@@ -46,6 +46,9 @@ constexpr double kSmallEntry = 1024;
 constexpr double kLargeEntry = 16384;
 constexpr double kDivisorWeight = 0.12;
 constexpr double kGuessWeight = 0.12;
+// The size guess weighs in less the further its score trails the best, and not at all from
+// this lead on: then the pixels have spoken (a strip of a square pixel count).
+constexpr double kClearLead = 0.05;
 // Widths below this are rarely pictures: there the row above is the same row a few pixels
 // back, which any smooth row predicts well.
 constexpr std::int32_t kNarrowWidth = 8;
@@ -352,13 +355,18 @@ WidthRanking FindWidths(std::span<const std::uint8_t> data) {
         double key = 0;
         double pixels = 0;
     };
+    double bestScore = 0;
+    for (std::size_t w = 1; w <= maxWidth; ++w)
+        if (closelyLooked[w]) bestScore = std::max(bestScore, evidence[w - 1].score);
     std::vector<Ranked> ranked;
     ranked.reserve(maxWidth);
     for (std::size_t w = 1; w <= maxWidth; ++w) {
         const WidthEvidence& e = evidence[w - 1];
         double key = e.score;
         if (allPixels % w == 0) key += smallness * kDivisorWeight;
-        if (w == guess) key += smallness * kGuessWeight;
+        if (w == guess)
+            key += smallness * kGuessWeight *
+                   std::clamp(1.0 - (bestScore - e.score) / kClearLead, 0.0, 1.0);
         if (w < std::size_t(kNarrowWidth))
             key -= kNarrowPenalty * double(std::size_t(kNarrowWidth) - w) / kNarrowWidth;
         const double rows = double(allPixels) / double(w);

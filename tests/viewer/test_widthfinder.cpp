@@ -73,6 +73,15 @@ QImage gradient(int w, int h) {
     });
 }
 
+// Smooth both ways with a checker of 8-pixel squares on blue: every multiple of 16 continues
+// the checker about as well as the picture's width does.
+QImage checker(int w, int h) {
+    return paint(w, h, [&](int x, int y) {
+        return QColor(255 * x / std::max(w - 1, 1), 255 * y / std::max(h - 1, 1),
+                      (x / 8 + y / 8) % 2 ? 255 : 0);
+    });
+}
+
 QImage blocks(int w, int h) {
     std::mt19937 random(seedOf(w, h, 1));
     QImage image(w, h, QImage::Format_RGB888);
@@ -383,6 +392,8 @@ TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
         {"icon", icon, 64, 64},
         {"icon", icon, 64, 16},  // 1024 pixels, as many as 32 x 32
         {"icon", icon, 32, 24},
+        {"checker", checker, 64, 16},  // the pixels must beat the guess 32 here too
+        {"checker", checker, 176, 220},
         {"photo icon", photoIcon, 16, 16},
         {"photo icon", photoIcon, 24, 24},
         {"photo icon", photoIcon, 36, 36},
@@ -400,10 +411,12 @@ TEST(FindWidths, FindsThePicturesOfTheTableAtRankOne) {
     // The pictures the finder may miss, by name; any other miss fails, and a listed picture
     // that is found again fails too, so that the list stays true. Three lines of slope one
     // and a few circles continue better one pixel wider; dithering this strong leaves a
-    // texture that continues better a pixel or two to the side than straight down.
-    const std::set<std::string> acceptedMisses = {"lines and circles 320x240",
-                                                  "dithered to 64 colours 128x160",
-                                                  "dithered to 64 colours 176x220"};
+    // texture that continues better a pixel or two to the side than straight down; the
+    // checker continues at every multiple of 16, and a linear ground shifted along the row
+    // is predicted as well as an unshifted one.
+    const std::set<std::string> acceptedMisses = {
+        "lines and circles 320x240", "dithered to 64 colours 128x160",
+        "dithered to 64 colours 176x220", "checker 176x220"};
 
     int hits = 0;
     int openedRight = 0;
