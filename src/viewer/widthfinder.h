@@ -11,7 +11,8 @@
 // rest of the picture. A survey scores every width on a thin sample; the best widths, one
 // either side of each (a picture one pixel too wide or narrow looks sheared, and a diagonal
 // line continues as well there) and their multiples and fractions are then scored on many more
-// pixels. A multiple that is no better than its fundamental loses to it. For small entries
+// pixels. A multiple that is no better than its fundamental loses to it, and shapes far from
+// square (a row as long as a repeating pattern) rank a little lower. For small entries
 // (icons) the size weighs in too: exact divisors of the pixel count and the size guess
 // (GuessBitmapWidth) move up, though a width the pixels clearly favour still wins.
 //
