@@ -58,7 +58,8 @@ void BM_Replot(benchmark::State& state) {
 BENCHMARK(BM_Replot)->ArgsProduct({{1 << 20}, {16, 256}})->Unit(benchmark::kMicrosecond);
 
 // The width finder on 256 KiB of pixels (a smooth picture 320 wide), over all 1024 widths:
-// a click on a ".bmp" entry may run it.
+// a click on a ".bmp" entry may run it. At 16 MiB it looks at the first 4 MiB only, so the
+// time stays near the 256 KiB one.
 void BM_FindWidths(benchmark::State& state) {
     const std::size_t width = 320;
     std::vector<std::uint8_t> bytes(std::size_t(state.range(0)));

@@ -1,9 +1,20 @@
 #pragma once
 // Finding the width of raw 16-bit pixels from the pixels themselves: at the right width each
 // row continues into the next, so a pixel is well predicted from its left, upper and
-// upper-left neighbours. Every width from 1 to 1024 (and at most half the pixel count, so
-// that there are two rows to compare) is ranked by how much better that prediction is than
-// at an ordinary width.
+// upper-left neighbours (as left + upper - upper-left, on the channels lightly smoothed along
+// the row). Every width from 1 to 1024 (and at most half the pixel count, so that there are
+// two rows to compare) is ranked by how much better that prediction is than at an unrelated
+// width.
+//
+// The evidence comes from short runs spread evenly over the whole entry, each run judged
+// against its own typical error, so that one strong edge or diagonal line cannot outvote the
+// rest of the picture. A survey scores every width on a thin sample; the best widths, one
+// either side of each (a picture one pixel too wide or narrow looks sheared, and a diagonal
+// line continues as well there) and their multiples and fractions are then scored on many more
+// pixels. A multiple that is no better than its fundamental loses to it, and shapes far from
+// square (a row as long as a repeating pattern) rank a little lower. For small entries
+// (icons) the size weighs in too: exact divisors of the pixel count and the size guess
+// (GuessBitmapWidth) move up, though a width the pixels clearly favour still wins.
 //
 // Usage:
 //   const WidthRanking r = FindWidths(bytes);
@@ -27,19 +38,22 @@ struct WidthCandidate {
 };
 
 struct WidthRanking {
-    std::vector<WidthCandidate> candidates;  // best first
-    // The best width stands clearly out from the rest. False for noise and for data too
-    // small to judge.
+    // Best first: the widths scored on many pixels, then the rest, each in the order of their
+    // scores with the size's evidence added for small entries.
+    std::vector<WidthCandidate> candidates;
+    // The best width stands clearly out from the rest, on the pixels' evidence alone. False
+    // for noise, flat data and data too small to judge.
     bool confident = false;
 };
 
-// Scores at least this much make a confident answer.
+// Scores at least this much make a confident answer (given enough pixels that noise cannot
+// reach it); a lower score does when it stands far out of the scores of unrelated widths.
 inline constexpr double kConfidentScore = 0.1;
 
 // Ranks the widths for byteCount div 2 little-endian pixels of `data` (an odd last byte
 // left out). Fewer than four pixels give no candidate. Near-equal scores favour exact
-// divisors of the pixel count, then the smaller width. Large data is sampled (its first
-// 4 MiB, and the busiest runs of those), so time and memory are bounded whatever the size.
+// divisors of the pixel count, then the smaller width. Only the first 4 MiB are looked at,
+// and large data is sampled, so time and memory are bounded whatever the size.
 [[nodiscard]] WidthRanking FindWidths(std::span<const std::uint8_t> data);
 
 }  // namespace pakscope::viewer
