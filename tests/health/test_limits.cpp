@@ -160,11 +160,14 @@ TEST_F(Limits, StreamsPastTheBudgetAreNotCheckedAndSaySo) {
 
     const PackageListing listing = ListJson(path, pkg, budgetOf(kBudget));
     EXPECT_EQ(listing.notChecked, 1u);
+    // The listing checks on several threads: one of the two streams is left, either one.
     const QJsonArray entries = listing.json["entries"].toArray();
-    EXPECT_EQ(entries[0]["stream"].toString(), "sound");
-    EXPECT_EQ(entries[2]["stream"].toString(), "not checked");
-    EXPECT_EQ(entries[2]["reason"].toString(), "budget reached");
-    EXPECT_TRUE(entries[2]["unpacked"].isNull());
+    const std::size_t left = entries[0]["stream"].toString() == "not checked" ? 0 : 2;
+    const std::size_t other = 2 - left;
+    EXPECT_EQ(entries[qsizetype(other)]["stream"].toString(), "sound");
+    EXPECT_EQ(entries[qsizetype(left)]["stream"].toString(), "not checked");
+    EXPECT_EQ(entries[qsizetype(left)]["reason"].toString(), "budget reached");
+    EXPECT_TRUE(entries[qsizetype(left)]["unpacked"].isNull());
 
     // Diff: A's and B's p.gz take 6000 bytes of 8 KiB; q.gz is not compared.
     const auto a = put("a.mrp", fixtures::makePackage({{"p.gz", kX}, {"q.gz", kY}}));
