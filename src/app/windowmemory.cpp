@@ -1,5 +1,6 @@
 #include "windowmemory.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +43,8 @@ void WindowMemory::setSettingsFile(const QString& path) {
         m_window->restoreState(s);
     m_upper->restoreState(m_settings->value(kSplitter1).toByteArray());
     m_lower->restoreState(m_settings->value(kSplitter2).toByteArray());
+    for (const auto& [item, key] : m_checkMarks)
+        item->setChecked(m_settings->value(key, item->isChecked()).toBool());
     fillRecentMenu();
 }
 
@@ -114,14 +117,13 @@ void WindowMemory::saveWindowState() {
     m_settings->sync();
 }
 
-bool WindowMemory::choice(const QString& key, bool byDefault) const {
-    return m_settings ? m_settings->value(key, byDefault).toBool() : byDefault;
-}
-
-void WindowMemory::rememberChoice(const QString& key, bool on) {
-    if (!m_settings) return;
-    m_settings->setValue(key, on);
-    m_settings->sync();
+void WindowMemory::keepCheckMark(QAction* item, const QString& key) {
+    m_checkMarks.emplace_back(item, key);
+    connect(item, &QAction::toggled, this, [this, key](bool on) {
+        if (!m_settings) return;
+        m_settings->setValue(key, on);
+        m_settings->sync();
+    });
 }
 
 void WindowMemory::rememberLanguage(const QString& code) {

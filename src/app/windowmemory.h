@@ -10,7 +10,10 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QAction;
 class QMainWindow;
 class QMenu;
 class QSplitter;
@@ -37,9 +40,9 @@ public:
     void fillRecentMenu();
     void saveWindowState();
     void rememberLanguage(const QString& code);
-    // A check mark kept under `key`, and what it is when none was kept.
-    [[nodiscard]] bool choice(const QString& key, bool byDefault) const;
-    void rememberChoice(const QString& key, bool on);
+    // The item's check mark is kept under `key`: saved as it changes, restored with the
+    // settings file (the item's mark stays as it is while nothing was kept).
+    void keepCheckMark(QAction* item, const QString& key);
 
     // The folder a dialog for the kind starts in: the last folder a file of the kind was picked
     // in, else the open package's folder, else the home folder.
@@ -59,4 +62,5 @@ private:
     QMenu* m_recentMenu;
     std::unique_ptr<QSettings> m_settings;
     std::array<QString, 3> m_lastFolders;  // when there is no settings file
+    std::vector<std::pair<QAction*, QString>> m_checkMarks;
 };

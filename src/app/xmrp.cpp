@@ -136,22 +136,9 @@ void TXMRP::wireParts() {
     });
     connect(Panel3, &PicturePanel::pixelPicked, this,
             [this](quint64 offset) { m_inspector->showPixelInDump(offset); });
-    // The picture panel's check marks are remembered as they change.
-    for (const auto& [item, key] : pictureChoices())
-        connect(item, &QAction::toggled, m_memory,
-                [this, key = key](bool on) { m_memory->rememberChoice(key, on); });
+    m_memory->keepCheckMark(MI_FindOnClick, QStringLiteral("find_width_on_click"));
+    m_memory->keepCheckMark(MI_TopBitsRed, QStringLiteral("top_bits_red"));
     setAnswers(std::make_shared<UserAnswers>());
-}
-
-std::vector<std::pair<QAction*, QString>> TXMRP::pictureChoices() const {
-    return {{MI_FindOnClick, QStringLiteral("find_width_on_click")},
-            {MI_TopBitsRed, QStringLiteral("top_bits_red")}};
-}
-
-void TXMRP::setSettingsFile(const QString& path) {
-    m_memory->setSettingsFile(path);
-    for (const auto& [item, key] : pictureChoices())
-        item->setChecked(m_memory->choice(key, item->isChecked()));
 }
 
 TXMRP::~TXMRP() = default;

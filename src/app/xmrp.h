@@ -13,13 +13,9 @@
 
 #include <QMainWindow>
 
-#include <QString>
-
 #include <array>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 class EntryGrid;
 class EntryInspector;
@@ -127,7 +123,7 @@ public:
     using FileKind = WindowMemory::FileKind;
     [[nodiscard]] QString dialogFolder(FileKind kind) const;
     // Where the window keeps what it remembers; without a file (tests) nothing is kept.
-    void setSettingsFile(const QString& path);
+    void setSettingsFile(const QString& path) { m_memory->setSettingsFile(path); }
     [[nodiscard]] QSettings* settings() const { return m_memory->settings(); }
     static constexpr int kRecentCount = WindowMemory::kRecentCount;
     [[nodiscard]] QStringList recentPackages() const { return m_memory->recentPackages(); }
@@ -177,8 +173,6 @@ private:
     void buildUpperPanel();
     void buildLowerPanel();
     void wireParts();
-    // The picture panel's check marks kept between runs, with their keys in the settings.
-    [[nodiscard]] std::vector<std::pair<QAction*, QString>> pictureChoices() const;
     // Every caption again in the current language, with the texts that depend on what is shown.
     void retranslateUi();
     void setNote(const QString& text);

@@ -195,6 +195,22 @@ private slots:
         TXMRP fresh;
         QCOMPARE(fresh.size(), QSize(892, 749));
     }
+
+    void pictureCheckMarksComeBack() {
+        const QString settings = settingsFile("marks");
+        {
+            TXMRP w;
+            w.setSettingsFile(settings);
+            QVERIFY(w.MI_FindOnClick->isChecked());
+            QVERIFY(!w.MI_TopBitsRed->isChecked());
+            w.MI_FindOnClick->trigger();
+            w.MI_TopBitsRed->trigger();
+        }
+        TXMRP again;
+        again.setSettingsFile(settings);
+        QVERIFY(!again.MI_FindOnClick->isChecked());
+        QVERIFY(again.MI_TopBitsRed->isChecked());
+    }
 };
 
 QTEST_MAIN(OpeningTest)
