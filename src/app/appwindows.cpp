@@ -45,6 +45,9 @@ AppWindows::AppWindows(const QString& settingsFile, const QString& language, Use
         Extr.setPackage(&XMRP.package(), XMRP.currentPackagePath(), XMRP.packageFile());
         Extr.packageChanged();
     });
+    // The builder asks before it replaces a package open here with changes not yet saved.
+    NewMRP.setTargetInUse(
+        [this](const std::filesystem::path& target) { return XMRP.holdsUnsavedChanges(target); });
     QObject::connect(&XMRP, &TXMRP::newPackageWanted, &NewMRP,
                      [this] { NewMRP.StartComposition(); });
 }

@@ -30,6 +30,15 @@ QAction* addItem(QMenu* menu, const char* name, QKeySequence key, TXMRP* window,
 void buildEditMenu(TXMRP& w) {
     w.MI_Edit = w.MainMenu1->addMenu(QString());
     w.MI_Edit->setObjectName(QStringLiteral("MI_Edit"));
+    // Undo and Redo: their captions name the step (updateEditItems). Redo answers Ctrl+Y too.
+    w.MI_Undo = addItem(w.MI_Edit, "MI_Undo", QKeySequence(), &w, &TXMRP::MI_UndoClick);
+    w.MI_Undo->setShortcuts(QKeySequence::Undo);
+    w.MI_Redo = addItem(w.MI_Edit, "MI_Redo", QKeySequence(), &w, &TXMRP::MI_RedoClick);
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    w.MI_Redo->setShortcuts(redoKeys);
+    w.MI_Edit->addSeparator();
     w.MI_ReplaceWithFile =
         addItem(w.MI_Edit, "MI_ReplaceWithFile", QKeySequence(Qt::CTRL | Qt::Key_R), &w,
                 &TXMRP::MI_ReplaceWithFileClick);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
+#include <QUndoCommand>
 
 using namespace pakscope;
 
@@ -27,6 +28,31 @@ PackageSession::Outcome problem(const QString& text) {
 PackageSession::Outcome changed(std::optional<std::size_t> row, const QString& note) {
     return {note, QString(), true, row, std::nullopt};
 }
+
+// One edit: the rows it changed as they were before and after it. The change is made before
+// the step is pushed, so the first redo (the push's) has nothing to do.
+class PlanStep final : public QUndoCommand {
+public:
+    PlanStep(const QString& text, roundtrip::EditPlan& plan, std::optional<std::size_t>& shown,
+             roundtrip::PlacedRows before, roundtrip::PlacedRows after)
+        : QUndoCommand(text), m_plan(plan), m_shown(shown), m_before(std::move(before)),
+          m_after(std::move(after)) {}
+    void undo() override { m_shown = m_plan.exchange(m_after, m_before); }
+    void redo() override {
+        if (m_made) {
+            m_made = false;
+            return;
+        }
+        m_shown = m_plan.exchange(m_before, m_after);
+    }
+
+private:
+    roundtrip::EditPlan& m_plan;
+    std::optional<std::size_t>& m_shown;
+    roundtrip::PlacedRows m_before;
+    roundtrip::PlacedRows m_after;
+    bool m_made = true;
+};
 
 }  // namespace
 
@@ -47,7 +73,33 @@ std::optional<QString> PackageSession::load(const QString& path) {
     m_package = std::move(loaded);
     m_file = opened;
     m_plan = roundtrip::EditPlan::Of(std::move(opened), localPath(path), m_package);
+    m_history.clear();
     return std::nullopt;
+}
+
+void PackageSession::recordStep(const QString& text, roundtrip::PlacedRows before,
+                                roundtrip::PlacedRows after) {
+    m_history.push(new PlanStep(text, m_plan, m_steppedRow, std::move(before), std::move(after)));
+}
+
+PackageSession::Outcome PackageSession::stepped(const QString& note) {
+    return changed(m_steppedRow, note);
+}
+
+PackageSession::Outcome PackageSession::undo() {
+    if (!m_history.canUndo()) return {};
+    const QString text = m_history.undoText();
+    m_steppedRow.reset();
+    m_history.undo();
+    return stepped(tr("已撤销: %1").arg(text));
+}
+
+PackageSession::Outcome PackageSession::redo() {
+    if (!m_history.canRedo()) return {};
+    const QString text = m_history.redoText();
+    m_steppedRow.reset();
+    m_history.redo();
+    return stepped(tr("已重做: %1").arg(text));
 }
 
 QString PackageSession::rowName(std::size_t row) const {
@@ -62,7 +114,9 @@ PackageSession::Outcome PackageSession::replace(std::size_t row, const QString& 
     const auto source = FileSource::open(localPath(file));
     if (!source) return problem(tr("無法開啟檔案: ") + file);
     const QString name = rowName(row);
+    roundtrip::PlacedRows before = m_plan.rowsAt({row});
     (void)m_plan.replace(row, builder::ItemSource::file(localPath(file)), source->size());
+    recordStep(tr("替换 %1").arg(name), std::move(before), m_plan.rowsAt({row}));
     return changed(row, tr("已替換: ") + name);
 }
 
@@ -95,17 +149,27 @@ PackageSession::Outcome PackageSession::rename(std::size_t row, const QString& t
     if (gbk->size() > kMaxNameBytes)
         return problem(tr("檔名太長: 最多 %1 位元組").arg(kMaxNameBytes));
     const QString old = rowName(row);
+    if (m_plan.rows()[row].item.Name == *gbk) return {tr("檔名沒有改變"), QString(), false, {}, {}};
+    roundtrip::PlacedRows before = m_plan.rowsAt({row});
     (void)m_plan.rename(row, *gbk);
+    recordStep(tr("重命名 %1").arg(old), std::move(before), m_plan.rowsAt({row}));
     return changed(row, tr("已改名: ") + old + QStringLiteral(" -> ") + typed);
 }
 
 PackageSession::Outcome PackageSession::remove(const std::vector<std::size_t>& rows) {
+    roundtrip::PlacedRows before = m_plan.rowsAt(rows);
+    if (before.empty()) return {};
+    const QString text = before.size() == 1
+                             ? tr("删除 %1").arg(rowName(before.front().first))
+                             : tr("删除 %1 个文件").arg(qulonglong(before.size()));
     const std::size_t removed = m_plan.remove(rows);
+    recordStep(text, std::move(before), {});
     return changed(std::nullopt, tr("已刪除 %1 個檔案").arg(qulonglong(removed)));
 }
 
 PackageSession::Outcome PackageSession::add(const QStringList& files) {
     std::size_t added = 0;
+    const std::size_t first = m_plan.rows().size();
     QStringList refused;
     for (const QString& path : files) {
         const auto file = FileSource::open(localPath(path));
@@ -120,7 +184,15 @@ PackageSession::Outcome PackageSession::add(const QStringList& files) {
     }
     Outcome outcome{tr("已加入 %1 個檔案").arg(qulonglong(added)), QString(), added > 0,
                     std::nullopt, std::nullopt};
-    if (added > 0) outcome.showRow = m_plan.rows().size() - 1;
+    if (added > 0) {
+        outcome.showRow = m_plan.rows().size() - 1;
+        std::vector<std::size_t> places;
+        for (std::size_t k = first; k < m_plan.rows().size(); ++k)
+            places.push_back(k);
+        recordStep(added == 1 ? tr("添加 %1").arg(rowName(first))
+                              : tr("添加 %1 个文件").arg(qulonglong(added)),
+                   {}, m_plan.rowsAt(std::move(places)));
+    }
     if (!refused.isEmpty()) outcome.problem = tr("無法加入: ") + refused.join(QStringLiteral(", "));
     return outcome;
 }
@@ -157,25 +229,48 @@ PackageSession::Outcome PackageSession::replacePicture(std::size_t row, const QS
                            .arg(image.width())
                            .arg(image.height()));
     const std::uint64_t size = pixels.size();
+    roundtrip::PlacedRows before = m_plan.rowsAt({row});
     (void)m_plan.replace(row, builder::ItemSource::memory(std::move(pixels)), size);
+    recordStep(tr("替换图片 %1").arg(name), std::move(before), m_plan.rowsAt({row}));
     Outcome outcome = changed(row, tr("已替換圖片: ") + name);
     outcome.pictureWidth = *at;
     return outcome;
 }
 
-PackageSession::Outcome PackageSession::savePlan(const QString& path) const {
+PackageSession::ToSave PackageSession::planToSave() const {
     // The writer replaces the file atomically after reading every kept entry from the open
     // package's descriptor, so the open package itself may be the target, and another file
     // put in its place meanwhile changes nothing of what is written. A package written over
     // in place is another matter: its bytes no longer match the grid, and a save would mix
     // the two.
     if (m_plan.packageChanged())
-        return problem(tr("開啟後, %1 在磁碟上已被改寫, 不能儲存: 請重新開啟它")
-                           .arg(QFileInfo(m_path).fileName()));
-    builder::NoDiagnostics quiet;
-    const builder::WriteResult written = builder::WritePlan(m_plan.plan(), localPath(path), quiet);
-    if (!written.ok())
-        return problem(tr("寫出檔案時, 發生錯誤: ") + QString::fromStdString(written.message));
+        return {std::nullopt, tr("開啟後, %1 在磁碟上已被改寫, 不能儲存: 請重新開啟它")
+                                  .arg(QFileInfo(m_path).fileName())};
+    return {m_plan.plan(), QString()};
+}
+
+PackageSession::Outcome PackageSession::saved(const QString& path,
+                                              const builder::WriteResult& written) {
+    auto opened = std::make_shared<const files::RegularFile>(localPath(path));
+    LoadedPackage loaded;
+    if (opened->ok()) {
+        OpenedFileSource source(*opened);
+        loaded = ReadPackage(source);
+    }
+    if (loaded.status != LoadStatus::Ok)
+        return problem(tr("已儲存, 但無法再讀取: ") + QFileInfo(path).fileName());
+    roundtrip::EditPlan plan =
+        roundtrip::EditPlan::Of(opened, localPath(path), loaded, m_plan);
+    m_path = path;
+    m_package = std::move(loaded);
+    m_file = std::move(opened);
+    m_plan = std::move(plan);
+    // The steps hold rows by their ids: they go on over the package written when its rows
+    // took the plan's ids, and are dropped when they could not.
+    if (m_plan.carriedOver())
+        m_history.setClean();
+    else
+        m_history.clear();
     return {tr("已儲存: %1 (%2 個檔案, %3 位元組)")
                 .arg(QFileInfo(path).fileName())
                 .arg(qulonglong(written.entries))

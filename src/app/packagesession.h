@@ -1,7 +1,8 @@
 #pragma once
 // The package open in the main window: its file, held open while the package is, what was read
-// of it, its path, and the edit plan over it. The changes the Edit menu makes go through here;
-// each returns what the window should say, and shows no dialog itself.
+// of it, its path, the edit plan over it, and the steps of the edits, to take back and make
+// again. The changes the Edit menu makes go through here; each is one step and returns what
+// the window should say, and shows no dialog itself.
 
 #include "package/loader.h"
 #include "roundtrip/editplan.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <memory>
 #include <optional>
@@ -33,8 +35,8 @@ public:
         std::optional<std::int32_t> pictureWidth;  // a picture replaced: the PNG's width
     };
 
-    // Opens the package at `path` in place of the one open; a file that cannot be opened or
-    // is no package changes nothing, and the note says why.
+    // Opens the package at `path` in place of the one open, with no steps to take back; a file
+    // that cannot be opened or is no package changes nothing, and the note says why.
     [[nodiscard]] std::optional<QString> load(const QString& path);
 
     [[nodiscard]] bool isOpen() const { return !m_path.isEmpty(); }
@@ -58,15 +60,38 @@ public:
     // is refused, the message naming its size and the size at `width`, the width shown.
     [[nodiscard]] Outcome replacePicture(std::size_t row, const QString& png, std::int32_t width,
                                          pakscope::viewer::ChannelOrder order);
-    // Writes the plan to `path`; when it went well the caller opens `path` again.
-    [[nodiscard]] Outcome savePlan(const QString& path) const;
+    // The steps of the edits; clean at the state last opened or saved.
+    [[nodiscard]] const QUndoStack& history() const { return m_history; }
+    // Changes not yet saved: the plan is not at the state last opened or saved.
+    [[nodiscard]] bool unsaved() const { return !m_history.isClean(); }
+    // Takes the last step back, or makes the step last taken back again.
+    [[nodiscard]] Outcome undo();
+    [[nodiscard]] Outcome redo();
+
+    // What saving writes, or, when it cannot be written, why.
+    struct ToSave {
+        std::optional<pakscope::builder::PackagePlan> plan;
+        QString problem;
+    };
+    [[nodiscard]] ToSave planToSave() const;
+    // The plan was written to `path`: that package is opened in place of the one open, its
+    // rows standing for the plan's, so the steps stay and this state is the clean one. The
+    // note says what was written; a package that cannot be read back is the problem told.
+    [[nodiscard]] Outcome saved(const QString& path, const pakscope::builder::WriteResult& written);
     // The plan row that still holds the catalogue entry's stored bytes: the same row while
     // nothing is changed; after changes, the kept row over the same bytes.
     [[nodiscard]] std::optional<std::size_t> rowOfCatalogueEntry(std::size_t entry) const;
 
 private:
+    // Pushes a change made to the plan as a step: the rows it changed before and after.
+    void recordStep(const QString& text, pakscope::roundtrip::PlacedRows before,
+                    pakscope::roundtrip::PlacedRows after);
+    [[nodiscard]] Outcome stepped(const QString& note);
+
     pakscope::LoadedPackage m_package;
     File m_file;
     QString m_path;                        // the design's CurrentPackagePath
     pakscope::roundtrip::EditPlan m_plan;  // what Save writes; the grid's rows
+    QUndoStack m_history;
+    std::optional<std::size_t> m_steppedRow;  // where the step last made or taken back put rows
 };

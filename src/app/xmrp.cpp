@@ -1,5 +1,6 @@
 #include "xmrp.h"
 
+#include "diskwatch.h"
 #include "dumppanel.h"
 #include "entrygrid.h"
 #include "entryinspector.h"
@@ -15,6 +16,7 @@
 
 #include "dialogs/useranswers.h"
 #include "files/wholefile.h"
+#include "work/latestrun.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +127,10 @@ void TXMRP::wireParts() {
     m_files = std::make_unique<FilePicker>(this, *m_memory, [this] { return m_session.path(); });
     m_inspector = std::make_unique<EntryInspector>(m_session, Label1, Memo1, Button1, Panel3);
     m_runs = std::make_unique<HealthRuns>(this);
+    m_saving = std::make_unique<LatestRun>(this);
+    m_watch = new DiskWatch(this);
+    connect(m_watch, &DiskWatch::changed, this, &TXMRP::packageChangedOnDisk);
+    connect(m_watch, &DiskWatch::removed, this, &TXMRP::packageRemovedFromDisk);
     connect(m_runs.get(), &HealthRuns::entryChosen, this, &TXMRP::selectCatalogueEntry);
     connect(StrGrid1, &EntryGrid::entryChosen, this,
             [this](std::size_t row) { inspectEntry(row); });

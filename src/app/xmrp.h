@@ -14,11 +14,15 @@
 #include <QMainWindow>
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class DiskWatch;
 class EntryGrid;
 class EntryInspector;
+class LatestRun;
 class FilePicker;
 class HexMemo;
 class LanguageMenu;
@@ -28,6 +32,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QProgressDialog;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
@@ -87,6 +92,8 @@ public:
     QAction* MI_ShowWholePicture = nullptr;  // the picture panel's "Show whole picture"
     QAction* MI_SavePicturePng = nullptr;    // "Save picture as PNG..."
     QMenu* MI_Edit = nullptr;                // changes to the open package's entries
+    QAction* MI_Undo = nullptr;              // takes the last change back, named in its text
+    QAction* MI_Redo = nullptr;              // makes the change last taken back again
     QAction* MI_ReplaceWithFile = nullptr;   // the current entry's content from a file
     QAction* MI_SaveEntryAs = nullptr;       // the current entry's bytes to a file
     QAction* MI_Rename = nullptr;
@@ -130,6 +137,14 @@ public:
     // Opens a package named from outside the File menu (the command line, a drop, the recent
     // list): asks about unsaved changes first, as the File menu's open does.
     void openPackageFrom(const QString& path);
+    // The package at `path` is the one open here, with changes not yet saved.
+    [[nodiscard]] bool holdsUnsavedChanges(const std::filesystem::path& path) const;
+    // What follows the open package on disk.
+    [[nodiscard]] DiskWatch& diskWatch() const { return *m_watch; }
+    // Called with the saving's progress dialog once a frame while a save goes on (tests).
+    void setProgressHook(std::function<void(QProgressDialog&)> hook) {
+        m_progressHook = std::move(hook);
+    }
 
 signals:
     // The grid's "stored" and "unpacked" columns are filled for the open package.
@@ -147,6 +162,8 @@ public slots:
     void MI_HexDumpClick();
     void MI_AutodoGUnZipClick();
     void Button1Click();
+    void MI_UndoClick();
+    void MI_RedoClick();
     void MI_ReplaceWithFileClick();
     void MI_SaveEntryAsClick();
     void MI_RenameClick();
@@ -178,6 +195,13 @@ private:
     void setNote(const QString& text);
     void clearNote();
     void showWalkEnd();
+    // Shows the package the session opened: the status panels, the title, the grid, the
+    // stream checks to come; the entry shown is cleared.
+    void showOpenedPackage();
+    // The open package read again from disk, the entry shown kept by its name.
+    void reloadPackage();
+    void packageChangedOnDisk();
+    void packageRemovedFromDisk();
     void updateEditItems();
     void updateTitle();
     void planChanged(std::optional<std::size_t> showRow);
@@ -195,4 +219,8 @@ private:
     std::unique_ptr<FilePicker> m_files;
     std::unique_ptr<EntryInspector> m_inspector;
     std::unique_ptr<HealthRuns> m_runs;
+    DiskWatch* m_watch = nullptr;
+    bool m_askingAboutDisk = false;  // the question about a change on disk is showing
+    std::function<void(QProgressDialog&)> m_progressHook;
+    std::unique_ptr<LatestRun> m_saving;  // the save under way; last, so it ends first
 };

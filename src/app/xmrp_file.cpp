@@ -3,16 +3,20 @@
 
 #include "xmrp.h"
 
+#include "diskwatch.h"
 #include "entrygrid.h"
 #include "entryinspector.h"
 #include "filepicker.h"
 #include "healthruns.h"
 #include "viewer/ui/picturepanel.h"
 
+#include "builder/packageplan.h"
+#include "dialogs/progressrun.h"
 #include "dialogs/useranswers.h"
 #include "package/describe.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
@@ -51,17 +55,22 @@ void TXMRP::LoadPackage(const QString& path) {
     clearNote();
     // A file that cannot be opened or is no package changes nothing but the note that says so.
     if (const std::optional<QString> refused = m_session.load(path)) return setNote(*refused);
-    m_memory->rememberPackage(path);
+    Panel3->forgetEntryWidths();  // the widths set belong to the entries of the last package
+    showOpenedPackage();
+}
+
+void TXMRP::showOpenedPackage() {
+    m_memory->rememberPackage(m_session.path());
+    m_watch->follow(m_session.path(), m_session.file()->fd());
     const LoadedPackage& loaded = m_session.package();
     StatusPanels[kFileSizePanel]->setText(qs(FileSizeText(loaded.header)));
     StatusPanels[kHeaderSizePanel]->setText(qs(HeaderSizeText(loaded.header)));
     StatusPanels[kInfoPanel]->setText(qs(InfoOffsetText(loaded.header)));
     updateTitle();
     StrGrid1->setPlan(&m_session.plan(), EntryModel::Checks::Drop);
-    StatusPanels[kContentPanel]->setText(qs(ContentText(loaded.catalogue.count())));
+    StatusPanels[kContentPanel]->setText(qs(ContentText(m_session.plan().rows().size())));
     showWalkEnd();
     m_inspector->clear();
-    Panel3->forgetEntryWidths();  // the widths set belong to the entries of the last package
     updateEditItems();
     // How each entry is stored, and whether its stream is sound, fills in after the grid shows.
     m_runs->checkStreams(m_session.file(), loaded.catalogue.entries,
@@ -90,25 +99,73 @@ void TXMRP::showWalkEnd() {
 void TXMRP::updateTitle() {
     if (!m_session.isOpen()) return;
     // A leading "*" while the plan holds changes not yet saved.
-    setWindowTitle((m_session.plan().modified() ? QStringLiteral("*") : QString()) +
+    setWindowTitle((m_session.unsaved() ? QStringLiteral("*") : QString()) +
                    ApplicationTitle() + tr(" --> 解析檔案: ") +
                    QFileInfo(m_session.path()).fileName());
 }
 
 bool TXMRP::savePlan(const QString& path) {
-    const PackageSession::Outcome saved = m_session.savePlan(path);
-    if (!saved.problem.isEmpty()) {
-        tellProblem(saved.problem);
+    PackageSession::ToSave what = m_session.planToSave();
+    if (!what.plan) {
+        tellProblem(what.problem);
         return false;
     }
-    LoadPackage(path);
-    setNote(saved.note);
+    const QString name = QFileInfo(path).fileName();
+    const std::optional<std::size_t> row = StrGrid1->currentRow();
+    // The writing goes on another thread under a progress dialog with Cancel; it reads the
+    // plan's own copy, and the dialog keeps every change away from the window meanwhile.
+    m_watch->hold(true);
+    const builder::WriteResult written = RunWithProgress<builder::WriteResult>(
+        {this, *m_saving, tr("正在保存 %1").arg(name), tr("取消"), m_progressHook},
+        [plan = std::move(*what.plan),
+         out = std::filesystem::path(QFile::encodeName(path).toStdString())](
+            const WorkProgress& report) {
+            builder::NoDiagnostics quiet;
+            return builder::WritePlan(plan, out, quiet, report);
+        });
+    m_watch->hold(false);
+    if (written.status == builder::WriteResult::Status::Cancelled) {
+        setNote(tr("已取消保存, %1 没有改变").arg(name));
+        return false;
+    }
+    if (!written.ok()) {
+        tellProblem(tr("寫出檔案時, 發生錯誤: ") + qs(written.message));
+        return false;
+    }
+    // The package written is the one open now; the entry shown stays.
+    const PackageSession::Outcome reopened = m_session.saved(path, written);
+    if (!reopened.problem.isEmpty()) {
+        tellProblem(reopened.problem);
+        return false;
+    }
+    if (!m_session.plan().carriedOver()) Panel3->forgetEntryWidths();
+    showOpenedPackage();
+    if (row && *row < m_session.plan().rows().size()) {
+        StrGrid1->showRow(*row, false);
+        inspectEntry(*row);
+    }
+    setNote(reopened.note);
     return true;
 }
 
 bool TXMRP::MI_SaveClick() {
     clearNote();
-    return m_session.isOpen() && savePlan(m_session.path());
+    if (!m_session.isOpen()) return false;
+    // Changes kept over a file that changed on disk: writing them replaces that file.
+    if (m_watch->state() == DiskWatch::State::Changed) {
+        const QString name = QFileInfo(m_session.path()).fileName();
+        QMessageBox box(QMessageBox::Question, ApplicationTitle(),
+                        tr("%1 在打开之后已在磁盘上被更改.\n用你的版本覆盖它吗?").arg(name),
+                        QMessageBox::Save | QMessageBox::Cancel, this);
+        box.button(QMessageBox::Save)->setText(tr("覆盖"));
+        box.button(QMessageBox::Cancel)->setText(tr("取消"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (answers().ask(box) != QMessageBox::Save) {
+            setNote(tr("已取消"));
+            return false;
+        }
+    }
+    return savePlan(m_session.path());
 }
 
 bool TXMRP::MI_SaveAsClick() {
@@ -120,7 +177,7 @@ bool TXMRP::MI_SaveAsClick() {
 }
 
 bool TXMRP::settleUnsavedChanges() {
-    if (!m_session.plan().modified()) return true;
+    if (!m_session.unsaved()) return true;
     // "The package was changed. Save the changes?" Save / Don't save / Cancel
     QMessageBox box(QMessageBox::Question, ApplicationTitle(), tr("檔案已修改, 是否儲存變更?"),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);

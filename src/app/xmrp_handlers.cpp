@@ -49,6 +49,15 @@ void TXMRP::Button1Click() {
 }
 
 void TXMRP::updateEditItems() {
+    // Undo and Redo say what they would take back or make again.
+    const QUndoStack& steps = m_session.history();
+    const auto caption = [](const QString& word, const QString& step) {
+        return step.isEmpty() ? word : word + QLatin1Char(' ') + step;
+    };
+    MI_Undo->setText(caption(tr("撤销"), steps.undoText()));
+    MI_Undo->setEnabled(steps.canUndo());
+    MI_Redo->setText(caption(tr("重做"), steps.redoText()));
+    MI_Redo->setEnabled(steps.canRedo());
     for (QAction* item : {MI_ReplaceWithFile, MI_SaveEntryAs, MI_Rename, MI_Delete, MI_AddFiles,
                           MI_Save, MI_SaveAs})
         item->setEnabled(m_session.isOpen());
@@ -78,6 +87,16 @@ void TXMRP::report(const PackageSession::Outcome& outcome) {
 void TXMRP::tellProblem(const QString& text) {
     setNote(text);
     answers().tell(this, QMessageBox::Warning, ApplicationTitle(), text);
+}
+
+void TXMRP::MI_UndoClick() {
+    clearNote();
+    report(m_session.undo());
+}
+
+void TXMRP::MI_RedoClick() {
+    clearNote();
+    report(m_session.redo());
 }
 
 void TXMRP::MI_ReplaceWithFileClick() {

@@ -19,6 +19,7 @@ void TXMRP::changeEvent(QEvent* event) {
 
 void TXMRP::retranslateUi() {
     TranslateMainMenus(*this);
+    updateEditItems();
     m_languages->showChecks();
 
     Button1->setText(tr("gzip extract !"));

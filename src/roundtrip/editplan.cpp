@@ -67,8 +67,13 @@ EditPlan EditPlan::Of(std::shared_ptr<const files::RegularFile> opened,
         row.item.source = builder::ItemSource::range(opened, package, e.Offset, e.Length);
         row.item.stored = builder::Storage::AsIs;
         row.id = ++plan.m_lastId;
+        row.content = row.id;
+        row.contentSize = e.Length;
         plan.m_rows.push_back(std::move(row));
     }
+    plan.m_onDisk = plan.m_rows;
+    for (std::size_t k = 0; k < plan.m_onDisk.size(); ++k)
+        plan.m_onDiskPlace[plan.m_onDisk[k].id] = k;
     if (!opened || !opened->ok()) return plan;
     OpenedFileSource file(*opened);
     (void)file.read(kHeaderBytes, plan.m_info);
@@ -77,9 +82,34 @@ EditPlan EditPlan::Of(std::shared_ptr<const files::RegularFile> opened,
     plan.m_rule = DetectHeaderSizeRule(loaded.header, indexBytes);
     // The index as the walk read it, with the few bytes past its end the walk may look at.
     const std::uint64_t walked = std::max(indexBytes, loaded.indexLength) + 16;
-    plan.m_stamp =
-        stampOf(*opened, loaded.header.InfoOffset, std::min<std::uint64_t>(walked, kMaxIndexRead));
+    if (auto stamp = stampOf(*opened, loaded.header.InfoOffset,
+                             std::min<std::uint64_t>(walked, kMaxIndexRead)))
+        plan.m_stamp = std::make_shared<const Stamp>(std::move(*stamp));
     plan.m_opened = std::move(opened);
+    return plan;
+}
+
+EditPlan EditPlan::Of(std::shared_ptr<const files::RegularFile> opened,
+                      const std::filesystem::path& package, const LoadedPackage& loaded,
+                      const EditPlan& written) {
+    EditPlan plan = Of(std::move(opened), package, loaded);
+    const auto same = [&](std::size_t k) {
+        return plan.m_rows[k].item.Name == written.m_rows[k].item.Name &&
+               plan.m_rows[k].item.Extra == written.m_rows[k].item.Extra;
+    };
+    if (plan.m_rows.size() != written.m_rows.size()) return plan;
+    for (std::size_t k = 0; k < plan.m_rows.size(); ++k)
+        if (!same(k)) return plan;
+    plan.m_onDiskPlace.clear();
+    for (std::size_t k = 0; k < plan.m_rows.size(); ++k) {
+        plan.m_rows[k].id = written.m_rows[k].id;
+        plan.m_rows[k].content = written.m_rows[k].content;
+        plan.m_onDisk[k].id = written.m_rows[k].id;
+        plan.m_onDisk[k].content = written.m_rows[k].content;
+        plan.m_onDiskPlace[plan.m_onDisk[k].id] = k;
+    }
+    plan.m_lastId = std::max(plan.m_lastId, written.m_lastId);
+    plan.m_carriedOver = true;
     return plan;
 }
 
@@ -120,15 +150,18 @@ bool EditPlan::packageChanged() const {
 bool EditPlan::replace(std::size_t row, builder::ItemSource content, std::uint64_t size) {
     if (row >= m_rows.size()) return false;
     EditRow& r = m_rows[row];
-    // A kept entry is stored as it was: a gzip entry takes the new content compressed, or
-    // whole when the new file is gzip data already (as the builder takes a loose file).
-    if (r.kept())
+    // Stored bytes taken as they are give way to content stored the same way: a gzip entry
+    // takes the new content compressed, or whole when the new file is gzip data already (as
+    // the builder takes a loose file).
+    if (r.item.source.kind == builder::ItemSource::Kind::PackageRange &&
+        r.item.stored == builder::Storage::AsIs)
         r.item.stored = startsWithGzip(r.item.source) ? builder::Storage::GzipUnlessGzip
                                                       : builder::Storage::AsIs;
     r.item.source = std::move(content);
-    r.replaced = !r.added;
+    r.content = ++m_lastId;
     r.contentSize = size;
-    m_modified = true;
+    measure(r);
+    measureAll();
     return true;
 }
 
@@ -136,8 +169,8 @@ bool EditPlan::rename(std::size_t row, std::string gbkName) {
     if (row >= m_rows.size()) return false;
     if (m_rows[row].item.Name == gbkName) return true;
     m_rows[row].item.Name = std::move(gbkName);
-    m_rows[row].renamed = true;
-    m_modified = true;
+    measure(m_rows[row]);
+    measureAll();
     return true;
 }
 
@@ -150,7 +183,7 @@ std::size_t EditPlan::remove(std::vector<std::size_t> rows) {
         m_rows.erase(m_rows.begin() + std::ptrdiff_t(*k));
         ++removed;
     }
-    if (removed > 0) m_modified = true;
+    measureAll();
     return removed;
 }
 
@@ -159,11 +192,63 @@ void EditPlan::add(const std::filesystem::path& file, std::string gbkName, std::
     row.item.Name = std::move(gbkName);
     row.item.source = builder::ItemSource::file(file);
     row.item.stored = builder::Storage::GzipUnlessGzip;
-    row.added = true;
     row.contentSize = size;
     row.id = ++m_lastId;
+    row.content = row.id;
+    measure(row);
     m_rows.push_back(std::move(row));
-    m_modified = true;
+    measureAll();
+}
+
+PlacedRows EditPlan::rowsAt(std::vector<std::size_t> places) const {
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    PlacedRows out;
+    for (const std::size_t k : places)
+        if (k < m_rows.size()) out.emplace_back(k, m_rows[k]);
+    return out;
+}
+
+std::optional<std::size_t> EditPlan::exchange(const PlacedRows& out, const PlacedRows& in) {
+    std::vector<std::uint64_t> gone;
+    for (const auto& [place, row] : out)
+        gone.push_back(row.id);
+    std::erase_if(m_rows, [&](const EditRow& r) {
+        return std::find(gone.begin(), gone.end(), r.id) != gone.end();
+    });
+    std::optional<std::size_t> first;
+    for (const auto& [place, row] : in) {
+        const std::size_t at = std::min(place, m_rows.size());
+        EditRow& put = *m_rows.insert(m_rows.begin() + std::ptrdiff_t(at), row);
+        measure(put);
+        if (!first) first = at;
+    }
+    measureAll();
+    return first;
+}
+
+void EditPlan::measure(EditRow& row) const {
+    const auto found = m_onDiskPlace.find(row.id);
+    row.added = found == m_onDiskPlace.end();
+    row.renamed = false;
+    row.replaced = false;
+    if (row.added) return;
+    const EditRow& disk = m_onDisk[found->second];
+    row.renamed = row.item.Name != disk.item.Name;
+    if (row.content != disk.content) {
+        row.replaced = true;
+        return;
+    }
+    // The package's own content: read where the file the plan is over holds it now.
+    row.item.source = disk.item.source;
+    row.item.stored = disk.item.stored;
+    row.contentSize = disk.contentSize;
+}
+
+void EditPlan::measureAll() {
+    m_modified = m_rows.size() != m_onDisk.size();
+    for (std::size_t k = 0; k < m_rows.size() && !m_modified; ++k)
+        m_modified = m_rows[k].id != m_onDisk[k].id || !m_rows[k].kept() || m_rows[k].renamed;
 }
 
 builder::PackagePlan EditPlan::plan() const {

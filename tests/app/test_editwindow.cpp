@@ -382,6 +382,8 @@ private slots:
         w.MI_SaveEntryAs->trigger();
         QCOMPARE(read(path("taken-a.txt")), text("first entry"));
 
+        // Saving over the file that took the name is asked first.
+        w.answers().addButton(QMessageBox::Save);
         QVERIFY(w.MI_SaveClick());
         QVERIFY(answers->told().empty());
         QCOMPARE(read(package), fixtures::makePackage({{"a.txt", text("first entry"), 1},
@@ -396,6 +398,7 @@ private slots:
         std::filesystem::rename(
             fsPath(writeFile("other2.mrp", fixtures::makePackage({{"yy", text("y")}}))),
             fsPath(package));
+        w.answers().addButton(QMessageBox::Save);
         QVERIFY(w.MI_SaveClick());
         QCOMPARE(read(package), fixtures::makePackage({{"a2.txt", text("first entry"), 1},
                                                        {"b.dat", gz("second entry, compressed"), 2},
@@ -433,6 +436,7 @@ private slots:
             QVERIFY(touched.setFileTime(opened.addSecs(100), QFileDevice::FileModificationTime));
         }
 
+        w.answers().addButton(QMessageBox::Save);
         QVERIFY(!w.MI_SaveClick());
         w.answers().addFileName(path("inplace-copy.mrp"));
         QVERIFY(!w.MI_SaveAsClick());

@@ -123,11 +123,13 @@ TEST_F(EditPlanTest, ChangesKeepHowEachEntryWasStored) {
     EXPECT_EQ(rows[1].storedSize(), std::nullopt);
     EXPECT_TRUE(rows[2].kept() && rows[2].renamed);
     EXPECT_EQ(rows[3].item.stored, builder::Storage::GzipUnlessGzip);
-    // Each row keeps the id it was made with through the changes; added rows take new ones.
+    // Each row keeps the id it was made with through the changes; added rows take new ones,
+    // never one a row had before.
     std::vector<std::uint64_t> ids;
     for (const roundtrip::EditRow& row : rows)
         ids.push_back(row.id);
-    EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 2, 3, 5, 6}));
+    EXPECT_EQ(std::vector<std::uint64_t>(ids.begin(), ids.begin() + 3), (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_TRUE(ids[3] > 4 && ids[4] > ids[3]);
 
     const Written out = write(plan, "out.mrp");
     ASSERT_TRUE(out.ok);

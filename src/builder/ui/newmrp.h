@@ -65,6 +65,11 @@ public:
     void setProgressHook(std::function<void(QProgressDialog&)> hook) {
         m_progressHook = std::move(hook);
     }
+    // Says whether the target is open in another window with changes not yet saved: the
+    // builder then asks before it replaces the target.
+    void setTargetInUse(std::function<bool(const std::filesystem::path&)> inUse) {
+        m_targetInUse = std::move(inUse);
+    }
 
 public slots:
     void StartComposition();
@@ -97,6 +102,8 @@ private:
     void placeHeaderEditor();
     void setStatus(std::function<QString()> text);
     [[nodiscard]] QString failureText(const pakscope::builder::WriteResult& r) const;
+    // The status line after a packing run given up: the target unchanged.
+    void cancelled();
     void setAllChecks(QListWidget* list, bool checked);
     void addRow(QListWidget* list, const std::string& text);
     void refillSourceList();
@@ -116,5 +123,6 @@ private:
 
     std::shared_ptr<UserAnswers> m_answers;
     std::function<void(QProgressDialog&)> m_progressHook;
+    std::function<bool(const std::filesystem::path&)> m_targetInUse;
     LatestRun m_packing{this};  // the packing run; last, so it ends before what it reads
 };

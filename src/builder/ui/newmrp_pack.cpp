@@ -7,25 +7,18 @@
 
 #include "builder/diagnostics.h"
 #include "builder/writer.h"
+#include "dialogs/progressrun.h"
 #include "dialogs/useranswers.h"
 #include "text/gbk.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QProgressDialog>
-#include <QTimer>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 
 using namespace pakscope;
 using namespace pakscope::builder;
 
 namespace {
-
-// About a frame: how often the figures are shown and Cancel is carried over while packing.
-constexpr auto kFrame = std::chrono::milliseconds(15);
 
 QString fromBytes(const std::string& s) {
     return QString::fromStdString(s);
@@ -82,68 +75,33 @@ QString TNewMRP::failureText(const WriteResult& r) const {
         .arg(itemName(m_composition, r.failedItem), reason, pathText(m_target.string()));
 }
 
+void TNewMRP::cancelled() {
+    setStatus([target = pathText(m_target.string())] {
+        return tr("已取消打包, %1 沒有改變").arg(target);
+    });
+}
+
 void TNewMRP::go_packing_all() {
     setStatus({});
-    QProgressDialog progress(tr("确定开始打包"), tr("取消"), 0, 1, this);
-    // While it shows, the dialog is the only window that takes input, so nothing can change
-    // the composition under the run; before it shows, input waits.
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-
-    // The run goes on a thread of its own, so that neither the compression nor a slow disk
-    // holds this thread up: it only shows the figures and carries Cancel over, once a frame.
-    struct Shared {
-        std::atomic<std::size_t> done{0};
-        std::atomic<std::size_t> total{1};
-        std::atomic<bool> cancelled{false};
-    } shared;
-    const Progress report = [&shared](std::size_t done, std::size_t total) {
-        shared.total = total;
-        shared.done = done;
-        return !shared.cancelled;
-    };
+    if (m_targetInUse && m_targetInUse(m_target) &&
+        answers().askYesNo(this, tr("打包新mrp文件"),
+                           tr("%1 已在主窗口中打开, 并有未保存的修改.\n仍要替换它吗?")
+                               .arg(pathText(m_target.string()))) != QMessageBox::Yes) {
+        return cancelled();
+    }
     Diagnostics& debug = m_debugOverride ? *m_debugOverride : *m_debug;
     const HeaderFields fields = m_headerEditor->fields();
-    WriteResult r;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_packing.start<WriteResult>(
-        [&](const std::atomic<bool>&) {
+    const WriteResult r = RunWithProgress<WriteResult>(
+        {this, m_packing, tr("确定开始打包"), tr("取消"), m_progressHook},
+        [&](const WorkProgress& report) {
             return WritePackage(m_composition, fields, m_target, debug, report);
-        },
-        [&r](WriteResult got) { r = std::move(got); });
-    // Until the dialog shows, input waits; once it shows, it takes the input (its Cancel).
-    bool shown = progress.isVisible();
-    const auto frame = [&] {
-        progress.setMaximum(int(shared.total));
-        progress.setValue(int(std::min(shared.done.load(), shared.total.load())));
-        if (m_progressHook) m_progressHook(progress);
-        if (progress.wasCanceled()) shared.cancelled = true;
-        if (progress.isVisible() != shown) m_packing.leaveWait();
-    };
-    QTimer frames;
-    frames.setInterval(kFrame);
-    connect(&frames, &QTimer::timeout, this, frame);
-    frame();
-    frames.start();
-    while (m_packing.pending()) {
-        shown = progress.isVisible();
-        m_packing.waitResponsive(shown ? QEventLoop::AllEvents
-                                       : QEventLoop::ExcludeUserInputEvents);
-    }
-    frames.stop();
-    QApplication::restoreOverrideCursor();
-    progress.reset();
+        });
     if (r.ok()) {
         answers().tell(
             this, QMessageBox::Information, tr("完成"),
             tr("已寫出 %1\n共 %2 個項目").arg(pathText(m_target.string())).arg(r.entries));
         return;
     }
-    if (r.status == WriteResult::Status::Cancelled) {
-        setStatus([target = pathText(m_target.string())] {
-            return tr("已取消打包, %1 沒有改變").arg(target);
-        });
-        return;
-    }
+    if (r.status == WriteResult::Status::Cancelled) return cancelled();
     tell(failureText(r));
 }
