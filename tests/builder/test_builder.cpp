@@ -546,22 +546,9 @@ TEST_F(BuilderTest, FailuresLeaveThePreviousOutputIntact) {
     EXPECT_EQ(FolderNames(dir()), (std::vector<std::string>{"Target.MRP", "s.mrp"}));
 }
 
-// The umask for one test, put back when the test ends however it ends.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(m_old); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
+namespace {
 
-private:
-    mode_t m_old;
-};
-
-mode_t permissionBits(const fs::path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
+using fixtures::permissionBits;
 
 // No hidden file of a write is left in the folder.
 bool noneHidden(const fs::path& folder) {
@@ -570,9 +557,11 @@ bool noneHidden(const fs::path& folder) {
     return true;
 }
 
+}  // namespace
+
 TEST_F(BuilderTest, AReplacedPackageKeepsItsModeAndALinkStaysALink) {
     // New files come out 0644 here, so a kept 0640 cannot be a new file's by chance.
-    const ScopedUmask mask(022);
+    const fixtures::ScopedUmask mask(022);
     const fs::path src = write("s.mrp", fixtures::makePackage({{"e", Bytes(100, 3)}}));
     Composition c;
     ASSERT_EQ(c.openSource(src), AddResult::Added);
