@@ -141,6 +141,30 @@ private:
 
 }  // namespace fixtures
 
+// ---- Permission bits -----------------------------------------------------------------------
+
+namespace fixtures {
+
+// The umask for one test, put back when the test ends however it ends (it is the process's).
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_old); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_old;
+};
+
+// A name's own permission bits (a link's, not its target's); 0 when it is not there.
+inline mode_t permissionBits(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace fixtures
+
 // ---- Gzip bombs ---------------------------------------------------------------------------
 
 namespace fixtures {

@@ -2,6 +2,7 @@
 
 #include "planfailure.h"
 
+#include "files/finaltarget.h"
 #include "files/tempfile.h"
 #include "regularfile.h"
 
@@ -14,19 +15,29 @@
 namespace pakscope::builder {
 namespace {
 
-// The package goes to a hidden file beside the target, put in its place once complete. The
-// first failure is kept; later writes are skipped.
+// The package goes to a hidden file beside the target, put in its place once complete. A target
+// that is a symbolic link stays one: the file at the end of its chain is the one replaced, and
+// the hidden file is made beside that, since a rename stays within one file system. The
+// replaced file's permission bits carry over. The first failure is kept; later writes are
+// skipped.
 class AtomicOutput {
 public:
-    explicit AtomicOutput(const std::filesystem::path& target)
-        : m_target(target),
-          m_file(files::TempFile::create(target.parent_path(), files::TempFile::Naming::Hidden)) {
+    explicit AtomicOutput(const std::filesystem::path& target) {
+        const std::optional<std::filesystem::path> resolved = files::FinalTarget(target);
+        if (!resolved) {
+            m_error = std::strerror(errno);
+            return;
+        }
+        m_target = *resolved;
+        m_file = files::TempFile::create(m_target.parent_path(), files::TempFile::Naming::Hidden);
         if (!m_file.valid()) m_error = std::strerror(errno);
     }
 
     [[nodiscard]] bool ok() const { return m_file.valid() && m_error.empty(); }
     [[nodiscard]] const std::string& error() const { return m_error; }
     [[nodiscard]] std::uint64_t written() const { return m_written; }
+    // The file replaced: the target, or the end of its links; empty when they can't be followed.
+    [[nodiscard]] const std::filesystem::path& target() const { return m_target; }
     [[nodiscard]] bool stopped() const { return m_stopped; }
 
     void write(std::span<const std::uint8_t> bytes) {
@@ -46,7 +57,8 @@ public:
             m_stopped = true;
             return false;
         }
-        if (m_error.empty() && !m_file.replace(m_target)) m_error = std::strerror(errno);
+        if (m_error.empty() && !m_file.replace(m_target, files::TempFile::Mode::KeepReplaced))
+            m_error = std::strerror(errno);
         return m_error.empty();
     }
 
@@ -141,9 +153,15 @@ WriteResult WriteLaidOut(const PackageHeader& header, const PackageInfoBlock& in
     std::size_t written = 0;
     const std::function<bool()> keepGoing = [&] { return progress(written); };
     AtomicOutput file(out);
-    if (!file.ok())
-        return failed(Status::CannotWrite, 0, "cannot write " + out.string() + ": " + file.error(),
-                      ItemProblem::None, file.error());
+    // A failure names the file the links led to as well, where that is another.
+    const auto cannotWrite = [&] {
+        std::string what = "cannot write " + out.string();
+        if (!file.target().empty() && file.target() != out)
+            what += " (a link to " + file.target().string() + ")";
+        return failed(Status::CannotWrite, 0, what + ": " + file.error(), ItemProblem::None,
+                      file.error());
+    };
+    if (!file.ok()) return cannotWrite();
     std::array<std::uint8_t, kHeaderBytes> head{};
     header.store(head);
     file.write(head);
@@ -163,8 +181,7 @@ WriteResult WriteLaidOut(const PackageHeader& header, const PackageInfoBlock& in
     if (file.ok() && !keepGoing()) return failed(Status::Cancelled, items.size(), "cancelled");
     if (!file.commit(keepGoing)) {
         if (file.stopped()) return failed(Status::Cancelled, items.size(), "cancelled");
-        return failed(Status::CannotWrite, 0, "cannot write " + out.string() + ": " + file.error(),
-                      ItemProblem::None, file.error());
+        return cannotWrite();
     }
 
     WriteResult result;

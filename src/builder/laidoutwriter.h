@@ -15,7 +15,9 @@ namespace pakscope::builder {
 
 // Writes a laid-out package: header, info block, index, then one data record per item with
 // exactly sizes[k] bytes of items[k]'s source (taken as they are). The output replaces `out`
-// atomically, and only when every item delivered its bytes; `keepGoing` is asked between pieces
+// atomically, and only when every item delivered its bytes, keeping the replaced file's
+// permission bits; when `out` is a symbolic link, the link stays and the file at the end of its
+// chain is replaced (a chain that loops fails as CannotWrite); `keepGoing` is asked between pieces
 // with the count of items written so far, and stops the run when it answers false.
 [[nodiscard]] WriteResult WriteLaidOut(const PackageHeader& header, const PackageInfoBlock& info,
                                        const std::vector<std::uint8_t>& index,

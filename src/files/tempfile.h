@@ -1,8 +1,9 @@
 #pragma once
 // The one way a file is written whole or not at all: every byte lands first in a private file
 // made in the target's own folder, which is then linked or renamed onto the target's name.
-// Renaming replaces what stands there (a symbolic link itself, never its target); a failure or
-// a file given up leaves the target as it was.
+// Renaming replaces what stands there (a symbolic link itself, never its target: FinalTarget in
+// finaltarget.h finds the file a link leads to); a failure or a file given up leaves the target
+// as it was.
 //
 // The file is made with the mode any new file gets (0666 less the umask, which the system
 // applies), so nothing here reads the umask.

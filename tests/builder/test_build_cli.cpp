@@ -99,6 +99,20 @@ TEST(BuildCli, WritesItemsInOrderWithHeaderTexts) {
     EXPECT_EQ(pakscope::GetWord(file, 16 + 60), 16u);
 }
 
+TEST(BuildCli, AReplacedPackageKeepsItsMode) {
+    // New files come out 0644 here, so a kept 0600 is the old file's.
+    const fixtures::ScopedUmask mask(022);
+    QTemporaryDir tmp;
+    const std::string dir = tmp.path().toStdString() + "/";
+    fixtures::writeFile(dir + "loose.txt", Bytes(50, 'L'));
+    fixtures::writeFile(dir + "out.mrp", {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod((dir + "out.mrp").c_str(), 0600), 0);
+    const CliOutcome r = runCli({"build", dir + "out.mrp", dir + "loose.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fixtures::permissionBits(dir + "out.mrp"), mode_t(0600));
+    EXPECT_EQ(pakscope::LoadPackageFile(dir + "out.mrp").catalogue.count(), 1u);
+}
+
 TEST(BuildCli, StopsAndReportsWithoutWriting) {
     QTemporaryDir tmp;
     const std::string dir = tmp.path().toStdString() + "/";

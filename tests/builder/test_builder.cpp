@@ -11,8 +11,10 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -542,6 +544,76 @@ TEST_F(BuilderTest, FailuresLeaveThePreviousOutputIntact) {
     EXPECT_EQ(pack(*std::make_unique<Composition>(), dir() / "no" / "dir" / "T.MRP").status,
               WriteResult::Status::CannotWrite);
     EXPECT_EQ(FolderNames(dir()), (std::vector<std::string>{"Target.MRP", "s.mrp"}));
+}
+
+namespace {
+
+using fixtures::permissionBits;
+
+// No hidden file of a write is left in the folder.
+bool noneHidden(const fs::path& folder) {
+    for (const std::string& name : FolderNames(folder))
+        if (name.starts_with(".pakscope-")) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(BuilderTest, AReplacedPackageKeepsItsModeAndALinkStaysALink) {
+    // New files come out 0644 here, so a kept 0640 cannot be a new file's by chance.
+    const fixtures::ScopedUmask mask(022);
+    const fs::path src = write("s.mrp", fixtures::makePackage({{"e", Bytes(100, 3)}}));
+    Composition c;
+    ASSERT_EQ(c.openSource(src), AddResult::Added);
+    ASSERT_EQ(c.addSourceEntries({0}), AddResult::Added);
+    ASSERT_TRUE(pack(c, dir() / "Fresh.MRP").ok());
+    const Bytes package = fixtures::readFile(dir() / "Fresh.MRP");
+    ASSERT_EQ(permissionBits(dir() / "Fresh.MRP"), mode_t(0644));
+
+    QTemporaryDir elsewhere;
+    const fs::path other = elsewhere.path().toStdString();
+    const fs::path old = write("Plain.MRP", {'o', 'l', 'd'});
+    fixtures::writeFile(other / "Real.MRP", {'o', 'l', 'd'});
+    for (const fs::path& file : {old, other / "Real.MRP"})
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    fs::create_symlink(other / "Real.MRP", dir() / "Link.MRP");
+    fs::create_directory(dir() / "later");
+    fs::create_symlink("later/New.MRP", dir() / "Dangling.MRP");
+    const struct {
+        const char* name;  // written to
+        fs::path lands;    // the file that then holds the package
+        mode_t mode;
+    } cases[] = {
+        {"Plain.MRP", old, 0640},
+        {"Link.MRP", other / "Real.MRP", 0640},
+        {"Dangling.MRP", dir() / "later" / "New.MRP", 0644},
+    };
+    for (const auto& k : cases) {
+        const fs::path out = dir() / k.name;
+        const fs::path link = fs::is_symlink(out) ? fs::read_symlink(out) : fs::path();
+        const WriteResult r = pack(c, out);
+        ASSERT_TRUE(r.ok()) << k.name << ": " << r.message;
+        EXPECT_EQ(fixtures::readFile(k.lands), package) << k.name;
+        EXPECT_EQ(permissionBits(k.lands), k.mode) << k.name;
+        if (!link.empty()) {
+            EXPECT_TRUE(fs::is_symlink(out)) << k.name;
+            EXPECT_EQ(fs::read_symlink(out), link) << k.name;
+        }
+        for (const fs::path& folder : {dir(), dir() / "later", other})
+            EXPECT_TRUE(noneHidden(folder)) << k.name << " in " << folder;
+    }
+
+    // Two links naming each other: refused before anything is made, the links as they were.
+    fs::create_symlink("LoopB.MRP", dir() / "LoopA.MRP");
+    fs::create_symlink("LoopA.MRP", dir() / "LoopB.MRP");
+    const std::vector<std::string> before = FolderNames(dir());
+    const WriteResult r = pack(c, dir() / "LoopA.MRP");
+    EXPECT_EQ(r.status, WriteResult::Status::CannotWrite);
+    EXPECT_EQ(r.message,
+              "cannot write " + (dir() / "LoopA.MRP").string() + ": " + std::strerror(ELOOP));
+    EXPECT_EQ(fs::read_symlink(dir() / "LoopA.MRP"), "LoopB.MRP");
+    EXPECT_EQ(fs::read_symlink(dir() / "LoopB.MRP"), "LoopA.MRP");
+    EXPECT_EQ(FolderNames(dir()), before);
 }
 
 TEST_F(BuilderTest, CompositionTablesAndLimits) {

@@ -1,4 +1,5 @@
 #include "files/fd.h"
+#include "files/finaltarget.h"
 #include "files/foldertrust.h"
 #include "files/regularfile.h"
 #include "files/tempfile.h"
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -252,6 +255,53 @@ TEST_P(TempFileTest, TheModeIsANewFilesOrTheReplacedOnes) {
         EXPECT_EQ(permissions(dir() / "fresh"), newFile);
         fs::remove(dir() / "fresh");
     }
+}
+
+TEST_F(FilesTest, FinalTargetFollowsTheWholeChainOfLinks) {
+    // sub/file, and links to it: absolute, relative from another folder, a chain of two
+    // (absolute to relative), one to a name not made yet, and two that point at each other.
+    fs::create_directory(dir() / "sub");
+    fixtures::writeFile(dir() / "sub" / "file", {'f'});
+    fs::create_directory(dir() / "links");
+    fs::create_symlink(dir() / "sub" / "file", dir() / "absolute");
+    fs::create_symlink("../sub/file", dir() / "links" / "relative");
+    fs::create_symlink(dir() / "links" / "relative", dir() / "chain");
+    fs::create_symlink("sub/later", dir() / "dangling");
+    fs::create_symlink("loop-b", dir() / "loop-a");
+    fs::create_symlink("loop-a", dir() / "loop-b");
+    const struct {
+        const char* name;
+        fs::path expected;  // empty: refused with ELOOP
+    } cases[] = {
+        {"sub/file", dir() / "sub" / "file"},
+        {"none", dir() / "none"},
+        {"absolute", dir() / "sub" / "file"},
+        {"links/relative", dir() / "links" / ".." / "sub" / "file"},
+        {"chain", dir() / "links" / ".." / "sub" / "file"},
+        {"dangling", dir() / "sub" / "later"},
+        {"loop-a", {}},
+    };
+    for (const auto& k : cases) {
+        errno = 0;
+        const std::optional<fs::path> got = FinalTarget(dir() / k.name);
+        if (k.expected.empty()) {
+            EXPECT_FALSE(got) << k.name;
+            EXPECT_EQ(errno, ELOOP) << k.name;
+        } else {
+            EXPECT_EQ(got, std::optional(k.expected)) << k.name;
+        }
+    }
+
+    // A chain exactly as long as the bound resolves; one link more is refused.
+    fs::path last = "sub/file";
+    for (int k = 0; k <= kMaxLinkHops; ++k) {
+        const std::string name = "hop" + std::to_string(k);
+        fs::create_symlink(last, dir() / name);
+        last = name;
+    }
+    EXPECT_EQ(FinalTarget(dir() / ("hop" + std::to_string(kMaxLinkHops - 1))),
+              std::optional(dir() / "sub" / "file"));
+    EXPECT_FALSE(FinalTarget(dir() / ("hop" + std::to_string(kMaxLinkHops))));
 }
 
 TEST(FolderTrust, OwnFoldersOthersCannotWriteIntoAreSafe) {
