@@ -615,6 +615,12 @@ B: %2</translation>
         <source>已取消打包, %1 沒有改變</source>
         <translation>Packing cancelled, %1 is unchanged</translation>
     </message>
+    <message>
+        <source>%1 已在主窗口中打开, 并有未保存的修改.
+仍要替换它吗?</source>
+        <translation>%1 is open in the main window with unsaved changes.
+Replace it anyway?</translation>
+    </message>
 </context>
 <context>
     <name>TXMRP</name>
@@ -921,6 +927,102 @@ B: %2</translation>
     <message>
         <source>開啟後, %1 在磁碟上已被改寫, 不能儲存: 請重新開啟它</source>
         <translation>%1 was written over on disk after it was opened, so it cannot be saved: open it again</translation>
+    </message>
+    <message>
+        <source>已撤销: %1</source>
+        <translation>Undone: %1</translation>
+    </message>
+    <message>
+        <source>已重做: %1</source>
+        <translation>Redone: %1</translation>
+    </message>
+    <message>
+        <source>替换 %1</source>
+        <translation>Replace %1</translation>
+    </message>
+    <message>
+        <source>檔名沒有改變</source>
+        <translation>The name is unchanged</translation>
+    </message>
+    <message>
+        <source>重命名 %1</source>
+        <translation>Rename %1</translation>
+    </message>
+    <message>
+        <source>删除 %1</source>
+        <translation>Delete %1</translation>
+    </message>
+    <message>
+        <source>删除 %1 个文件</source>
+        <translation>Delete %1 files</translation>
+    </message>
+    <message>
+        <source>添加 %1</source>
+        <translation>Add %1</translation>
+    </message>
+    <message>
+        <source>添加 %1 个文件</source>
+        <translation>Add %1 files</translation>
+    </message>
+    <message>
+        <source>替换图片 %1</source>
+        <translation>Replace picture %1</translation>
+    </message>
+    <message>
+        <source>已儲存, 但無法再讀取: </source>
+        <translation>Saved, but it cannot be read back: </translation>
+    </message>
+    <message>
+        <source>正在保存 %1</source>
+        <translation>Saving %1</translation>
+    </message>
+    <message>
+        <source>已取消保存, %1 没有改变</source>
+        <translation>Saving cancelled, %1 is unchanged</translation>
+    </message>
+    <message>
+        <source>%1 在打开之后已在磁盘上被更改.
+用你的版本覆盖它吗?</source>
+        <translation>%1 was changed on disk after it was opened.
+Write your version over it?</translation>
+    </message>
+    <message>
+        <source>覆盖</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>%1 在磁盘上已更改, 已重新载入</source>
+        <translation>%1 changed on disk and was reloaded</translation>
+    </message>
+    <message>
+        <source>%1 在磁盘上已被更改.
+重新载入它, 会放弃你未保存的修改.</source>
+        <translation>%1 was changed on disk.
+Reloading it drops your unsaved changes.</translation>
+    </message>
+    <message>
+        <source>重新载入</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>保留我的修改</source>
+        <translation>Keep my changes</translation>
+    </message>
+    <message>
+        <source>已保留你的修改; %1 在磁盘上已更改</source>
+        <translation>Your changes were kept; %1 changed on disk</translation>
+    </message>
+    <message>
+        <source>%1 已从磁盘上删除; 窗口仍显示载入时的内容, 可以另存为新文件</source>
+        <translation>%1 was removed from disk; the window still shows what was loaded, and Save as... can write it to a new file</translation>
     </message>
 </context>
 <context>

@@ -159,9 +159,8 @@ PackageSession::Outcome PackageSession::rename(std::size_t row, const QString& t
 PackageSession::Outcome PackageSession::remove(const std::vector<std::size_t>& rows) {
     roundtrip::PlacedRows before = m_plan.rowsAt(rows);
     if (before.empty()) return {};
-    const QString text = before.size() == 1
-                             ? tr("删除 %1").arg(rowName(before.front().first))
-                             : tr("删除 %1 个文件").arg(qulonglong(before.size()));
+    const QString text = before.size() == 1 ? tr("删除 %1").arg(rowName(before.front().first))
+                                            : tr("删除 %1 个文件").arg(qulonglong(before.size()));
     const std::size_t removed = m_plan.remove(rows);
     recordStep(text, std::move(before), {});
     return changed(std::nullopt, tr("已刪除 %1 個檔案").arg(qulonglong(removed)));
@@ -259,8 +258,7 @@ PackageSession::Outcome PackageSession::saved(const QString& path,
     }
     if (loaded.status != LoadStatus::Ok)
         return problem(tr("已儲存, 但無法再讀取: ") + QFileInfo(path).fileName());
-    roundtrip::EditPlan plan =
-        roundtrip::EditPlan::Of(opened, localPath(path), loaded, m_plan);
+    roundtrip::EditPlan plan = roundtrip::EditPlan::Of(opened, localPath(path), loaded, m_plan);
     m_path = path;
     m_package = std::move(loaded);
     m_file = std::move(opened);

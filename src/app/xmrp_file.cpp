@@ -99,9 +99,8 @@ void TXMRP::showWalkEnd() {
 void TXMRP::updateTitle() {
     if (!m_session.isOpen()) return;
     // A leading "*" while the plan holds changes not yet saved.
-    setWindowTitle((m_session.unsaved() ? QStringLiteral("*") : QString()) +
-                   ApplicationTitle() + tr(" --> 解析檔案: ") +
-                   QFileInfo(m_session.path()).fileName());
+    setWindowTitle((m_session.unsaved() ? QStringLiteral("*") : QString()) + ApplicationTitle() +
+                   tr(" --> 解析檔案: ") + QFileInfo(m_session.path()).fileName());
 }
 
 bool TXMRP::savePlan(const QString& path) {

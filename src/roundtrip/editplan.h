@@ -32,8 +32,8 @@ struct EditRow {
     std::uint64_t content = 0;
     // Measured against the package the plan is over, as it is on disk.
     bool renamed = false;
-    bool replaced = false;  // its content is not that entry's stored bytes
-    bool added = false;     // no entry of the package on disk is this row
+    bool replaced = false;          // its content is not that entry's stored bytes
+    bool added = false;             // no entry of the package on disk is this row
     std::uint64_t contentSize = 0;  // the content's bytes
 
     // Its content is the open package's stored bytes, untouched.

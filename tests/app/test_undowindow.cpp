@@ -45,11 +45,11 @@ class UndoWindowTest : public QObject {
         return p;
     }
     QString fourPackage(const QString& name) {
-        return writeFile(name, fixtures::makePackage(
-                                   {{"a.txt", text("first entry"), 1},
-                                    {"b.dat", pakscope::GzipBytes(text("second, packed")), 2},
-                                    {"p.bmp", pixels(), 3},
-                                    {"c.txt", text("third"), 4}}));
+        return writeFile(
+            name, fixtures::makePackage({{"a.txt", text("first entry"), 1},
+                                         {"b.dat", pakscope::GzipBytes(text("second, packed")), 2},
+                                         {"p.bmp", pixels(), 3},
+                                         {"c.txt", text("third"), 4}}));
     }
     static void open(TXMRP& w, const QString& package) {
         w.setAnswers(std::make_shared<UserAnswers>(UserAnswers::Unattended));
@@ -103,11 +103,16 @@ private slots:
     void eachEditIsOneStep_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("step");
-        QTest::newRow("replace") << "replace" << "替换 b.dat";
-        QTest::newRow("picture") << "picture" << "替换图片 p.bmp";
-        QTest::newRow("rename") << "rename" << "重命名 c.txt";
-        QTest::newRow("delete two") << "delete" << "删除 2 个文件";
-        QTest::newRow("add two") << "add" << "添加 2 个文件";
+        QTest::newRow("replace") << "replace"
+                                 << "替换 b.dat";
+        QTest::newRow("picture") << "picture"
+                                 << "替换图片 p.bmp";
+        QTest::newRow("rename") << "rename"
+                                << "重命名 c.txt";
+        QTest::newRow("delete two") << "delete"
+                                    << "删除 2 个文件";
+        QTest::newRow("add two") << "add"
+                                 << "添加 2 个文件";
     }
     void eachEditIsOneStep() {
         QFETCH(QString, kind);
@@ -134,15 +139,16 @@ private slots:
             w.answers().addText(QStringLiteral("c-renamed.txt"));
             w.MI_Rename->trigger();
         } else if (kind == "delete") {
-            w.StrGrid1->selectionModel()->select(
-                w.StrGrid1->model()->index(0, 1),
-                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            w.StrGrid1->selectionModel()->select(
-                w.StrGrid1->model()->index(3, 1),
-                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            w.StrGrid1->selectionModel()->select(w.StrGrid1->model()->index(0, 1),
+                                                 QItemSelectionModel::Select |
+                                                     QItemSelectionModel::Rows);
+            w.StrGrid1->selectionModel()->select(w.StrGrid1->model()->index(3, 1),
+                                                 QItemSelectionModel::Select |
+                                                     QItemSelectionModel::Rows);
             w.MI_Delete->trigger();
         } else {
-            w.answers().addFileNames({writeFile("x1.txt", text("one")), writeFile("x2.txt", text("two"))});
+            w.answers().addFileNames(
+                {writeFile("x1.txt", text("one")), writeFile("x2.txt", text("two"))});
             w.MI_AddFiles->trigger();
         }
         QVERIFY(w.answers().told().empty());
@@ -249,9 +255,9 @@ private slots:
         QCOMPARE(read(package), original);
         QCOMPARE(note(w), QStringLiteral("已取消保存, cancel.mrp 没有改变"));
         QCOMPARE(shown(w).first(), QStringLiteral("*"));
-        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*cancel*")},
-                                              QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("cancel.mrp")});
+        QCOMPARE(
+            QDir(m_dir.path()).entryList({QStringLiteral("*cancel*")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("cancel.mrp")});
         w.setProgressHook({});
         QVERIFY(w.MI_SaveClick());
         QCOMPARE(cell(w, 4, 1), QStringLiteral("big.bin"));

@@ -128,7 +128,8 @@ TEST_F(EditPlanTest, ChangesKeepHowEachEntryWasStored) {
     std::vector<std::uint64_t> ids;
     for (const roundtrip::EditRow& row : rows)
         ids.push_back(row.id);
-    EXPECT_EQ(std::vector<std::uint64_t>(ids.begin(), ids.begin() + 3), (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_EQ(std::vector<std::uint64_t>(ids.begin(), ids.begin() + 3),
+              (std::vector<std::uint64_t>{1, 2, 3}));
     EXPECT_TRUE(ids[3] > 4 && ids[4] > ids[3]);
 
     const Written out = write(plan, "out.mrp");
@@ -155,4 +156,63 @@ TEST_F(EditPlanTest, ContentOfEveryKindOfSourceReads) {
     EXPECT_EQ(read(builder::ItemSource::file(at("f.bin"))), text("file"));
     EXPECT_EQ(read(builder::ItemSource::memory(text("mem"))), text("mem"));
     EXPECT_EQ(roundtrip::OpenContent(builder::ItemSource::file(at("missing"))).source, nullptr);
+}
+
+TEST_F(EditPlanTest, StepsTakenBackAndMadeAgainAlsoAcrossASave) {
+    // Each change kept as the rows before and after it: taken back in reverse order the plan
+    // is the package again, byte for byte; made again it is the changed one.
+    const fs::path in = package("in.mrp", kEntries);
+    const Bytes original = fixtures::readFile(in);
+    fixtures::writeFile(at("new.txt"), text("new text"));
+    fixtures::writeFile(at("added.txt"), text("added"));
+    roundtrip::EditPlan plan = open(in);
+    struct Step {
+        roundtrip::PlacedRows before, after;
+    };
+    std::vector<Step> steps;
+    const auto record = [&](std::vector<std::size_t> places, const auto& change,
+                            std::vector<std::size_t> placesAfter) {
+        Step s{plan.rowsAt(places), {}};
+        change();
+        s.after = plan.rowsAt(placesAfter);
+        steps.push_back(std::move(s));
+    };
+    record({1}, [&] { plan.replace(1, builder::ItemSource::file(at("new.txt")), 8); }, {1});
+    record({0}, [&] { plan.rename(0, "renamed.txt"); }, {0});
+    record({2, 3}, [&] { plan.remove({2, 3}); }, {});
+    record({}, [&] { plan.add(at("added.txt"), "added.txt", 5); }, {2});
+    const Written changed = write(plan, "changed.mrp");
+    ASSERT_TRUE(changed.ok);
+
+    for (auto s = steps.rbegin(); s != steps.rend(); ++s)
+        plan.exchange(s->after, s->before);
+    EXPECT_FALSE(plan.modified());
+    EXPECT_EQ(write(plan, "back.mrp").bytes, original);
+    for (const Step& s : steps)
+        plan.exchange(s.before, s.after);
+    EXPECT_TRUE(plan.modified());
+    EXPECT_EQ(write(plan, "again.mrp").bytes, changed.bytes);
+
+    // Saved and opened again, the rows keep their ids, so the same steps still apply: taken
+    // back, the rows read the first file's bytes (held open) and the plan is changed against
+    // the file saved.
+    const fs::path saved = at("changed.mrp");
+    auto opened = std::make_shared<const files::RegularFile>(saved);
+    roundtrip::EditPlan after =
+        roundtrip::EditPlan::Of(opened, saved, LoadPackageFile(saved), plan);
+    ASSERT_TRUE(after.carriedOver());
+    EXPECT_FALSE(after.modified());
+    fs::remove(in);  // the first file is gone by name; the plan holds it open
+    for (auto s = steps.rbegin(); s != steps.rend(); ++s)
+        after.exchange(s->after, s->before);
+    EXPECT_TRUE(after.modified());
+    EXPECT_TRUE(after.rows()[1].replaced);
+    EXPECT_TRUE(after.rows()[0].kept() && after.rows()[0].renamed);  // its name as saved differs
+    EXPECT_TRUE(after.rows()[2].added && after.rows()[3].added);
+    EXPECT_EQ(write(after, "back2.mrp").bytes, original);
+    // Made again up to the save: the plan is the file saved, its rows read from it.
+    for (const Step& s : steps)
+        after.exchange(s.before, s.after);
+    EXPECT_FALSE(after.modified());
+    EXPECT_EQ(after.rows()[1].item.source.opened, opened);
 }
