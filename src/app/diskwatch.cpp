@@ -74,6 +74,5 @@ void DiskWatch::check() {
     }
     m_toldRemoved = false;
     if ((m_opened && *now == *m_opened) || (m_told && *now == *m_told)) return;
-    m_told = now;
     emit changed();
 }

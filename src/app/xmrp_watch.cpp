@@ -11,6 +11,7 @@
 #include "dialogs/useranswers.h"
 #include "files/filestamp.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -43,7 +44,9 @@ void TXMRP::reloadPackage() {
 }
 
 void TXMRP::packageChangedOnDisk() {
-    if (!m_session.isOpen() || m_askingAboutDisk) return;
+    if (!m_session.isOpen()) return m_watch->acknowledge();
+    // Not under a dialog: the rows its answer is for would change under it.
+    if (m_askingAboutDisk || QApplication::activeModalWidget()) return m_watch->retryLater();
     if (!m_session.unsaved()) return reloadPackage();
     const QString name = QFileInfo(m_session.path()).fileName();
     QMessageBox box(QMessageBox::Question, ApplicationTitle(),

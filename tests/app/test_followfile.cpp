@@ -12,10 +12,11 @@
 #include "hexdump/ui/hexmemo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,12 +38,15 @@ class FollowFileTest : public QObject {
     static Bytes read(const QString& p) { return fixtures::readFile(fsPath(p)); }
 
     static std::vector<Entry> firstEntries() {
-        return {{"a.txt", text("first a"), 1}, {"b.txt", text("first b"), 2},
+        return {{"a.txt", text("first a"), 1},
+                {"b.txt", text("first b"), 2},
                 {"c.dat", text("first c"), 3}};
     }
     static std::vector<Entry> secondEntries() {
-        return {{"d.txt", text("second d"), 4}, {"b.txt", text("SECOND B"), 5},
-                {"a.txt", text("second a"), 6}, {"e.dat", text("second e"), 7}};
+        return {{"d.txt", text("second d"), 4},
+                {"b.txt", text("SECOND B"), 5},
+                {"a.txt", text("second a"), 6},
+                {"e.dat", text("second e"), 7}};
     }
     // The package's new bytes, renamed over its name (as a save does) or written into the
     // file itself.
@@ -79,14 +83,14 @@ private slots:
     }
     void reloadsKeepingFilterSortAndEntry() {
         QFETCH(bool, atomically);
-        const QString package =
-            writeFile(atomically ? "atomic.mrp" : "inplace.mrp", fixtures::makePackage(firstEntries()));
+        const QString package = writeFile(atomically ? "atomic.mrp" : "inplace.mrp",
+                                          fixtures::makePackage(firstEntries()));
         TXMRP w;
         const auto answers = open(w, package);
         w.FilterEdit->setText(QStringLiteral(".txt"));
         w.StrGrid1->sortByColumn(1, Qt::DescendingOrder);
         QCOMPARE(names(w), QStringList({"b.txt", "a.txt"}));
-        selectRow(w, 0);  // b.txt
+        selectRow(w, 0);                                                        // b.txt
         QVERIFY(w.Memo1->lineText(0).contains(QStringLiteral("66 69 72 73")));  // "firs"
 
         rewrite(package, fixtures::makePackage(secondEntries()), atomically);
@@ -98,8 +102,9 @@ private slots:
         QCOMPARE(w.StrGrid1->currentRow(), std::optional<std::size_t>(1));  // b.txt, by name
         QCOMPARE(w.Label1->text(), QStringLiteral("檔名: b.txt"));
         QVERIFY(w.Memo1->lineText(0).contains(QStringLiteral("53 45 43 4F")));  // "SECO"
-        QCOMPARE(note(w), QStringLiteral("%1 在磁盘上已更改, 已重新载入")
-                              .arg(QFileInfo(package).fileName()));
+        QCOMPARE(
+            note(w),
+            QStringLiteral("%1 在磁盘上已更改, 已重新载入").arg(QFileInfo(package).fileName()));
         QCOMPARE(w.diskWatch().state(), DiskWatch::State::AsOpened);
         QVERIFY(!w.windowTitle().startsWith(QLatin1Char('*')));
     }
@@ -108,14 +113,28 @@ private slots:
         const QString package = writeFile("watched.mrp", fixtures::makePackage(firstEntries()));
         TXMRP w;
         open(w, package);
-        QSignalSpy changed(&w.diskWatch(), &DiskWatch::changed);
         rewrite(package, fixtures::makePackage(secondEntries()), true);
-        QVERIFY(changed.wait(20000));
-        QCOMPARE(names(w).size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(names(w).size(), 4, 20000);
         // The file written in place after it, too.
         rewrite(package, fixtures::makePackage(firstEntries()), false);
-        QVERIFY(changed.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(names(w).size(), 3, 20000);
+    }
+
+    void noReloadUnderADialog() {
+        // A dialog's answer is for the rows it was opened over: the reload waits for it.
+        const QString package = writeFile("dialog.mrp", fixtures::makePackage(firstEntries()));
+        TXMRP w;
+        open(w, package);
+        rewrite(package, fixtures::makePackage(secondEntries()), true);
+        QDialog dialog(&w);
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QApplication::activeModalWidget());
+        w.diskWatch().check();
         QCOMPARE(names(w).size(), 3);
+        dialog.close();
+        w.diskWatch().check();
+        QCOMPARE(names(w).size(), 4);
     }
 
     void unsavedChangesAreKeptOrDroppedAsAnswered() {
