@@ -82,24 +82,15 @@ void PackageSession::recordStep(const QString& text, roundtrip::PlacedRows befor
     m_history.push(new PlanStep(text, m_plan, m_steppedRow, std::move(before), std::move(after)));
 }
 
-PackageSession::Outcome PackageSession::stepped(const QString& note) {
-    return changed(m_steppedRow, note);
-}
-
-PackageSession::Outcome PackageSession::undo() {
-    if (!m_history.canUndo()) return {};
-    const QString text = m_history.undoText();
+PackageSession::Outcome PackageSession::step(bool back) {
+    if (back ? !m_history.canUndo() : !m_history.canRedo()) return {};
+    const QString text = back ? m_history.undoText() : m_history.redoText();
     m_steppedRow.reset();
-    m_history.undo();
-    return stepped(tr("已撤销: %1").arg(text));
-}
-
-PackageSession::Outcome PackageSession::redo() {
-    if (!m_history.canRedo()) return {};
-    const QString text = m_history.redoText();
-    m_steppedRow.reset();
-    m_history.redo();
-    return stepped(tr("已重做: %1").arg(text));
+    if (back)
+        m_history.undo();
+    else
+        m_history.redo();
+    return changed(m_steppedRow, (back ? tr("已撤销: %1") : tr("已重做: %1")).arg(text));
 }
 
 QString PackageSession::rowName(std::size_t row) const {

@@ -65,8 +65,8 @@ public:
     // Changes not yet saved: the plan is not at the state last opened or saved.
     [[nodiscard]] bool unsaved() const { return !m_history.isClean(); }
     // Takes the last step back, or makes the step last taken back again.
-    [[nodiscard]] Outcome undo();
-    [[nodiscard]] Outcome redo();
+    [[nodiscard]] Outcome undo() { return step(true); }
+    [[nodiscard]] Outcome redo() { return step(false); }
 
     // What saving writes, or, when it cannot be written, why.
     struct ToSave {
@@ -86,7 +86,7 @@ private:
     // Pushes a change made to the plan as a step: the rows it changed before and after.
     void recordStep(const QString& text, pakscope::roundtrip::PlacedRows before,
                     pakscope::roundtrip::PlacedRows after);
-    [[nodiscard]] Outcome stepped(const QString& note);
+    [[nodiscard]] Outcome step(bool back);
 
     pakscope::LoadedPackage m_package;
     File m_file;

@@ -153,13 +153,12 @@ bool TXMRP::MI_SaveClick() {
     // Changes kept over a file that changed on disk: writing them replaces that file.
     if (m_watch->state() == DiskWatch::State::Changed) {
         const QString name = QFileInfo(m_session.path()).fileName();
-        QMessageBox box(QMessageBox::Question, ApplicationTitle(),
-                        tr("%1 在打开之后已在磁盘上被更改.\n用你的版本覆盖它吗?").arg(name),
-                        QMessageBox::Save | QMessageBox::Cancel, this);
-        box.button(QMessageBox::Save)->setText(tr("覆盖"));
-        box.button(QMessageBox::Cancel)->setText(tr("取消"));
-        box.setDefaultButton(QMessageBox::Cancel);
-        if (answers().ask(box) != QMessageBox::Save) {
+        const auto answer =
+            answers().choose(this, ApplicationTitle(),
+                             tr("%1 在打开之后已在磁盘上被更改.\n用你的版本覆盖它吗?").arg(name),
+                             {{QMessageBox::Save, tr("覆盖")}, {QMessageBox::Cancel, tr("取消")}},
+                             QMessageBox::Cancel);
+        if (answer != QMessageBox::Save) {
             setNote(tr("已取消"));
             return false;
         }
@@ -178,13 +177,11 @@ bool TXMRP::MI_SaveAsClick() {
 bool TXMRP::settleUnsavedChanges() {
     if (!m_session.unsaved()) return true;
     // "The package was changed. Save the changes?" Save / Don't save / Cancel
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), tr("檔案已修改, 是否儲存變更?"),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.button(QMessageBox::Save)->setText(tr("儲存"));
-    box.button(QMessageBox::Discard)->setText(tr("不儲存"));
-    box.button(QMessageBox::Cancel)->setText(tr("取消"));
-    box.setDefaultButton(QMessageBox::Save);
-    switch (answers().ask(box)) {
+    switch (answers().choose(this, ApplicationTitle(), tr("檔案已修改, 是否儲存變更?"),
+                             {{QMessageBox::Save, tr("儲存")},
+                              {QMessageBox::Discard, tr("不儲存")},
+                              {QMessageBox::Cancel, tr("取消")}},
+                             QMessageBox::Save)) {
     case QMessageBox::Save:
         return MI_SaveClick();
     case QMessageBox::Discard:

@@ -49,14 +49,12 @@ void TXMRP::packageChangedOnDisk() {
     if (m_askingAboutDisk || QApplication::activeModalWidget()) return m_watch->retryLater();
     if (!m_session.unsaved()) return reloadPackage();
     const QString name = QFileInfo(m_session.path()).fileName();
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(),
-                    tr("%1 在磁盘上已被更改.\n重新载入它, 会放弃你未保存的修改.").arg(name),
-                    QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.button(QMessageBox::Discard)->setText(tr("重新载入"));
-    box.button(QMessageBox::Cancel)->setText(tr("保留我的修改"));
-    box.setDefaultButton(QMessageBox::Cancel);
     m_askingAboutDisk = true;
-    const QMessageBox::StandardButton answer = answers().ask(box);
+    const QMessageBox::StandardButton answer = answers().choose(
+        this, ApplicationTitle(),
+        tr("%1 在磁盘上已被更改.\n重新载入它, 会放弃你未保存的修改.").arg(name),
+        {{QMessageBox::Discard, tr("重新载入")}, {QMessageBox::Cancel, tr("保留我的修改")}},
+        QMessageBox::Cancel);
     m_askingAboutDisk = false;
     if (answer == QMessageBox::Discard) return reloadPackage();
     // The plan goes on reading the file as it was opened, through its descriptor.

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 QStringList UserAnswers::toldTexts() const {
     QStringList texts;
@@ -19,6 +20,17 @@ QMessageBox::StandardButton UserAnswers::ask(QMessageBox& box) {
     }
     if (m_mode == Unattended) return QMessageBox::Cancel;
     return QMessageBox::StandardButton(box.exec());
+}
+
+QMessageBox::StandardButton UserAnswers::choose(QWidget* parent, const QString& caption,
+                                                const QString& text,
+                                                std::initializer_list<Choice> choices,
+                                                QMessageBox::StandardButton preferred) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    for (const Choice& c : choices)
+        box.addButton(c.button)->setText(c.caption);
+    box.setDefaultButton(preferred);
+    return ask(box);
 }
 
 QMessageBox::StandardButton UserAnswers::askYesNo(QWidget* parent, const QString& caption,

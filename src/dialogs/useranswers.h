@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,15 @@ public:
     // The answer to a question box the caller built (its own captions and buttons): the next
     // queued button, else the box is shown; unattended and unanswered, Cancel.
     [[nodiscard]] QMessageBox::StandardButton ask(QMessageBox& box);
+    // A question with the buttons given, captioned as given, `preferred` the default one.
+    struct Choice {
+        QMessageBox::StandardButton button;
+        QString caption;
+    };
+    [[nodiscard]] QMessageBox::StandardButton choose(QWidget* parent, const QString& caption,
+                                                     const QString& text,
+                                                     std::initializer_list<Choice> choices,
+                                                     QMessageBox::StandardButton preferred);
     // A Yes / No question.
     [[nodiscard]] QMessageBox::StandardButton askYesNo(QWidget* parent, const QString& caption,
                                                        const QString& text);

@@ -10,6 +10,7 @@
 #include "dialogs/useranswers.h"
 #include "fixtures.h"
 #include "hexdump/ui/hexmemo.h"
+#include "windowfolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,15 +28,14 @@ using fixtures::text;
 class FollowFileTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    WindowFolder m_dir;
 
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-    static std::filesystem::path fsPath(const QString& p) { return p.toStdString(); }
+    QString path(const QString& name) const { return m_dir.path(name); }
+    static std::filesystem::path fsPath(const QString& p) { return WindowFolder::fsPath(p); }
     QString writeFile(const QString& name, const Bytes& bytes) {
-        fixtures::writeFile(fsPath(path(name)), bytes);
-        return path(name);
+        return m_dir.writeFile(name, bytes);
     }
-    static Bytes read(const QString& p) { return fixtures::readFile(fsPath(p)); }
+    static Bytes read(const QString& p) { return WindowFolder::read(p); }
 
     static std::vector<Entry> firstEntries() {
         return {{"a.txt", text("first a"), 1},

@@ -10,6 +10,7 @@
 #include "hexdump/ui/hexmemo.h"
 #include "viewer/picture.h"
 #include "viewer/ui/picturepanel.h"
+#include "windowfolder.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,15 +28,14 @@ using fixtures::text;
 class UndoWindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    WindowFolder m_dir;
 
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-    static std::filesystem::path fsPath(const QString& p) { return p.toStdString(); }
+    QString path(const QString& name) const { return m_dir.path(name); }
+    static std::filesystem::path fsPath(const QString& p) { return WindowFolder::fsPath(p); }
     QString writeFile(const QString& name, const Bytes& bytes) {
-        fixtures::writeFile(fsPath(path(name)), bytes);
-        return path(name);
+        return m_dir.writeFile(name, bytes);
     }
-    static Bytes read(const QString& p) { return fixtures::readFile(fsPath(p)); }
+    static Bytes read(const QString& p) { return WindowFolder::read(p); }
 
     // Plain, gzip, a picture of 16 pixels, plain.
     static Bytes pixels() {
@@ -255,9 +255,9 @@ private slots:
         QCOMPARE(read(package), original);
         QCOMPARE(note(w), QStringLiteral("已取消保存, cancel.mrp 没有改变"));
         QCOMPARE(shown(w).first(), QStringLiteral("*"));
-        QCOMPARE(
-            QDir(m_dir.path()).entryList({QStringLiteral("*cancel*")}, QDir::Files | QDir::Hidden),
-            QStringList{QStringLiteral("cancel.mrp")});
+        QCOMPARE(QDir(m_dir.folder())
+                     .entryList({QStringLiteral("*cancel*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("cancel.mrp")});
         w.setProgressHook({});
         QVERIFY(w.MI_SaveClick());
         QCOMPARE(cell(w, 4, 1), QStringLiteral("big.bin"));
