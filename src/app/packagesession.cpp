@@ -2,6 +2,7 @@
 
 #include "builder/packageplan.h"
 #include "entry/showentry.h"
+#include "files/filestamp.h"
 #include "text/filename.h"
 #include "text/gbk.h"
 #include "viewer/picture.h"
@@ -11,6 +12,8 @@
 #include <QImage>
 #include <QSaveFile>
 #include <QUndoCommand>
+
+#include <system_error>
 
 using namespace pakscope;
 
@@ -278,4 +281,17 @@ std::optional<std::size_t> PackageSession::rowOfCatalogueEntry(std::size_t entry
             return r;
     }
     return std::nullopt;
+}
+
+bool PackageSession::holdsUnsavedChanges(const std::filesystem::path& path) const {
+    if (!isOpen() || !unsaved()) return false;
+    const std::filesystem::path open = localPath(m_path);
+    std::error_code error;
+    if (std::filesystem::equivalent(path, open, error)) return true;
+    // The name as opened, or the file opened, though another may stand under the name now.
+    const std::optional<files::FileStamp> there = files::StampAt(path);
+    const std::optional<files::FileStamp> held = files::StampOf(m_file->fd());
+    return (there && held && there->sameFile(*held)) ||
+           std::filesystem::weakly_canonical(path, error) ==
+               std::filesystem::weakly_canonical(open, error);
 }

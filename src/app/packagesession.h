@@ -64,6 +64,9 @@ public:
     [[nodiscard]] const QUndoStack& history() const { return m_history; }
     // Changes not yet saved: the plan is not at the state last opened or saved.
     [[nodiscard]] bool unsaved() const { return !m_history.isClean(); }
+    // The package at `path` (by name, or the file itself) is the one open, with changes not
+    // yet saved.
+    [[nodiscard]] bool holdsUnsavedChanges(const std::filesystem::path& path) const;
     // Takes the last step back, or makes the step last taken back again.
     [[nodiscard]] Outcome undo() { return step(true); }
     [[nodiscard]] Outcome redo() { return step(false); }

@@ -138,7 +138,9 @@ public:
     // list): asks about unsaved changes first, as the File menu's open does.
     void openPackageFrom(const QString& path);
     // The package at `path` is the one open here, with changes not yet saved.
-    [[nodiscard]] bool holdsUnsavedChanges(const std::filesystem::path& path) const;
+    [[nodiscard]] bool holdsUnsavedChanges(const std::filesystem::path& path) const {
+        return m_session.holdsUnsavedChanges(path);
+    }
     // What follows the open package on disk.
     [[nodiscard]] DiskWatch& diskWatch() const { return *m_watch; }
     // Called with the saving's progress dialog once a frame while a save goes on (tests).

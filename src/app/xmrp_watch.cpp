@@ -1,6 +1,5 @@
 // The open package followed on disk: read again when it changes and nothing here is unsaved,
-// a question when something is, a note when it is gone; and the builder's question about
-// replacing it.
+// a question when something is, a note when it is gone.
 
 #include "xmrp.h"
 
@@ -9,15 +8,12 @@
 #include "viewer/ui/picturepanel.h"
 
 #include "dialogs/useranswers.h"
-#include "files/filestamp.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-
-#include <system_error>
 
 using namespace pakscope;
 
@@ -66,17 +62,4 @@ void TXMRP::packageRemovedFromDisk() {
     if (!m_session.isOpen()) return;
     setNote(tr("%1 已从磁盘上删除; 窗口仍显示载入时的内容, 可以另存为新文件")
                 .arg(QFileInfo(m_session.path()).fileName()));
-}
-
-bool TXMRP::holdsUnsavedChanges(const std::filesystem::path& path) const {
-    if (!m_session.isOpen() || !m_session.unsaved()) return false;
-    const std::filesystem::path open = QFile::encodeName(m_session.path()).toStdString();
-    std::error_code error;
-    if (std::filesystem::equivalent(path, open, error)) return true;
-    // The name as opened, or the file opened, though another may stand under the name now.
-    const std::optional<files::FileStamp> there = files::StampAt(path);
-    const std::optional<files::FileStamp> held = files::StampOf(m_session.file()->fd());
-    return (there && held && there->sameFile(*held)) ||
-           std::filesystem::weakly_canonical(path, error) ==
-               std::filesystem::weakly_canonical(open, error);
 }

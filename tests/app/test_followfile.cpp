@@ -25,17 +25,8 @@ using fixtures::Bytes;
 using fixtures::Entry;
 using fixtures::text;
 
-class FollowFileTest : public QObject {
+class FollowFileTest : public QObject, public WindowFolder {
     Q_OBJECT
-
-    WindowFolder m_dir;
-
-    QString path(const QString& name) const { return m_dir.path(name); }
-    static std::filesystem::path fsPath(const QString& p) { return WindowFolder::fsPath(p); }
-    QString writeFile(const QString& name, const Bytes& bytes) {
-        return m_dir.writeFile(name, bytes);
-    }
-    static Bytes read(const QString& p) { return WindowFolder::read(p); }
 
     static std::vector<Entry> firstEntries() {
         return {{"a.txt", text("first a"), 1},
@@ -71,10 +62,20 @@ class FollowFileTest : public QObject {
             out << w.StrGrid1->model()->index(r, 1).data().toString();
         return out;
     }
+    // The package opened, one row renamed (a change not saved), then the file renamed over.
+    std::shared_ptr<UserAnswers> renameThenRewrite(TXMRP& w, const QString& package, int row,
+                                                   const char* name, const Bytes& next) {
+        auto answers = open(w, package);
+        selectRow(w, row);
+        answers->addText(QString::fromUtf8(name));
+        w.MI_Rename->trigger();
+        rewrite(package, next, true);
+        return answers;
+    }
     static QString note(const TXMRP& w) { return w.StatusPanels[TXMRP::kNotePanel]->text(); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase() { QVERIFY(isValid()); }
 
     void reloadsKeepingFilterSortAndEntry_data() {
         QTest::addColumn<bool>("atomically");
@@ -144,11 +145,7 @@ private slots:
             // Keep: the plan reads the file as it was opened; the change is not asked again;
             // Save asks before it writes over the new file.
             TXMRP w;
-            const auto answers = open(w, package);
-            selectRow(w, 2);
-            w.answers().addText(QStringLiteral("c2.dat"));
-            w.MI_Rename->trigger();
-            rewrite(package, second, true);
+            const auto answers = renameThenRewrite(w, package, 2, "c2.dat", second);
             answers->addButton(QMessageBox::Cancel);  // "保留我的修改"
             w.diskWatch().check();
             QCOMPARE(names(w), QStringList({"a.txt", "b.txt", "c2.dat"}));
@@ -174,11 +171,7 @@ private slots:
             // Reload: the changes go, and with them the steps.
             fixtures::writeFile(fsPath(package), fixtures::makePackage(firstEntries()));
             TXMRP w;
-            const auto answers = open(w, package);
-            selectRow(w, 0);
-            w.answers().addText(QStringLiteral("a2.txt"));
-            w.MI_Rename->trigger();
-            rewrite(package, second, true);
+            const auto answers = renameThenRewrite(w, package, 0, "a2.txt", second);
             answers->addButton(QMessageBox::Discard);  // "重新载入"
             w.diskWatch().check();
             QCOMPARE(names(w), QStringList({"d.txt", "b.txt", "a.txt", "e.dat"}));

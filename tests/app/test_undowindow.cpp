@@ -25,17 +25,8 @@ using fixtures::Bytes;
 using fixtures::Entry;
 using fixtures::text;
 
-class UndoWindowTest : public QObject {
+class UndoWindowTest : public QObject, public WindowFolder {
     Q_OBJECT
-
-    WindowFolder m_dir;
-
-    QString path(const QString& name) const { return m_dir.path(name); }
-    static std::filesystem::path fsPath(const QString& p) { return WindowFolder::fsPath(p); }
-    QString writeFile(const QString& name, const Bytes& bytes) {
-        return m_dir.writeFile(name, bytes);
-    }
-    static Bytes read(const QString& p) { return WindowFolder::read(p); }
 
     // Plain, gzip, a picture of 16 pixels, plain.
     static Bytes pixels() {
@@ -73,7 +64,7 @@ class UndoWindowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase() { QVERIFY(isValid()); }
 
     void itemsStandFirstInTheEditMenuWithTheirKeys() {
         TXMRP w;
@@ -255,8 +246,7 @@ private slots:
         QCOMPARE(read(package), original);
         QCOMPARE(note(w), QStringLiteral("已取消保存, cancel.mrp 没有改变"));
         QCOMPARE(shown(w).first(), QStringLiteral("*"));
-        QCOMPARE(QDir(m_dir.folder())
-                     .entryList({QStringLiteral("*cancel*")}, QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(folder()).entryList({QStringLiteral("*cancel*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("cancel.mrp")});
         w.setProgressHook({});
         QVERIFY(w.MI_SaveClick());
