@@ -285,13 +285,14 @@ std::optional<std::size_t> PackageSession::rowOfCatalogueEntry(std::size_t entry
 
 bool PackageSession::holdsUnsavedChanges(const std::filesystem::path& path) const {
     if (!isOpen() || !unsaved()) return false;
-    const std::filesystem::path open = localPath(m_path);
-    std::error_code error;
-    if (std::filesystem::equivalent(path, open, error)) return true;
-    // The name as opened, or the file opened, though another may stand under the name now.
+    // The name as opened (through links), or the file opened, though another may stand under
+    // the name now.
     const std::optional<files::FileStamp> there = files::StampAt(path);
     const std::optional<files::FileStamp> held = files::StampOf(m_file->fd());
-    return (there && held && there->sameFile(*held)) ||
-           std::filesystem::weakly_canonical(path, error) ==
-               std::filesystem::weakly_canonical(open, error);
+    if (there && held && there->sameFile(*held)) return true;
+    std::error_code error, openError;
+    const std::filesystem::path asked = std::filesystem::weakly_canonical(path, error);
+    const std::filesystem::path open =
+        std::filesystem::weakly_canonical(localPath(m_path), openError);
+    return !error && !openError && asked == open;
 }
