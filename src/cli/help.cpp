@@ -110,6 +110,19 @@ constexpr CommandWords kCommands[] = {
      "                    decompress at most BYTES per package (K, M, G, T: KiB,\n"
      "                    MiB, GiB, TiB; 64G when not given); the streams past it\n"
      "                    are warnings \"not checked: budget reached\"\n"},
+    {Command::Grep, "grep",
+     "PATTERN PACKAGE... [--hex] [--encoding gbk|utf8|both] [-i]\n"
+     "                 [--json] [-c]",
+     "look for PATTERN in what every entry shows (gzip entries decompressed):\n"
+     "one line per match, PATH:NO:NAME:OFFSET: and the text around it; exit\n"
+     "status 0 when something matched, 1 when nothing did, 2 on trouble\n",
+     "  --hex             PATTERN is bytes in hex digits (\"1F 8B 08\", \"1f8b08\")\n"
+     "  --encoding gbk|utf8|both\n"
+     "                    look for the text's GBK bytes, its UTF-8 bytes, or\n"
+     "                    both (when not given)\n"
+     "  -i                ignore the case of ASCII letters\n"
+     "  -c                print PATH:COUNT per package instead of the matches\n"
+     "  --json            print the matches (with -c the counts) as a JSON array\n"},
 };
 
 constexpr std::string_view kCommonOptions = "  -h, --help        print this help\n"
@@ -170,6 +183,10 @@ std::string VersionText() {
 
 void Tell(std::ostream& err, std::string_view text) {
     err << kProgram << ": " << text << '\n';
+}
+
+std::string ToldLine(std::string_view text) {
+    return std::string(kProgram) + ": " + std::string(text) + "\n";
 }
 
 int ProgramUsageError(std::ostream& err, std::string_view problem) {

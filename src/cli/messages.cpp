@@ -43,6 +43,8 @@ std::string WrongArguments(Command command) {
         return "diff takes A and B";
     case Command::Verify:
         return "verify takes at least one PACKAGE";
+    case Command::Grep:
+        return "grep takes PATTERN and at least one PACKAGE";
     }
     return {};
 }
@@ -231,6 +233,9 @@ std::string BadWidth(std::string_view word) {
 std::string BadOrder(std::string_view word) {
     return "--order takes bgr (top bits blue) or rgb (top bits red), not '" + Shown(word) + "'";
 }
+std::string BadEncodings(std::string_view word) {
+    return "--encoding takes gbk, utf8 or both, not '" + Shown(word) + "'";
+}
 std::string PictureTooLarge(std::string_view path, std::size_t number) {
     return Shown(path) + ": entry " + std::to_string(number) + " is too large to draw";
 }
@@ -298,6 +303,16 @@ std::string VerifySummary(const health::VerifyReport& report) {
     return line + ": " + counted(report.count(health::Severity::Error), "error") + ", " +
            counted(report.count(health::Severity::Warning), "warning") + ", " +
            counted(report.count(health::Severity::Note), "note") + "\n";
+}
+
+std::string GrepLine(std::string_view path, std::size_t number, std::string_view gbkName,
+                     std::uint64_t offset, std::string_view context) {
+    return Shown(path) + ":" + std::to_string(number) + ":" + Shown(text::GbkToUtf8(gbkName)) +
+           ":" + std::to_string(offset) + ": " + std::string(context) + "\n";
+}
+
+std::string GrepCount(std::string_view path, std::uint64_t count) {
+    return Shown(path) + ":" + std::to_string(count) + "\n";
 }
 
 }  // namespace pakscope::cli

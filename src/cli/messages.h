@@ -19,7 +19,19 @@ namespace pakscope::cli {
 inline constexpr std::string_view kProgram = "pakscope-cli";
 
 // The commands, as the program's help lists them.
-enum class Command { List, Dump, Extract, Build, Unpack, Pack, Widths, Picture, Verify, Diff };
+enum class Command {
+    List,
+    Dump,
+    Extract,
+    Build,
+    Unpack,
+    Pack,
+    Widths,
+    Picture,
+    Verify,
+    Diff,
+    Grep
+};
 
 // "pakscope-cli --help": the usage of every command and what each does.
 [[nodiscard]] std::string ProgramHelp();
@@ -30,6 +42,8 @@ enum class Command { List, Dump, Extract, Build, Unpack, Pack, Widths, Picture, 
 
 // Writes "pakscope-cli: TEXT" as one line of standard error.
 void Tell(std::ostream& err, std::string_view text);
+// The same line as a text, for output written later.
+[[nodiscard]] std::string ToldLine(std::string_view text);
 
 // Flushes a listing written to `out`: kExitOk, or kExitFailed with the message when the
 // output could not be written.
@@ -50,8 +64,9 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string NotFiveValues();
 [[nodiscard]] std::string NotACount(std::string_view option, std::string_view word);
 [[nodiscard]] std::string NotAByteCount(std::string_view option, std::string_view word);
-[[nodiscard]] std::string BadWidth(std::string_view word);  // not 1..65535 or auto
-[[nodiscard]] std::string BadOrder(std::string_view word);  // not bgr or rgb
+[[nodiscard]] std::string BadWidth(std::string_view word);      // not 1..65535 or auto
+[[nodiscard]] std::string BadOrder(std::string_view word);      // not bgr or rgb
+[[nodiscard]] std::string BadEncodings(std::string_view word);  // not gbk, utf8 or both
 
 // Opening a package (`path` as given on the command line).
 [[nodiscard]] std::string NotARegularFile(std::string_view path);
@@ -100,5 +115,10 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string FindingLine(const health::VerifyReport& report,
                                       const health::Finding& finding);
 [[nodiscard]] std::string VerifySummary(const health::VerifyReport& report);
+// Grep (standard output): "PATH:NO:NAME:OFFSET: CONTEXT", with -c "PATH:COUNT".
+[[nodiscard]] std::string GrepLine(std::string_view path, std::size_t number,
+                                   std::string_view gbkName, std::uint64_t offset,
+                                   std::string_view context);
+[[nodiscard]] std::string GrepCount(std::string_view path, std::uint64_t count);
 
 }  // namespace pakscope::cli
