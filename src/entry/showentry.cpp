@@ -30,8 +30,11 @@ Streamed StreamEntry(const std::filesystem::path& package, const EntryRecord& e,
     return StreamEntry(*file, e.Offset, e.Length, decompress, out);
 }
 
-Streamed StreamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t length,
-                     bool decompress, const StreamWriter& out) {
+namespace {
+
+// What both StreamEntry over a source do; a fresh decompressor when none is given.
+Streamed streamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t length,
+                     bool decompress, const StreamWriter& out, Gunzipper* gunzipper) {
     Streamed s;
     s.stored = offset < source.size() ? std::min<std::uint64_t>(length, source.size() - offset) : 0;
     std::uint64_t pos = 0;
@@ -48,10 +51,11 @@ Streamed StreamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t len
     s.gzip = s.stored >= 2 && source.read(offset, head) == 2 && LooksLikeGzip(head);
     if (decompress && s.gzip) {
         s.decompressed = true;
-        s.result = GunzipStream(reader, [&](std::span<const std::uint8_t> piece) {
+        const StreamWriter counted = [&](std::span<const std::uint8_t> piece) {
             s.bytes += piece.size();
             return out(piece);
-        });
+        };
+        s.result = gunzipper ? gunzipper->run(reader, counted) : GunzipStream(reader, counted);
         if (s.result.status == StreamStatus::ReadFailed) s.readable = false;
         return s;
     }
@@ -64,6 +68,18 @@ Streamed StreamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t len
     }
     if (readFailed) s.readable = false;
     return s;
+}
+
+}  // namespace
+
+Streamed StreamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t length,
+                     bool decompress, const StreamWriter& out) {
+    return streamEntry(source, offset, length, decompress, out, nullptr);
+}
+
+Streamed StreamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t length,
+                     bool decompress, const StreamWriter& out, Gunzipper& gunzipper) {
+    return streamEntry(source, offset, length, decompress, out, &gunzipper);
 }
 
 namespace {

@@ -43,6 +43,11 @@ struct Streamed {
 [[nodiscard]] Streamed StreamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t length,
                                    bool decompress, const StreamWriter& out);
 
+// The same with a decompressor kept ready for many entries in a row (one per thread), so a run
+// over thousands of small entries sets it up once.
+[[nodiscard]] Streamed StreamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t length,
+                                   bool decompress, const StreamWriter& out, Gunzipper& gunzipper);
+
 struct EntryView {
     std::shared_ptr<std::vector<std::uint8_t>> bytes;  // never null
     bool gzip = false;                                 // the stored bytes start with 1F 8B

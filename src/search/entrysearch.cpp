@@ -52,7 +52,7 @@ EntrySearcher::Pass EntrySearcher::pass(ByteSource& source, std::uint64_t offset
         m_scanner.feed(piece, sink);
         return !p.bounded;
     };
-    p.streamed = entry::StreamEntry(source, offset, length, decompress, writer);
+    p.streamed = entry::StreamEntry(source, offset, length, decompress, writer, m_gunzipper);
     if (stopRequested()) p.stopped = true;  // also when the stop refused a read
     if (!p.stopped && p.streamed.readable) m_scanner.finish(sink);
     return p;

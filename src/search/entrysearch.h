@@ -64,6 +64,7 @@ private:
 
     SearchOptions m_options;
     Scanner m_scanner;
+    Gunzipper m_gunzipper;
     std::vector<Match> m_held;
 };
 

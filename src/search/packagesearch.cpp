@@ -1,5 +1,7 @@
 #include "packagesearch.h"
 
+#include "readahead.h"
+
 namespace pakscope::search {
 
 PackageResult SearchPackage(const std::filesystem::path& path, const Pattern& pattern,
@@ -18,9 +20,10 @@ PackageResult SearchPackage(const std::filesystem::path& path, const Pattern& pa
         if (sink.match) sink.match(m);
     };
     EntrySearcher searcher(pattern, options);
+    ReadAheadSource source(*file);
     for (std::size_t k = 0; k < package.catalogue.count(); ++k) {
         const EntryRecord& e = package.catalogue.entries[k];
-        const EntryResult r = searcher.search(*file, e.Offset, e.Length, k, tell);
+        const EntryResult r = searcher.search(source, e.Offset, e.Length, k, tell);
         result.matches += r.matches;
         if (r.stopped) {
             result.stopped = true;

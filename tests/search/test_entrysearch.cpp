@@ -7,6 +7,7 @@
 #include "gzipbridge/engine.h"
 #include "search/entrysearch.h"
 #include "search/packagesearch.h"
+#include "search/readahead.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,28 @@ TEST(SearchEntry, UnreadableBytesAndTheStopFlag) {
                                       {&late, entry::kInspectCap});
     EXPECT_TRUE(r.stopped);
     EXPECT_LT(r.searched, std::uint64_t(128) << 20);
+}
+
+TEST(ReadAheadSource, ReadsWhatTheSourceHolds) {
+    // Reads in the held block, across its end, of a block or more, at and past the file's end,
+    // and back before the block: each gives what the source itself gives.
+    const std::size_t block = ReadAheadSource::kBlock;
+    const Bytes bytes = textWith(3 * block + 100, {});
+    MemorySource direct(bytes);
+    MemorySource behind(bytes);
+    ReadAheadSource ahead(behind);
+    const std::pair<std::uint64_t, std::size_t> reads[] = {
+        {0, 2},   {0, 500},         {500, 1000},         {block - 10, 20},     {block + 5, block},
+        {100, 3}, {3 * block, 200}, {3 * block + 99, 2}, {3 * block + 100, 4}, {3 * block + 50, 10},
+        {10, 10},
+    };
+    for (const auto& [offset, size] : reads) {
+        SCOPED_TRACE(std::to_string(offset) + "+" + std::to_string(size));
+        Bytes want(size), got(size);
+        want.resize(direct.read(offset, want));
+        got.resize(ahead.read(offset, got));
+        EXPECT_EQ(got, want);
+    }
 }
 
 class SearchPackageTest : public ::testing::Test {
