@@ -195,15 +195,21 @@ void HexMemo::paintMark(QPainter& p, qsizetype i, int y, const char* line, std::
     if (m_markCount == 0 || from >= to) return;
     const int lh = lineHeight(), cw = charWidth(), ascent = fontMetrics().ascent();
     const int x0 = kMargin - horizontalScrollBar()->value();
-    // Bytes sit at "$00000000 - " plus three columns each, and in the character column.
+    // Bytes sit at "$00000000 - " plus three columns each, and in the character column. The
+    // hex columns are drawn as one string, so their cells are measured the same way.
     constexpr int kFirstHexColumn = 12;
+    const QFontMetricsF metrics(font());
+    const QString hexColumns = QString::fromLatin1(line, qsizetype(hd::kHexColumns));
     p.setPen(Qt::black);
     for (std::uint64_t b = from; b < to; ++b) {
         const int k = int(b - lineFirst);
         const int hex = kFirstHexColumn + 3 * k, chr = int(hd::kHexColumns) + k;
-        p.fillRect(QRect(x0 + hex * cw, y, 2 * cw, lh), kMarkColour);
+        const QString cell = hexColumns.mid(hex, 2);
+        const QRectF hexCell(x0 + metrics.horizontalAdvance(hexColumns.left(hex)), y,
+                             metrics.horizontalAdvance(cell), lh);
+        p.fillRect(hexCell, kMarkColour);
         p.fillRect(QRect(x0 + chr * cw, y, cw, lh), kMarkColour);
-        p.drawText(x0 + hex * cw, y + ascent, QString::fromLatin1(line + hex, 2));
+        p.drawText(QPointF(hexCell.left(), y + ascent), cell);
         p.drawText(x0 + chr * cw, y + ascent, QString(m_shownChars[uchar(line[chr])]));
     }
 }
