@@ -102,6 +102,113 @@ B: %2</translation>
     </message>
 </context>
 <context>
+    <name>FindInEntries</name>
+    <message>
+        <source>在条目中查找</source>
+        <translation>Find in Entries</translation>
+    </message>
+    <message>
+        <source>查找(&amp;N):</source>
+        <translation>Fi&amp;nd:</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>十六进制字节</source>
+        <translation>Hex bytes</translation>
+    </message>
+    <message>
+        <source>文本按 GBK 和 UTF-8 两种字节查找; 十六进制字节如 1F 8B 08</source>
+        <translation>A text is looked for as its GBK and its UTF-8 bytes; hex bytes are written like 1F 8B 08</translation>
+    </message>
+    <message>
+        <source>忽略大小写 (ASCII)</source>
+        <translation>Ignore case (ASCII)</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>条目</source>
+        <translation>Entry</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>上下文</source>
+        <translation>Context</translation>
+    </message>
+    <message>
+        <source>请输入要查找的文本或字节</source>
+        <translation>Type the text or bytes to find</translation>
+    </message>
+    <message>
+        <source>十六进制字节只能由 0-9, A-F 和空格组成</source>
+        <translation>Hex bytes are made of 0-9, A-F and spaces only</translation>
+    </message>
+    <message>
+        <source>十六进制数字的个数必须是偶数</source>
+        <translation>Hex bytes need an even number of digits</translation>
+    </message>
+    <message>
+        <source>无法查找这段文本</source>
+        <translation>This text cannot be searched for</translation>
+    </message>
+    <message>
+        <source>没有可查找的条目</source>
+        <translation>No entries to search</translation>
+    </message>
+    <message>
+        <source>正在查找...</source>
+        <translation>Searching...</translation>
+    </message>
+    <message>
+        <source>正在查找... 已找到 %1 处</source>
+        <translation>Searching... %1 found so far</translation>
+    </message>
+    <message>
+        <source>没有找到 &quot;%1&quot;</source>
+        <translation>&quot;%1&quot; not found</translation>
+    </message>
+    <message>
+        <source>找到 %1 处, 在 %2 个条目中</source>
+        <translation>%1 found in %2 entries</translation>
+    </message>
+    <message>
+        <source> (只列出前 %1 处)</source>
+        <translation> (only the first %1 listed)</translation>
+    </message>
+    <message>
+        <source>, %1 个条目无法读取</source>
+        <translation>, %1 entries could not be read</translation>
+    </message>
+    <message>
+        <source>已停止: 找到 %1 处</source>
+        <translation>Stopped: %1 found</translation>
+    </message>
+    <message>
+        <source>这个条目已不在软件包中, 请重新查找</source>
+        <translation>This entry is no longer in the package: search again</translation>
+    </message>
+    <message>
+        <source>这个条目的内容已经改变, 请重新查找</source>
+        <translation>This entry's content has changed: search again</translation>
+    </message>
+</context>
+<context>
     <name>HexMemo</name>
     <message>
         <source>&amp;Copy</source>
@@ -1023,6 +1130,10 @@ Reloading it drops your unsaved changes.</translation>
     <message>
         <source>%1 已从磁盘上删除; 窗口仍显示载入时的内容, 可以另存为新文件</source>
         <translation>%1 was removed from disk; the window still shows what was loaded, and Save as... can write it to a new file</translation>
+    </message>
+    <message>
+        <source>在条目中查找...</source>
+        <translation>Find in Entries...</translation>
     </message>
 </context>
 <context>

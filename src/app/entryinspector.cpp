@@ -99,6 +99,11 @@ QString EntryInspector::label() const {
     return label;
 }
 
+void EntryInspector::showFoundBytes(std::size_t row, std::uint64_t offset, std::uint64_t length) {
+    inspect(row, true, true);
+    m_dump->markBytes(offset, length);
+}
+
 void EntryInspector::showPixelInDump(std::uint64_t offset) {
     if (!m_dumped || m_picture->pictureBytes().data() != m_dumped->data()) return;
     const auto line = qsizetype(offset / 16);

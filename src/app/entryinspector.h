@@ -38,6 +38,9 @@ public:
     [[nodiscard]] bool shownDecompressed() const { return m_shownDecompressed; }
     // A pixel picked in the picture window: its line in the dump, when the dump shows it.
     void showPixelInDump(std::uint64_t offset);
+    // Shows the plan row's entry as a search reads it (its dump, gzip data decompressed) with
+    // `length` bytes from `offset` marked in the dump.
+    void showFoundBytes(std::size_t row, std::uint64_t offset, std::uint64_t length);
 
 private:
     [[nodiscard]] QString label() const;

@@ -51,6 +51,10 @@ void buildEditMenu(TXMRP& w) {
     w.MI_Delete = addItem(w.MI_Edit, "MI_Delete", QKeySequence::Delete, &w, &TXMRP::MI_DeleteClick);
     w.MI_Edit->addSeparator();
     w.MI_AddFiles = addItem(w.MI_Edit, "MI_AddFiles", QKeySequence(), &w, &TXMRP::MI_AddFilesClick);
+    w.MI_Edit->addSeparator();
+    w.MI_FindInEntries =
+        addItem(w.MI_Edit, "MI_FindInEntries", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &w,
+                &TXMRP::MI_FindInEntriesClick);
 
     // The grid's context menu: the same items, for the row under the pointer.
     w.GridMenu = new QMenu(&w);
@@ -152,6 +156,7 @@ void TranslateMainMenus(TXMRP& w) {
     w.MI_Rename->setText(TXMRP::tr("重命名..."));
     w.MI_Delete->setText(TXMRP::tr("删除"));
     w.MI_AddFiles->setText(TXMRP::tr("添加文件..."));
+    w.MI_FindInEntries->setText(TXMRP::tr("在条目中查找..."));
 
     w.MI_AutoWork->setTitle(TXMRP::tr("&Automatic works"));
     w.MI_HexDump->setText(TXMRP::tr("Auto Hex &Dump"));

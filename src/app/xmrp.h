@@ -24,6 +24,7 @@ class EntryGrid;
 class EntryInspector;
 class LatestRun;
 class FilePicker;
+class FindInEntries;
 class HexMemo;
 class LanguageMenu;
 class PicturePanel;
@@ -100,6 +101,7 @@ public:
     QAction* MI_Delete = nullptr;  // the selected entries
     QAction* MI_AddFiles = nullptr;
     QAction* MI_ReplacePicture = nullptr;  // a picture entry's pixels from a PNG
+    QAction* MI_FindInEntries = nullptr;   // a text or bytes in every entry, in its own window
     QMenu* GridMenu = nullptr;             // the grid's context menu: the Edit menu's items
     QMenu* MI_Option = nullptr;
     QMenu* MI_Language = nullptr;  // the language of the windows, remembered
@@ -119,6 +121,8 @@ public:
     void finishHealthRuns() { m_runs->finishReports(); }
     [[nodiscard]] VerifyWindow* verifyWindow() const { return m_runs->verifyWindow(); }
     [[nodiscard]] CompareWindow* compareWindow() const { return m_runs->compareWindow(); }
+    // The Find in entries window, once it has been opened.
+    [[nodiscard]] FindInEntries* findWindow() const { return m_findWindow; }
     // Selects the row of the open package's entry (its catalogue index) in the grid, showing
     // it when the filter hides it, and inspects it.
     void selectCatalogueEntry(std::size_t entry);
@@ -172,6 +176,7 @@ public slots:
     void MI_DeleteClick();
     void MI_AddFilesClick();
     void MI_ReplacePictureClick();
+    void MI_FindInEntriesClick();
     void MI_SavePicturePngClick();
     void MI_ShowWholePictureClick();
     void MI_VerifyClick();
@@ -222,6 +227,7 @@ private:
     std::unique_ptr<EntryInspector> m_inspector;
     std::unique_ptr<HealthRuns> m_runs;
     DiskWatch* m_watch = nullptr;
+    FindInEntries* m_findWindow = nullptr;
     bool m_askingAboutDisk = false;  // the question about a change on disk is showing
     std::function<void(QProgressDialog&)> m_progressHook;
     std::unique_ptr<LatestRun> m_saving;  // the save under way; last, so it ends first

@@ -6,6 +6,7 @@
 #include "entrygrid.h"
 #include "entryinspector.h"
 #include "filepicker.h"
+#include "findinentries.h"
 #include "viewer/ui/picturepanel.h"
 
 #include "dialogs/useranswers.h"
@@ -13,6 +14,7 @@
 #include "text/filename.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace pakscope;
@@ -59,7 +61,7 @@ void TXMRP::updateEditItems() {
     MI_Redo->setText(caption(tr("重做"), steps.redoText()));
     MI_Redo->setEnabled(steps.canRedo());
     for (QAction* item : {MI_ReplaceWithFile, MI_SaveEntryAs, MI_Rename, MI_Delete, MI_AddFiles,
-                          MI_Save, MI_SaveAs})
+                          MI_FindInEntries, MI_Save, MI_SaveAs})
         item->setEnabled(m_session.isOpen());
     const std::optional<std::size_t> row = StrGrid1->currentRow();
     MI_ReplacePicture->setEnabled(row && m_session.rowIsPicture(*row));
@@ -192,4 +194,21 @@ void TXMRP::MI_SavePicturePngClick() {
     if (!Panel3->savePicturePng(path, error))
         return tellProblem(tr("寫出檔案時, 發生錯誤: ") + error);
     setNote(tr("完成"));
+}
+
+void TXMRP::MI_FindInEntriesClick() {
+    if (!m_findWindow) {
+        m_findWindow = new FindInEntries(this, m_session);
+        connect(m_findWindow, &FindInEntries::matchChosen, this,
+                [this](std::size_t row, std::uint64_t offset, std::uint64_t length) {
+                    StrGrid1->showRow(row, true);
+                    m_inspector->showFoundBytes(row, offset, length);
+                    updateEditItems();
+                });
+    }
+    m_findWindow->show();
+    m_findWindow->raise();
+    m_findWindow->activateWindow();
+    m_findWindow->patternBox()->setFocus();
+    m_findWindow->patternBox()->selectAll();
 }

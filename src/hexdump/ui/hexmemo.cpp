@@ -16,7 +16,9 @@ namespace hd = pakscope::hexdump;
 
 namespace {
 constexpr int kMargin = 4;
-}
+// Found bytes: a yellow that black text reads well on, whether the line is selected or not.
+const QColor kMarkColour(255, 214, 0);
+}  // namespace
 
 HexMemo::HexMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -40,6 +42,7 @@ void HexMemo::updateShownChars() {
 void HexMemo::clear() {
     m_data.reset();
     m_anchor = m_cursor = -1;
+    m_markCount = 0;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     updateScrollBars();
@@ -50,6 +53,7 @@ void HexMemo::setData(std::shared_ptr<const Bytes> data, std::uint32_t start) {
     m_data = std::move(data);
     m_start = start;
     m_anchor = m_cursor = -1;
+    m_markCount = 0;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     updateScrollBars();
@@ -90,6 +94,19 @@ void HexMemo::selectLines(qsizetype first, qsizetype last) {
     if (lineCount() == 0) return;
     m_anchor = std::clamp<qsizetype>(first, 0, lineCount() - 1);
     m_cursor = std::clamp<qsizetype>(last, 0, lineCount() - 1);
+    viewport()->update();
+}
+
+void HexMemo::markBytes(std::uint64_t offset, std::uint64_t count) {
+    const std::uint64_t size = m_data ? m_data->size() : 0;
+    if (offset >= size || count == 0) return;
+    m_markFirst = offset;
+    m_markCount = std::min(count, size - offset);
+    const auto first = qsizetype(offset / hd::kBytesPerLine);
+    const auto last = qsizetype((offset + m_markCount - 1) / hd::kBytesPerLine);
+    m_anchor = first;
+    m_cursor = last;
+    verticalScrollBar()->setValue(int(std::max<qsizetype>(0, first - pageLines() / 2)));
     viewport()->update();
 }
 
@@ -167,6 +184,33 @@ void HexMemo::paintEvent(QPaintEvent*) {
             if (line[c] == ' ') continue;
             p.drawText(x0 + int(c) * cw, y + ascent, QString(m_shownChars[uchar(line[c])]));
         }
+        paintMark(p, i, y, line, n);
+    }
+}
+
+void HexMemo::paintMark(QPainter& p, qsizetype i, int y, const char* line, std::size_t n) {
+    const std::uint64_t lineFirst = std::uint64_t(i) * hd::kBytesPerLine;
+    const std::uint64_t from = std::max(lineFirst, m_markFirst);
+    const std::uint64_t to = std::min(lineFirst + (n - hd::kHexColumns), m_markFirst + m_markCount);
+    if (m_markCount == 0 || from >= to) return;
+    const int lh = lineHeight(), cw = charWidth(), ascent = fontMetrics().ascent();
+    const int x0 = kMargin - horizontalScrollBar()->value();
+    // Bytes sit at "$00000000 - " plus three columns each, and in the character column. The
+    // hex columns are drawn as one string, so their cells are measured the same way.
+    constexpr int kFirstHexColumn = 12;
+    const QFontMetricsF metrics(font());
+    const QString hexColumns = QString::fromLatin1(line, qsizetype(hd::kHexColumns));
+    p.setPen(Qt::black);
+    for (std::uint64_t b = from; b < to; ++b) {
+        const int k = int(b - lineFirst);
+        const int hex = kFirstHexColumn + 3 * k, chr = int(hd::kHexColumns) + k;
+        const QString cell = hexColumns.mid(hex, 2);
+        const QRectF hexCell(x0 + metrics.horizontalAdvance(hexColumns.left(hex)), y,
+                             metrics.horizontalAdvance(cell), lh);
+        p.fillRect(hexCell, kMarkColour);
+        p.fillRect(QRect(x0 + chr * cw, y, cw, lh), kMarkColour);
+        p.drawText(QPointF(hexCell.left(), y + ascent), cell);
+        p.drawText(x0 + chr * cw, y + ascent, QString(m_shownChars[uchar(line[chr])]));
     }
 }
 

@@ -5,9 +5,12 @@
 
 #include <QAbstractScrollArea>
 
+class QPainter;
+
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class HexMemo : public QAbstractScrollArea {
@@ -28,6 +31,13 @@ public:
     [[nodiscard]] QString shownLineText(qsizetype i) const;
     [[nodiscard]] QString selectedText() const;
     void selectLines(qsizetype first, qsizetype last);
+    // Marks `count` bytes from `offset` (a found string) in both byte columns, selects their
+    // lines and scrolls them into the middle of the view. Cleared by new data.
+    void markBytes(std::uint64_t offset, std::uint64_t count);
+    // The marked bytes as {offset, count}; count 0 when none are.
+    [[nodiscard]] std::pair<std::uint64_t, std::uint64_t> markedBytes() const {
+        return {m_markFirst, m_markCount};
+    }
     void selectAll();
     void copy() const;
     [[nodiscard]] qsizetype firstVisibleLine() const;
@@ -49,11 +59,14 @@ private:
     int pageLines() const;
     void ensureVisible(qsizetype line);
     void updateShownChars();
+    void paintMark(QPainter& p, qsizetype i, int y, const char* line, std::size_t n);
 
     std::shared_ptr<const Bytes> m_data;
     std::uint32_t m_start = 0;
     qsizetype m_anchor = -1;  // selection: lines from m_anchor to m_cursor, both included
     qsizetype m_cursor = -1;
+    std::uint64_t m_markFirst = 0;  // marked bytes, see markBytes
+    std::uint64_t m_markCount = 0;
     std::array<QChar, 256> m_shownChars{};  // how each byte of the character column is drawn
 };
 
