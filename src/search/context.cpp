@@ -2,7 +2,7 @@
 
 #include "text/gbk.h"
 #include "text/hex.h"
-#include "utf8.h"
+#include "text/textcodec.h"
 
 #include <string_view>
 
@@ -12,45 +12,39 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-bool isControl(std::uint8_t b) {
-    return b < 0x20 || b == 0x7F;
+// TAB, CR and LF are the control bytes the text decoder keeps (as a tab and line breaks): in a
+// line of context they are escaped here, and the stretches between them decoded.
+bool keptByDecoder(std::uint8_t b) {
+    return b == '\t' || b == '\r' || b == '\n';
 }
 
-void escape(std::string& out, Bytes bytes) {
-    for (const std::uint8_t b : bytes)
-        text::AppendByteEscape(out, b);
-}
-
-std::string showUtf8(Bytes bytes) {
+// The C1 controls (U+0080 to U+009F) a UTF-8 decoding lets through, escaped as their bytes.
+std::string escapeC1(const std::string& utf8) {
     std::string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = Utf8SequenceLength(bytes, i);
-        const bool c1 = n == 2 && bytes[i] == 0xC2 && bytes[i + 1] <= 0x9F;
-        if (n == 0 || (n == 1 && isControl(bytes[i])) || c1) {
-            escape(out, bytes.subspan(i, n == 0 ? 1 : n));
-            i += n == 0 ? 1 : n;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        if (b == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            text::AppendByteEscape(out, b);
+            text::AppendByteEscape(out, next);
+            ++i;
         } else {
-            out.append(reinterpret_cast<const char*>(bytes.data() + i), n);
-            i += n;
+            out += char(b);
         }
     }
     return out;
 }
 
-// Control bytes are never part of a GBK character (trail bytes start at 0x40): the runs
-// between them convert on their own.
-std::string showGbk(Bytes bytes) {
+std::string show(Bytes bytes, text::Encoding encoding) {
     std::string out;
-    std::size_t run = 0;
+    std::size_t stretch = 0;
     for (std::size_t i = 0; i <= bytes.size(); ++i) {
-        if (i < bytes.size() && !isControl(bytes[i])) continue;
-        if (i > run)
-            out += text::GbkToUtf8(
-                std::string_view(reinterpret_cast<const char*>(bytes.data() + run), i - run));
+        if (i < bytes.size() && !keptByDecoder(bytes[i])) continue;
+        out += text::ShowAsUtf8(bytes.subspan(stretch, i - stretch), encoding);
         if (i < bytes.size()) text::AppendByteEscape(out, bytes[i]);
-        run = i + 1;
+        stretch = i + 1;
     }
-    return out;
+    return encoding == text::Encoding::Utf8 ? escapeC1(out) : out;
 }
 
 // A side cut at its size may start or end inside a character: that piece of it goes.
@@ -87,13 +81,13 @@ Bytes trimEnd(Bytes bytes, bool utf8) {
 
 ContextText ShowContext(const Match& match) {
     const bool utf8 = match.form == Form::Utf8;
-    const auto show = [utf8](Bytes b) { return utf8 ? showUtf8(b) : showGbk(b); };
+    const text::Encoding encoding = utf8 ? text::Encoding::Utf8 : text::Encoding::Gbk;
     const Bytes all(match.context);
     Bytes before = all.first(match.before);
     Bytes after = all.subspan(match.before + match.length);
     if (match.clippedBefore) before = trimStart(before, utf8);
     if (match.clippedAfter) after = trimEnd(after, utf8);
-    return {show(before), show(match.matched()), show(after)};
+    return {show(before, encoding), show(match.matched(), encoding), show(after, encoding)};
 }
 
 std::string ContextLine(const Match& match) {

@@ -2,7 +2,7 @@
 
 #include "text/gbk.h"
 #include "text/hex.h"
-#include "utf8.h"
+#include "text/textcodec.h"
 
 #include <algorithm>
 
@@ -93,7 +93,9 @@ std::string_view DescribePatternError(PatternError error) {
 BuiltPattern TextPattern(std::string_view utf8, Encodings encodings, bool ignoreCase) {
     if (utf8.empty()) return failed(PatternError::Empty);
     const std::vector<std::uint8_t> utf8Bytes = bytesOf(utf8);
-    if (!IsUtf8(utf8Bytes)) return failed(PatternError::NotUtf8);
+    bool valid = false;
+    (void)text::ShowAsUtf8(utf8Bytes, text::Encoding::Utf8, &valid);
+    if (!valid) return failed(PatternError::NotUtf8);
     const std::optional<std::string> gbk = text::Utf8ToGbk(utf8);
     if (!gbk && encodings == Encodings::Gbk) return failed(PatternError::NotGbk);
 

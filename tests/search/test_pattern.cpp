@@ -87,6 +87,7 @@ TEST(Context, ShownAsOneSafeLine) {
          "b\xC2\x85"
          "c\x1B",
          1, 1, false, false, "a", "\\xFF", "b\\xC2\\x85c\\x1B"},
+        {"line breaks in a match", Form::Hex, "a\r\nb", 1, 2, false, false, "a", "\\x0D\\x0A", "b"},
         {"GBK", Form::Gbk, "\xC7\xB0\xD6\xD0\xBA\xF3\x7F", 2, 2, false, false, "前", "中",
          "后\\x7F"},
         {"ascii and hex read as GBK", Form::Hex,
