@@ -32,7 +32,8 @@ constexpr CommandWords kCommands[] = {
      "                    past it are reported \"not checked\"\n"},
     {Command::Dump, "dump", "PACKAGE NO [--raw]",
      "print the hex dump of entry NO (numbered from 1); gzip entries are\n"
-     "decompressed first unless --raw is given\n",
+     "decompressed first unless --raw is given; the character column shows\n"
+     "bytes 0x20-0x7E and a \".\" for every other byte\n",
      "  --raw             dump the stored bytes, also of gzip entries\n"},
     {Command::Extract, "extract", "PACKAGE DIR [--raw] [NO ...]",
      "write entries NO ... (all when none is given) into the folder DIR\n"
