@@ -30,6 +30,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "picture") return PictureCommand(words, out, err);
     if (command == "diff") return DiffCommand(words, out, err);
     if (command == "verify") return VerifyCommand(words, out, err);
+    if (command == "text") return TextCommand(words, out, err);
     return line.usageError(err, UnknownCommand(command));
 }
 

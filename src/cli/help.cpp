@@ -35,6 +35,12 @@ constexpr CommandWords kCommands[] = {
      "decompressed first unless --raw is given; the character column shows\n"
      "bytes 0x20-0x7E and a \".\" for every other byte\n",
      "  --raw             dump the stored bytes, also of gzip entries\n"},
+    {Command::Text, "text", "PACKAGE NO [--encoding gbk|utf8|latin1]",
+     "print entry NO as text in UTF-8 (gzip entries decompressed first): line\n"
+     "breaks as newlines, control bytes and bytes that do not decode as \\xNN;\n"
+     "exit status 1 when a byte does not decode\n",
+     "  --encoding gbk|utf8|latin1\n"
+     "                    the entry's encoding (gbk when not given)\n"},
     {Command::Extract, "extract", "PACKAGE DIR [--raw] [NO ...]",
      "write entries NO ... (all when none is given) into the folder DIR\n"
      "(made when missing), one file per entry named after it; gzip entries\n"

@@ -19,7 +19,19 @@ namespace pakscope::cli {
 inline constexpr std::string_view kProgram = "pakscope-cli";
 
 // The commands, as the program's help lists them.
-enum class Command { List, Dump, Extract, Build, Unpack, Pack, Widths, Picture, Verify, Diff };
+enum class Command {
+    List,
+    Dump,
+    Extract,
+    Build,
+    Unpack,
+    Pack,
+    Widths,
+    Picture,
+    Verify,
+    Diff,
+    Text
+};
 
 // "pakscope-cli --help": the usage of every command and what each does.
 [[nodiscard]] std::string ProgramHelp();
@@ -50,8 +62,9 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string NotFiveValues();
 [[nodiscard]] std::string NotACount(std::string_view option, std::string_view word);
 [[nodiscard]] std::string NotAByteCount(std::string_view option, std::string_view word);
-[[nodiscard]] std::string BadWidth(std::string_view word);  // not 1..65535 or auto
-[[nodiscard]] std::string BadOrder(std::string_view word);  // not bgr or rgb
+[[nodiscard]] std::string BadWidth(std::string_view word);     // not 1..65535 or auto
+[[nodiscard]] std::string BadOrder(std::string_view word);     // not bgr or rgb
+[[nodiscard]] std::string BadEncoding(std::string_view word);  // not gbk, utf8 or latin1
 
 // Opening a package (`path` as given on the command line).
 [[nodiscard]] std::string NotARegularFile(std::string_view path);
@@ -65,9 +78,17 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 // "N entries not checked: budget reached (...)", told as a warning after list and diff.
 [[nodiscard]] std::string NotCheckedEntries(std::size_t count);
 [[nodiscard]] std::string CannotReadEntry(std::string_view path, std::size_t number);
+// `dumped`: the bytes the printed output (`shownAs`, "dump" or "text") stands for.
 [[nodiscard]] std::string DoesNotDecompress(std::string_view path, std::size_t number,
-                                            const StreamResult& result, std::uint64_t dumped);
+                                            const StreamResult& result, std::uint64_t dumped,
+                                            std::string_view shownAs = "dump");
 [[nodiscard]] std::string CannotWriteDump();
+// The text command: bytes shown as \xNN because they do not decode, a stretch too long to hold.
+[[nodiscard]] std::string CannotWriteText();
+[[nodiscard]] std::string NotAllDecoded(std::string_view path, std::size_t number,
+                                        std::uint64_t invalid, std::string_view encoding);
+[[nodiscard]] std::string TextCut(std::string_view path, std::size_t number, std::uint64_t most,
+                                  std::uint64_t shown);
 [[nodiscard]] std::string CannotWriteListing();
 [[nodiscard]] std::string CannotCreateFolder(std::string_view path, std::string_view reason);
 [[nodiscard]] std::string InterruptedAfter(std::size_t handled, std::size_t requested);
