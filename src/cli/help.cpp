@@ -60,7 +60,7 @@ constexpr CommandWords kCommands[] = {
      "                    field limits)\n"
      "  --values A,B,C,D,E\n"
      "                    the header's five numbers\n"},
-    {Command::Unpack, "unpack", "PACKAGE DIR [--pictures] [--order bgr|rgb]",
+    {Command::Unpack, "unpack", "PACKAGE DIR [--pictures] [--order bgr|rgb] [--text]",
      "take the package apart into the folder DIR (new or empty): DIR/pakscope.json\n"
      "(the manifest), one file per entry under DIR/files/ (gzip entries\n"
      "decompressed) and the stored gzip bytes under DIR/.pakscope/; a warning\n"
@@ -69,7 +69,9 @@ constexpr CommandWords kCommands[] = {
      "                    width the main window opens them at\n"
      "  --order bgr|rgb   with --pictures: the top five bits of a pixel are blue\n"
      "                    (bgr, when not given) or red (rgb); pack reads the\n"
-     "                    pictures back the same way\n"},
+     "                    pictures back the same way\n"
+     "  --text            write entries that are GBK text as UTF-8 files; pack\n"
+     "                    converts them back to GBK\n"},
     {Command::Pack, "pack", "DIR OUT",
      "build the package OUT from the folder DIR made by unpack: unchanged\n"
      "entries go back byte for byte, changed files are stored as the manifest\n"
