@@ -1,5 +1,6 @@
 // Hex dump throughput: the line builder into a sink that drops the lines, and the chunked
-// text writer as the command line uses it, over 1 MiB and 64 MiB of random bytes.
+// text writer with either character column (the command line uses the ASCII one), over 1 MiB
+// and 64 MiB of random bytes.
 
 #include "hexdump/hexdump.h"
 
@@ -10,6 +11,7 @@
 
 namespace {
 
+using pakscope::hexdump::CharColumn;
 using pakscope::hexdump::HexDump;
 using pakscope::hexdump::HexDumpText;
 using pakscope::hexdump::LineCount;
@@ -49,19 +51,30 @@ void BM_HexDumpLines(benchmark::State& state) {
     report(state, bytes.size());
 }
 
-void BM_HexDumpText(benchmark::State& state) {
+void dumpText(benchmark::State& state, CharColumn column) {
     const auto& bytes = data(std::size_t(state.range(0)));
     for (auto _ : state) {
         std::size_t chars = 0;
-        const bool ok = HexDumpText(bytes, 0, [&chars](std::string_view chunk) {
-            benchmark::DoNotOptimize(chunk.data());
-            chars += chunk.size();
-            return true;
-        });
+        const bool ok = HexDumpText(
+            bytes, 0,
+            [&chars](std::string_view chunk) {
+                benchmark::DoNotOptimize(chunk.data());
+                chars += chunk.size();
+                return true;
+            },
+            column);
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(chars);
     }
     report(state, bytes.size());
+}
+
+void BM_HexDumpText(benchmark::State& state) {
+    dumpText(state, CharColumn::ControlsAsDots);
+}
+
+void BM_HexDumpTextAscii(benchmark::State& state) {
+    dumpText(state, CharColumn::AsciiOnly);
 }
 
 constexpr std::int64_t kMiB = 1 << 20;
@@ -70,5 +83,6 @@ constexpr std::int64_t kMiB = 1 << 20;
 
 BENCHMARK(BM_HexDumpLines)->Arg(kMiB)->Arg(64 * kMiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HexDumpText)->Arg(kMiB)->Arg(64 * kMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexDumpTextAscii)->Arg(kMiB)->Arg(64 * kMiB)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

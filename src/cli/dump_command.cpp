@@ -1,5 +1,6 @@
 // pakscope-cli dump PACKAGE NO [--raw]: the hex dump of what the entry shows, printed as the
-// bytes come, so memory stays flat whatever the entry holds.
+// bytes come, so memory stays flat whatever the entry holds. The character column is pure
+// ASCII (every byte outside 0x20-0x7E a "."), so the dump is safe to print on a terminal.
 #include "cli.h"
 #include "commandline.h"
 #include "commands.h"
@@ -53,11 +54,13 @@ public:
 private:
     bool write(std::span<const std::uint8_t> bytes) {
         if (bytes.empty()) return true;
-        m_failed =
-            !hexdump::HexDumpText(bytes, std::uint32_t(m_written), [this](std::string_view chunk) {
+        m_failed = !hexdump::HexDumpText(
+            bytes, std::uint32_t(m_written),
+            [this](std::string_view chunk) {
                 m_out.write(chunk.data(), std::streamsize(chunk.size()));
                 return bool(m_out) && !Interrupted();
-            });
+            },
+            hexdump::CharColumn::AsciiOnly);
         if (!m_failed) m_written += bytes.size();
         return !m_failed;
     }

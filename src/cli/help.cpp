@@ -32,8 +32,15 @@ constexpr CommandWords kCommands[] = {
      "                    past it are reported \"not checked\"\n"},
     {Command::Dump, "dump", "PACKAGE NO [--raw]",
      "print the hex dump of entry NO (numbered from 1); gzip entries are\n"
-     "decompressed first unless --raw is given\n",
+     "decompressed first unless --raw is given; the character column shows\n"
+     "bytes 0x20-0x7E and a \".\" for every other byte\n",
      "  --raw             dump the stored bytes, also of gzip entries\n"},
+    {Command::Text, "text", "PACKAGE NO [--encoding gbk|utf8|latin1]",
+     "print entry NO as text in UTF-8 (gzip entries decompressed first): line\n"
+     "breaks as newlines, control bytes and bytes that do not decode as \\xNN;\n"
+     "exit status 1 when a byte does not decode\n",
+     "  --encoding gbk|utf8|latin1\n"
+     "                    the entry's encoding (gbk when not given)\n"},
     {Command::Extract, "extract", "PACKAGE DIR [--raw] [NO ...]",
      "write entries NO ... (all when none is given) into the folder DIR\n"
      "(made when missing), one file per entry named after it; gzip entries\n"
@@ -53,7 +60,7 @@ constexpr CommandWords kCommands[] = {
      "                    field limits)\n"
      "  --values A,B,C,D,E\n"
      "                    the header's five numbers\n"},
-    {Command::Unpack, "unpack", "PACKAGE DIR [--pictures] [--order bgr|rgb]",
+    {Command::Unpack, "unpack", "PACKAGE DIR [--pictures] [--order bgr|rgb] [--text]",
      "take the package apart into the folder DIR (new or empty): DIR/pakscope.json\n"
      "(the manifest), one file per entry under DIR/files/ (gzip entries\n"
      "decompressed) and the stored gzip bytes under DIR/.pakscope/; a warning\n"
@@ -62,7 +69,9 @@ constexpr CommandWords kCommands[] = {
      "                    width the main window opens them at\n"
      "  --order bgr|rgb   with --pictures: the top five bits of a pixel are blue\n"
      "                    (bgr, when not given) or red (rgb); pack reads the\n"
-     "                    pictures back the same way\n"},
+     "                    pictures back the same way\n"
+     "  --text            write entries that are GBK text as UTF-8 files; pack\n"
+     "                    converts them back to GBK\n"},
     {Command::Pack, "pack", "DIR OUT",
      "build the package OUT from the folder DIR made by unpack: unchanged\n"
      "entries go back byte for byte, changed files are stored as the manifest\n"

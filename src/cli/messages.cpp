@@ -45,6 +45,8 @@ std::string WrongArguments(Command command) {
         return "verify takes at least one PACKAGE";
     case Command::Grep:
         return "grep takes PATTERN and at least one PACKAGE";
+    case Command::Text:
+        return "text takes PACKAGE and NO";
     }
     return {};
 }
@@ -98,16 +100,32 @@ std::string CannotReadEntry(std::string_view path, std::size_t number) {
     return Shown(path) + ": cannot read entry " + std::to_string(number);
 }
 std::string DoesNotDecompress(std::string_view path, std::size_t number, const StreamResult& result,
-                              std::uint64_t dumped) {
+                              std::uint64_t dumped, std::string_view shownAs) {
     std::string text = Shown(path) + ": entry " + std::to_string(number) +
                        " does not decompress: " + DescribeStream(result);
     if (dumped > 0)
-        text += "; the dump holds only the first " + std::to_string(dumped) +
-                " bytes, which came out before the failure";
+        text += "; the " + std::string(shownAs) + " holds only the first " +
+                std::to_string(dumped) + " bytes, which came out before the failure";
     return text;
 }
 std::string CannotWriteDump() {
     return "cannot write the dump";
+}
+std::string CannotWriteText() {
+    return "cannot write the text";
+}
+std::string NotAllDecoded(std::string_view path, std::size_t number, std::uint64_t invalid,
+                          std::string_view encoding) {
+    return Shown(path) + ": entry " + std::to_string(number) + ": " + std::to_string(invalid) +
+           (invalid == 1 ? " byte does" : " bytes do") + " not decode as " + std::string(encoding) +
+           " (shown as \\xNN)";
+}
+std::string TextCut(std::string_view path, std::size_t number, std::uint64_t most,
+                    std::uint64_t shown) {
+    return Shown(path) + ": entry " + std::to_string(number) + " runs on for more than " +
+           std::to_string(most) +
+           " bytes without an ASCII character (other than CR); the text holds only the first " +
+           std::to_string(shown) + " bytes";
 }
 std::string CannotWriteListing() {
     return "cannot write the listing";
@@ -235,6 +253,9 @@ std::string BadOrder(std::string_view word) {
 }
 std::string BadEncodings(std::string_view word) {
     return "--encoding takes gbk, utf8 or both, not '" + Shown(word) + "'";
+}
+std::string BadEncoding(std::string_view word) {
+    return "--encoding takes gbk, utf8 or latin1, not '" + Shown(word) + "'";
 }
 std::string PictureTooLarge(std::string_view path, std::size_t number) {
     return Shown(path) + ": entry " + std::to_string(number) + " is too large to draw";

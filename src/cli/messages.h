@@ -30,7 +30,8 @@ enum class Command {
     Picture,
     Verify,
     Diff,
-    Grep
+    Grep,
+    Text
 };
 
 // "pakscope-cli --help": the usage of every command and what each does.
@@ -67,6 +68,7 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string BadWidth(std::string_view word);      // not 1..65535 or auto
 [[nodiscard]] std::string BadOrder(std::string_view word);      // not bgr or rgb
 [[nodiscard]] std::string BadEncodings(std::string_view word);  // not gbk, utf8 or both
+[[nodiscard]] std::string BadEncoding(std::string_view word);   // not gbk, utf8 or latin1
 
 // Opening a package (`path` as given on the command line).
 [[nodiscard]] std::string NotARegularFile(std::string_view path);
@@ -80,9 +82,17 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 // "N entries not checked: budget reached (...)", told as a warning after list and diff.
 [[nodiscard]] std::string NotCheckedEntries(std::size_t count);
 [[nodiscard]] std::string CannotReadEntry(std::string_view path, std::size_t number);
+// `dumped`: the bytes the printed output (`shownAs`, "dump" or "text") stands for.
 [[nodiscard]] std::string DoesNotDecompress(std::string_view path, std::size_t number,
-                                            const StreamResult& result, std::uint64_t dumped);
+                                            const StreamResult& result, std::uint64_t dumped,
+                                            std::string_view shownAs = "dump");
 [[nodiscard]] std::string CannotWriteDump();
+// The text command: bytes shown as \xNN because they do not decode, a stretch too long to hold.
+[[nodiscard]] std::string CannotWriteText();
+[[nodiscard]] std::string NotAllDecoded(std::string_view path, std::size_t number,
+                                        std::uint64_t invalid, std::string_view encoding);
+[[nodiscard]] std::string TextCut(std::string_view path, std::size_t number, std::uint64_t most,
+                                  std::uint64_t shown);
 [[nodiscard]] std::string CannotWriteListing();
 [[nodiscard]] std::string CannotCreateFolder(std::string_view path, std::string_view reason);
 [[nodiscard]] std::string InterruptedAfter(std::size_t handled, std::size_t requested);

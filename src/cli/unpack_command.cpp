@@ -1,5 +1,5 @@
-// pakscope-cli unpack PACKAGE DIR [--pictures] [--order bgr|rgb]: a package into a folder and a
-// manifest.
+// pakscope-cli unpack PACKAGE DIR [--pictures] [--order bgr|rgb] [--text]: a package into a
+// folder and a manifest.
 #include "cli.h"
 #include "commandline.h"
 #include "commands.h"
@@ -13,6 +13,7 @@ namespace pakscope::cli {
 int UnpackCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     CommandLine line(Command::Unpack);
     line.addFlag("pictures");
+    line.addFlag("text");
     AddChannelOrder(line);
     if (const auto done = line.parse(args, out, err)) return *done;
     const Arguments positional = line.positional();
@@ -24,6 +25,7 @@ int UnpackCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     roundtrip::UnpackOptions options;
     options.pictures = line.isSet("pictures");
     options.order = *order;
+    options.texts = line.isSet("text");
     // SIGINT or SIGTERM stops the run between pieces; what it made is taken away.
     options.keepGoing = [] { return !Interrupted(); };
     const roundtrip::UnpackResult r = roundtrip::Unpack(positional[0], positional[1], options);

@@ -14,7 +14,10 @@
 //                  width the picture was written at), order ("bgr": top five bits blue, the
 //                  default when missing; "rgb": top five bits red). pack takes a changed
 //                  picture at its own width when its size fits the entry's pixels, else
-//                  refuses it
+//                  refuses it; with --text, for entries that are GBK text (text/gbktext.h):
+//                  encoding "gbk", the file being their UTF-8 form, size and sha256 those of
+//                  that file (stored_sha256 stays that of the GBK bytes); pack converts the
+//                  file back to GBK. No encoding: the file holds the entry's bytes
 
 #include <functional>
 #include <string_view>

@@ -9,6 +9,7 @@
 #include "package/headersize.h"
 #include "package/infofields.h"
 #include "text/gbk.h"
+#include "text/gbktext.h"
 #include "text/hex.h"
 #include "viewer/picture.h"
 
@@ -16,6 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cstdio>
 
 namespace pakscope::roundtrip {
 namespace fs = std::filesystem;
@@ -105,6 +108,38 @@ std::optional<viewer::ChannelOrder> pictureOrder(const QJsonObject& o, const std
                            std::string(kTopBlueWord) + " nor " + std::string(kTopRedWord));
 }
 
+// Whether the entry's file is the UTF-8 form of GBK text ("encoding": "gbk"); without the key
+// the file holds the entry's bytes themselves, as in manifests made without --text.
+std::optional<bool> isGbkText(const QJsonObject& o, const std::string& place, std::string& fault) {
+    if (!o.contains("encoding")) return false;
+    const auto word = StringField(o, "encoding", place, fault);
+    if (!word) return std::nullopt;
+    const std::string_view gbk = text::EncodingName(text::Encoding::Gbk);
+    if (*word == gbk) return true;
+    return Fail(fault, Where(place, "encoding") + "\"" + *word + "\" is not " + std::string(gbk));
+}
+
+// A text entry's UTF-8 file as the GBK bytes to store, its line breaks as they stand. A
+// character GBK lacks, or bytes that are not UTF-8, are told with their line and column.
+std::optional<std::vector<std::uint8_t>> gbkBytes(const fs::path& file, const QJsonObject& o,
+                                                  const std::string& place, std::string& fault) {
+    const auto utf8 = files::ReadWholeFile(file);
+    if (!utf8) return Fail(fault, Where(place, "file") + "cannot read it");
+    text::GbkFromText gbk = text::Utf8TextToGbk(*utf8);
+    if (!gbk.failure) return std::move(gbk.bytes);
+    const text::Unencodable& at = *gbk.failure;
+    std::string problem = "not UTF-8";
+    if (!gbk.notUtf8) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(at.character));
+        problem = "\"" + QString::fromUcs4(&at.character, 1).toStdString() + "\" (" + code +
+                  ") has no GBK form";
+    }
+    return Fail(fault, Where(place, "file") + o.value("file").toString().toStdString() + ", line " +
+                           std::to_string(at.line) + ", column " + std::to_string(at.column) +
+                           ": " + problem);
+}
+
 // The entry's name as GBK bytes: name_hex when present, else the name converted.
 std::optional<std::string> entryName(const QJsonObject& o, const std::string& name,
                                      const std::string& place, std::string& fault) {
@@ -162,8 +197,13 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
         changed = *sha != *recorded;
     }
 
+    const auto gbkText = isGbkText(o, place, fault);
+    if (!gbkText) return std::nullopt;
+
     // A picture changed since unpacking wins: its pixels go over the entry's pixel words.
     if (o.contains("picture")) {
+        if (*gbkText)
+            return Fail(fault, Where(place, "encoding") + "a picture's file holds its bytes");
         const auto png = FileField(dir, o, "picture", place, fault);
         if (!png) return std::nullopt;
         const auto order = pictureOrder(o, place, fault);
@@ -182,7 +222,13 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
             return item;
         }
     }
-    if (changed) {
+    if (*gbkText && (changed || !gzip)) {
+        // Text goes back to GBK; an unchanged one gives the very bytes it was unpacked from.
+        auto bytes = gbkBytes(*file, o, place, fault);
+        if (!bytes) return std::nullopt;
+        item.source = builder::ItemSource::memory(std::move(*bytes));
+        item.stored = gzip ? builder::Storage::Gzip : builder::Storage::AsIs;
+    } else if (changed) {
         item.source = builder::ItemSource::file(*file);
         item.stored = gzip ? builder::Storage::Gzip : builder::Storage::AsIs;
     } else if (gzip) {

@@ -67,6 +67,9 @@ UnpackResult Unpack(const fs::path& package, const fs::path& dir, const UnpackOp
     if (options.pictures && !WritePictures(entries, names, folder, *jsonEntries, facts->warnings,
                                            options, error, stopped))
         return stopped ? stop() : failure(error);
+    if (options.texts &&
+        !WriteTexts(entries, names, folder, *jsonEntries, options.keepGoing, error, stopped))
+        return stopped ? stop() : failure(error);
     if (options.keepGoing && !options.keepGoing()) return stop();
     if (!WriteManifest(folder, pkg.header, facts->rule, block, *jsonEntries, error))
         return failure(error);

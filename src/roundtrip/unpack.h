@@ -17,6 +17,9 @@ struct UnpackOptions {
     // `order`; the manifest records both for pack.
     bool pictures = false;
     viewer::ChannelOrder order = viewer::ChannelOrder::TopBlue;
+    // Entries that are GBK text (text/gbktext.h) as UTF-8 files, with "encoding": "gbk" in
+    // the manifest; pack converts them back.
+    bool texts = false;
     KeepGoing keepGoing = {};  // none: the run goes on to the end
 };
 

@@ -110,6 +110,10 @@ constexpr std::size_t kMostNameBytes = 255;
 
 }  // namespace
 
+bool IsPictureName(const std::string& gbkName) {
+    return gbkName.find(".bmp") != std::string::npos;
+}
+
 EntryFileNames::EntryFileNames(const std::vector<RawEntry>& entries) : m_names(entries.size()) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
         // A name longer on disk than a file name may be (UTF-8 takes more bytes than GBK)
@@ -214,7 +218,7 @@ bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
                    std::vector<std::string>& warnings, const UnpackOptions& options,
                    std::string& error, bool& stopped) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        if (entries[k].name.find(".bmp") == std::string::npos) continue;
+        if (!IsPictureName(entries[k].name)) continue;
         if (options.keepGoing && !options.keepGoing()) {
             stopped = true;
             return false;

@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of Unpack (unpack.h): what the manifest cannot say of the index as stored
 // (package/rawindex.h reads it; unpacklayout.cpp), the entries and pictures written as files
-// (unpackfiles.cpp), and the manifest document (unpackmanifest.cpp). Each failure comes back as a
-// text in `error`.
+// (unpackfiles.cpp), texts as UTF-8 (unpacktexts.cpp), and the manifest document
+// (unpackmanifest.cpp). Each failure comes back as a text in `error`.
 
 #include "files/regularfile.h"
 #include "package/format.h"
@@ -67,6 +67,17 @@ WriteEntries(const files::RegularFile& in, const std::vector<RawEntry>& entries,
                                  UnpackFolder& folder, QJsonArray& jsonEntries,
                                  std::vector<std::string>& warnings, const UnpackOptions& options,
                                  std::string& error, bool& stopped);
+
+// Rewrites the file of every entry that is GBK text (text/gbktext.h) in its UTF-8 form and
+// notes "encoding": "gbk" in its manifest entry, with `size` and `sha256` those of the UTF-8
+// file. Pictures (".bmp" names) and entries over 16 MiB stay as they are. keepGoing is asked
+// between entries.
+[[nodiscard]] bool WriteTexts(const std::vector<RawEntry>& entries, const EntryFileNames& names,
+                              UnpackFolder& folder, QJsonArray& jsonEntries,
+                              const KeepGoing& keepGoing, std::string& error, bool& stopped);
+
+// An entry drawn as a picture: its name holds ".bmp".
+[[nodiscard]] bool IsPictureName(const std::string& gbkName);
 
 // Writes DIR/pakscope.json.
 [[nodiscard]] bool WriteManifest(UnpackFolder& folder, const PackageHeader& header,

@@ -51,8 +51,13 @@ TEST_F(CliTest, DumpsStoredAndDecompressedBytes) {
     for (std::size_t i = 0; i < plain.size(); ++i)
         plain[i] = std::uint8_t('A' + i % 26);
     const Bytes packed = gzipOf(plain);
+    // Every byte outside 0x20-0x7E is a "." in the character column: no high byte (GBK, UTF-8)
+    // and no escape sequence reaches the terminal.
     const std::string pkg =
-        write("p.mrp", fixtures::makePackage({{"x.bmp", packed}, {"r", {0x00, 0x1F, 0x7A}}}));
+        write("p.mrp", fixtures::makePackage({{"x.bmp", packed},
+                                              {"r",
+                                               {0x00, 0x1F, 0x7A, 0x7F, 0xD6, 0xD0, 0x1B, 0x5B,
+                                                0x32, 0x4A, 0x20, 0x7E, 0x80, 0xFF}}}));
 
     CliOutcome r = runCli({"dump", pkg, "1"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -64,7 +69,8 @@ TEST_F(CliTest, DumpsStoredAndDecompressedBytes) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.substr(0, 18), "$00000000 - 1F 8B ");
     r = runCli({"dump", "--raw", pkg, "2"});
-    EXPECT_EQ(r.out, "$00000000 - 00 1F 7A   -           -           -             ..z\n");
+    EXPECT_EQ(r.out,
+              "$00000000 - 00 1F 7A 7F-D6 D0 1B 5B-32 4A 20 7E-80 FF        ..z....[2J ~..\n");
 }
 
 TEST_F(CliTest, ErrorsAndUsage) {
@@ -109,10 +115,13 @@ TEST_F(CliTest, DumpOfALargeEntryRunsOnAcrossReadBlocks) {
         big[i] = std::uint8_t(i * 31 + (i >> 12));
     const std::string pkg = write("big.mrp", fixtures::makePackage({{"big.bin", big}}));
     std::string expected;
-    ASSERT_TRUE(hexdump::HexDumpText(big, 0, [&](std::string_view c) {
-        expected += c;
-        return true;
-    }));
+    ASSERT_TRUE(hexdump::HexDumpText(
+        big, 0,
+        [&](std::string_view c) {
+            expected += c;
+            return true;
+        },
+        hexdump::CharColumn::AsciiOnly));
     for (bool raw : {true, false}) {
         std::vector<std::string> args = {"dump", pkg, "1"};
         if (raw) args.push_back("--raw");
@@ -137,10 +146,13 @@ TEST_F(CliTest, DumpOfAGzipStreamRunsOnAcrossPiecesAndMembers) {
         stream.insert(stream.end(), member.begin(), member.end());
     }
     std::string expected;
-    ASSERT_TRUE(hexdump::HexDumpText(plain, 0, [&](std::string_view c) {
-        expected += c;
-        return true;
-    }));
+    ASSERT_TRUE(hexdump::HexDumpText(
+        plain, 0,
+        [&](std::string_view c) {
+            expected += c;
+            return true;
+        },
+        hexdump::CharColumn::AsciiOnly));
     const std::string pkg = write("m.mrp", fixtures::makePackage({{"m.bin", stream}}));
     const CliOutcome r = runCli({"dump", pkg, "1"});
     EXPECT_EQ(r.status, 0) << r.err;

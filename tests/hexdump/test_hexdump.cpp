@@ -8,9 +8,11 @@
 using namespace pakscope::hexdump;
 
 namespace {
-std::vector<std::string> dump(const std::vector<std::uint8_t>& data, std::uint32_t start = 0) {
+std::vector<std::string> dump(const std::vector<std::uint8_t>& data, std::uint32_t start = 0,
+                              CharColumn column = CharColumn::ControlsAsDots) {
     std::vector<std::string> lines;
-    HexDump(data, start, [&](std::string_view l) { lines.emplace_back(l); });
+    HexDump(
+        data, start, [&](std::string_view l) { lines.emplace_back(l); }, column);
     return lines;
 }
 std::vector<std::uint8_t> bytes(std::string_view s) {
@@ -57,6 +59,49 @@ TEST(HexDump, CharacterColumnAndAddresses) {
     const auto lines = dump(std::vector<std::uint8_t>(4096 * 16, 0));
     EXPECT_EQ(lines[4095].substr(0, 9), "$0000FFF0");
     EXPECT_EQ(dump({1}, 0xFFFFFFF0)[0].substr(0, 9), "$FFFFFFF0");
+}
+
+TEST(HexDump, EachCharacterColumnRuleOverEveryByteValue) {
+    // Every byte value once, on full lines and on a short last line (the two paths).
+    std::vector<std::uint8_t> all(256 + 5);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = std::uint8_t(i);
+    struct Case {
+        CharColumn column;
+        char (*expected)(std::uint8_t);
+    };
+    const Case cases[] = {
+        {CharColumn::ControlsAsDots, [](std::uint8_t b) { return b < 0x20 ? '.' : char(b); }},
+        {CharColumn::AsciiOnly,
+         [](std::uint8_t b) { return b >= 0x20 && b <= 0x7E ? char(b) : '.'; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.column));
+        std::string column;
+        for (const std::string& line : dump(all, 0, c.column))
+            column += line.substr(kHexColumns);
+        std::string expected;
+        for (const std::uint8_t b : all)
+            expected += c.expected(b);
+        EXPECT_EQ(column, expected);
+        // The text writer and the one-line builder follow the same rule.
+        std::string text;
+        ASSERT_TRUE(HexDumpText(
+            all, 0,
+            [&](std::string_view chunk) {
+                text += chunk;
+                return true;
+            },
+            c.column));
+        std::string lines;
+        for (const std::string& line : dump(all, 0, c.column))
+            lines += line + "\n";
+        EXPECT_EQ(text, lines);
+        char one[kMaxLineChars];
+        EXPECT_EQ(std::string(one, BuildLine(std::span(all).subspan(0x7A, 6), 0, one, c.column))
+                      .substr(kHexColumns),
+                  expected.substr(0x7A, 6));
+    }
 }
 
 TEST(HexDump, TextChunksHoldTheSameLines) {

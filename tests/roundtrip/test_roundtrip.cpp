@@ -308,6 +308,10 @@ TEST_F(RoundTrip, BadManifestsStopWithOneMessageAndLeaveOutAlone) {
          "entry 10 (\"pic.bmp\"), field \"picture\": not a picture Qt can read"},
         {"order", entryField(9, "order", "grb"),
          "entry 10 (\"pic.bmp\"), field \"order\": \"grb\" is neither bgr nor rgb"},
+        {"encoding", entryField(0, "encoding", "big5"),
+         "entry 1 (\"a.txt\"), field \"encoding\": \"big5\" is not gbk"},
+        {"encoding of a picture", entryField(9, "encoding", "gbk"),
+         "entry 10 (\"pic.bmp\"), field \"encoding\": a picture's file holds its bytes"},
         {"first fault wins",
          [&](QJsonObject& m, const fs::path& dir) {
              entryField(2, "extra", "x")(m, dir);
