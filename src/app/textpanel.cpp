@@ -73,10 +73,16 @@ TextPanel::TextPanel(PackageSession& session, WindowMemory& memory, QTabWidget* 
     // A file dropped on the text opens as a package, as anywhere else on the window.
     TextEdit->setAcceptDrops(false);
     TextEdit->viewport()->setAcceptDrops(false);
-    // The dump's face and colours (the window has painted the dump by now).
+    // The dump's face and colours (the window has painted the dump by now), and the labels
+    // white on the panel's ground as the label above them.
     QWidget* dump = views->widget(0);
     TextEdit->setFont(dump->font());
     TextEdit->setPalette(dump->palette());
+    for (QLabel* label : {m_encodingLabel, NoticeLabel}) {
+        QPalette white = label->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(white);
+    }
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
