@@ -1064,10 +1064,6 @@ Reloading it drops your unsaved changes.</translation>
         <translation>The text view shows only the first %1 bytes of %2</translation>
     </message>
     <message>
-        <source>条目比显示的更长: 不能编辑</source>
-        <translation>The entry is longer than shown: it cannot be edited</translation>
-    </message>
-    <message>
         <source>GZip 压缩的数据: 解压缩后才能编辑</source>
         <translation>GZip data: decompress it to edit it</translation>
     </message>

@@ -45,6 +45,7 @@ public:
     // A pixel picked in the picture window: its line in the dump, when the dump shows it (the
     // dump comes to the front).
     void showPixelInDump(std::uint64_t offset);
+    // Brings the dump to the front of the views, for what shows the entry's bytes in it.
     void showDumpInFront();
 
     [[nodiscard]] TextPanel* textView() const { return m_text; }

@@ -227,8 +227,6 @@ void TextPanel::showNotice() {
                                       : tr("文本视图只显示前 %1 字节, 共 %2 字节"))
                      .arg(qulonglong(m_shownBytes))
                      .arg(qulonglong(m_bytes->size()));
-    else if (m_bytes && m_held == Held::Cut)
-        notes << tr("条目比显示的更长: 不能编辑");
     if (m_bytes && m_held == Held::Compressed) notes << tr("GZip 压缩的数据: 解压缩后才能编辑");
     if (m_bytes && m_held == Held::Failed) notes << tr("解压缩失败, 显示的是存储的字节: 不能编辑");
     if (m_bytes && m_held == Held::PastEnd) notes << tr("文件在这个条目中间结束: 不能编辑");
