@@ -236,9 +236,7 @@ private slots:
             selectRow(w, row);
             // After "第一行": a character; the line break and a new line at the end.
             type(w, 3, QStringLiteral("甲"));
-            QTextCursor end = panel(w).TextEdit->textCursor();
-            end.movePosition(QTextCursor::End);
-            panel(w).TextEdit->setTextCursor(end);
+            panel(w).TextEdit->moveCursor(QTextCursor::End);
             QTest::keyClick(panel(w).TextEdit, Qt::Key_Return);
             typeAtCursor(w, QStringLiteral("乙"));
             QVERIFY(panel(w).edited());
@@ -282,9 +280,7 @@ private slots:
         selectRow(w, 2);
         // "A\xFF\x1BB": typed after the escapes, a literal "\x41" at the end.
         type(w, 9, QStringLiteral("c"));
-        QTextCursor end = panel(w).TextEdit->textCursor();
-        end.movePosition(QTextCursor::End);
-        panel(w).TextEdit->setTextCursor(end);
+        panel(w).TextEdit->moveCursor(QTextCursor::End);
         QTest::keyClicks(panel(w).TextEdit, QStringLiteral("\\x41"));
         QCOMPARE(escapes(w), QStringList{QStringLiteral("\\xFF\\x1B")});
         apply(w);
@@ -385,7 +381,7 @@ private slots:
         selectRow(w, 0);
         type(w, 0, QStringLiteral("新"));
         const QString typed = QStringLiteral("新第一行\n第二行");
-        // Unanswered, each question keeps the text: another row, Undo, Save, Open, closing.
+        // Unanswered, each question keeps the text: another row, Rename, Save, Open, closing.
         QTest::mouseClick(w.StrGrid1->viewport(), Qt::LeftButton, {},
                           w.StrGrid1->visualRect(w.StrGrid1->model()->index(2, 1)).center());
         QCOMPARE(w.StrGrid1->currentRow(), std::optional<std::size_t>(0));
