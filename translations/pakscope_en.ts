@@ -1135,6 +1135,83 @@ Reloading it drops your unsaved changes.</translation>
         <source>在条目中查找...</source>
         <translation>Find in Entries...</translation>
     </message>
+    <message>
+        <source>编辑文本 %1</source>
+        <translation>Edit text %1</translation>
+    </message>
+    <message>
+        <source>已应用文本修改: %1</source>
+        <translation>Text edits applied: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TextPanel</name>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>编码:</source>
+        <translation>Encoding:</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>文本视图只显示前 %1 字节, 共至少 %2 字节</source>
+        <translation>The text view shows only the first %1 bytes of at least %2</translation>
+    </message>
+    <message>
+        <source>文本视图只显示前 %1 字节, 共 %2 字节</source>
+        <translation>The text view shows only the first %1 bytes of %2</translation>
+    </message>
+    <message>
+        <source>GZip 压缩的数据: 解压缩后才能编辑</source>
+        <translation>GZip data: decompress it to edit it</translation>
+    </message>
+    <message>
+        <source>解压缩失败, 显示的是存储的字节: 不能编辑</source>
+        <translation>Decompression failed, the stored bytes are shown: they cannot be edited</translation>
+    </message>
+    <message>
+        <source>文件在这个条目中间结束: 不能编辑</source>
+        <translation>The file ends inside this entry: it cannot be edited</translation>
+    </message>
+    <message>
+        <source>%1 个字节无法用 %2 解码</source>
+        <translation>%1 bytes cannot be decoded as %2</translation>
+    </message>
+    <message>
+        <source>%1 的文本修改还没有应用.
+放弃这些修改吗?</source>
+        <translation>The text edits of %1 are not applied yet.
+Discard them?</translation>
+    </message>
+    <message>
+        <source>放弃修改</source>
+        <translation>Discard edits</translation>
+    </message>
+    <message>
+        <source>继续编辑</source>
+        <translation>Keep editing</translation>
+    </message>
+    <message>
+        <source>无法用 %1 编码写入字符 &quot;%2&quot; (U+%3), 第 %4 行第 %5 列: 没有应用任何修改</source>
+        <translation>Cannot write the character &quot;%2&quot; (U+%3) in %1, line %4, column %5: nothing was applied</translation>
+    </message>
+    <message>
+        <source>文本没有改变, 没有应用任何修改</source>
+        <translation>The text is unchanged, nothing was applied</translation>
+    </message>
 </context>
 <context>
     <name>VerifyWindow</name>

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 
 DumpPanel::DumpPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Panel2"));
@@ -14,8 +15,11 @@ DumpPanel::DumpPanel(QWidget* parent) : QWidget(parent) {
     button->setEnabled(false);
     label = named(new QLabel(this), "Label1");
     label->move(151, 14);
-    dump = named(new HexMemo(this), "Memo1");
-    dump->setGeometry(0, 48, 881, 340);
+    views = named(new QTabWidget(this), "EntryViews");
+    views->setDocumentMode(true);
+    views->setGeometry(0, 48, 881, 340);
+    dump = named(new HexMemo, "Memo1");
+    views->addTab(dump, QString());
     statusBar = named(new QStatusBar(this), "StatBar1");
     statusBar->setSizeGripEnabled(false);
     // Each panel is at least as wide as at start and grows to fit its text where there is room;
@@ -45,6 +49,6 @@ void DumpPanel::resizeEvent(QResizeEvent* event) {
 void DumpPanel::layOut() {
     const int w = width(), h = height();
     statusBar->setGeometry(0, h - 23, w, 23);
-    dump->setGeometry(0, 48, w, std::max(40, h - 48 - 23));
+    views->setGeometry(0, 48, w, std::max(40, h - 48 - 23));
     label->adjustSize();
 }

@@ -1,6 +1,8 @@
 #include "entryinspector.h"
 
+#include "dumppanel.h"
 #include "packagesession.h"
+#include "textpanel.h"
 
 #include "entry/showentry.h"
 #include "hexdump/ui/hexmemo.h"
@@ -12,10 +14,27 @@
 
 using namespace pakscope;
 
-EntryInspector::EntryInspector(const PackageSession& session, QLabel* label, HexMemo* dump,
-                               QPushButton* decompressButton, PicturePanel* picture)
-    : m_session(session), m_label(label), m_dump(dump), m_decompressButton(decompressButton),
-      m_picture(picture) {}
+EntryInspector::EntryInspector(PackageSession& session, WindowMemory& memory,
+                               const DumpPanel& lower, PicturePanel* picture)
+    : m_session(session), m_label(lower.label), m_dump(lower.dump),
+      m_decompressButton(lower.button), m_picture(picture),
+      m_text(new TextPanel(session, memory, lower.views)) {}
+
+void EntryInspector::setAnswers(std::shared_ptr<UserAnswers> answers) {
+    m_text->setAnswers(std::move(answers));
+}
+
+bool EntryInspector::keepsText(std::size_t row, bool forceDecompress) const {
+    return !forceDecompress && m_text->editedRow() == row;
+}
+
+bool EntryInspector::settleText() {
+    return m_text->settle();
+}
+
+bool EntryInspector::textEdited() const {
+    return m_text->edited();
+}
 
 void EntryInspector::clear() {
     m_shownRow.reset();
@@ -24,6 +43,7 @@ void EntryInspector::clear() {
     m_dump->clear();
     m_decompressButton->setEnabled(false);
     m_picture->forgetPicture();
+    m_text->clear();
 }
 
 void EntryInspector::inspect(std::size_t row, bool dump, bool decompress) {
@@ -37,6 +57,7 @@ void EntryInspector::inspect(std::size_t row, bool dump, bool decompress) {
     m_dump->clear();
     m_decompressButton->setEnabled(false);
     if (!dump) {
+        m_text->clear();
         m_label->adjustSize();
         return;
     }
@@ -58,13 +79,21 @@ void EntryInspector::inspect(std::size_t row, bool dump, bool decompress) {
                data->size(),
                view.pastEnd ? std::optional(view.held) : std::nullopt};
     showLabel();
+    // The text view shows the same bytes; they can be edited when they are all the content.
+    using Held = TextPanel::Held;
+    m_text->showContent(row, data,
+                        view.pastEnd                      ? Held::PastEnd
+                        : view.failed                     ? Held::Failed
+                        : view.gzip && !view.decompressed ? Held::Compressed
+                        : view.cut                        ? Held::Cut
+                                                          : Held::Whole);
     if (data->empty()) return;
 
-    m_dump->hide();
+    m_dump->setUpdatesEnabled(false);
     if (view.picture) m_picture->showPicture(data, entry.id);
     HexDumpToMemo(m_dump, data);
     m_dumped = data;
-    m_dump->show();
+    m_dump->setUpdatesEnabled(true);
 }
 
 void EntryInspector::retranslate() {
@@ -101,11 +130,17 @@ QString EntryInspector::label() const {
 
 void EntryInspector::showFoundBytes(std::size_t row, std::uint64_t offset, std::uint64_t length) {
     inspect(row, true, true);
+    showDumpInFront();
     m_dump->markBytes(offset, length);
 }
 
 void EntryInspector::showPixelInDump(std::uint64_t offset) {
     if (!m_dumped || m_picture->pictureBytes().data() != m_dumped->data()) return;
     const auto line = qsizetype(offset / 16);
+    showDumpInFront();
     m_dump->selectLines(line, line);
+}
+
+void EntryInspector::showDumpInFront() {
+    m_text->showDump();
 }

@@ -1,5 +1,6 @@
 #include "mainlook.h"
 
+#include "dumppanel.h"
 #include "entrygrid.h"
 #include "hexdump/ui/dumpfont.h"
 #include "hexdump/ui/hexmemo.h"

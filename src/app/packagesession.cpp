@@ -221,13 +221,26 @@ PackageSession::Outcome PackageSession::replacePicture(std::size_t row, const QS
                            .arg(viewer::PictureRows(pixels.size(), width))
                            .arg(image.width())
                            .arg(image.height()));
-    const std::uint64_t size = pixels.size();
-    roundtrip::PlacedRows before = m_plan.rowsAt({row});
-    (void)m_plan.replace(row, builder::ItemSource::memory(std::move(pixels)), size);
-    recordStep(tr("替换图片 %1").arg(name), std::move(before), m_plan.rowsAt({row}));
+    replaceContent(row, std::move(pixels), tr("替换图片 %1").arg(name));
     Outcome outcome = changed(row, tr("已替換圖片: ") + name);
     outcome.pictureWidth = *at;
     return outcome;
+}
+
+PackageSession::Outcome PackageSession::replaceText(std::size_t row,
+                                                    std::vector<std::uint8_t> bytes) {
+    if (row >= m_plan.rows().size()) return {};
+    const QString name = rowName(row);
+    replaceContent(row, std::move(bytes), tr("编辑文本 %1").arg(name));
+    return changed(row, tr("已应用文本修改: %1").arg(name));
+}
+
+void PackageSession::replaceContent(std::size_t row, std::vector<std::uint8_t> bytes,
+                                    const QString& step) {
+    const std::uint64_t size = bytes.size();
+    roundtrip::PlacedRows before = m_plan.rowsAt({row});
+    (void)m_plan.replace(row, builder::ItemSource::memory(std::move(bytes)), size);
+    recordStep(step, std::move(before), m_plan.rowsAt({row}));
 }
 
 PackageSession::ToSave PackageSession::planToSave() const {

@@ -60,6 +60,9 @@ public:
     // is refused, the message naming its size and the size at `width`, the width shown.
     [[nodiscard]] Outcome replacePicture(std::size_t row, const QString& png, std::int32_t width,
                                          pakscope::viewer::ChannelOrder order);
+    // The entry's content replaced by `bytes`, the text typed in the text view written in its
+    // encoding. Stored as the entry was: gzip data is compressed again on saving.
+    [[nodiscard]] Outcome replaceText(std::size_t row, std::vector<std::uint8_t> bytes);
     // The steps of the edits; clean at the state last opened or saved.
     [[nodiscard]] const QUndoStack& history() const { return m_history; }
     // Changes not yet saved: the plan is not at the state last opened or saved.
@@ -89,6 +92,8 @@ private:
     // Pushes a change made to the plan as a step: the rows it changed before and after.
     void recordStep(const QString& text, pakscope::roundtrip::PlacedRows before,
                     pakscope::roundtrip::PlacedRows after);
+    // The row's content replaced by bytes in memory, as the step named `step`.
+    void replaceContent(std::size_t row, std::vector<std::uint8_t> bytes, const QString& step);
     [[nodiscard]] Outcome step(bool back);
 
     pakscope::LoadedPackage m_package;

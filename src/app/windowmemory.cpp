@@ -43,8 +43,8 @@ void WindowMemory::setSettingsFile(const QString& path) {
         m_window->restoreState(s);
     m_upper->restoreState(m_settings->value(kSplitter1).toByteArray());
     m_lower->restoreState(m_settings->value(kSplitter2).toByteArray());
-    for (const auto& [item, key] : m_checkMarks)
-        item->setChecked(m_settings->value(key, item->isChecked()).toBool());
+    for (const auto& [key, restore] : m_kept)
+        if (const QVariant value = m_settings->value(key); value.isValid()) restore(value);
     fillRecentMenu();
 }
 
@@ -118,18 +118,22 @@ void WindowMemory::saveWindowState() {
 }
 
 void WindowMemory::keepCheckMark(QAction* item, const QString& key) {
-    m_checkMarks.emplace_back(item, key);
-    connect(item, &QAction::toggled, this, [this, key](bool on) {
-        if (!m_settings) return;
-        m_settings->setValue(key, on);
-        m_settings->sync();
-    });
+    keepValue(key, [item](const QVariant& on) { item->setChecked(on.toBool()); });
+    connect(item, &QAction::toggled, this, [this, key](bool on) { remember(key, on); });
+}
+
+void WindowMemory::keepValue(const QString& key, std::function<void(const QVariant&)> restore) {
+    m_kept.emplace_back(key, std::move(restore));
+}
+
+void WindowMemory::remember(const QString& key, const QVariant& value) {
+    if (!m_settings) return;
+    m_settings->setValue(key, value);
+    m_settings->sync();
 }
 
 void WindowMemory::rememberLanguage(const QString& code) {
-    if (!m_settings) return;
-    m_settings->setValue(kLanguage, code);
-    m_settings->sync();
+    remember(kLanguage, code);
 }
 
 QString WindowMemory::dialogFolder(FileKind kind, const QString& packagePath) const {

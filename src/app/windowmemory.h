@@ -1,14 +1,16 @@
 #pragma once
 // What the main window remembers between runs, in its settings file: the recent packages and
-// the File menu's list of them, the window's size, place and splitters, the language, and the
-// last folder of each kind of file picked. Without a settings file (tests) nothing outlives the
-// window: the folders are kept for its life only.
+// the File menu's list of them, the window's size, place and splitters, the language, the
+// last folder of each kind of file picked, and the values the window's parts keep (check marks,
+// the entry view in front, the text view's encoding). Without a settings file (tests) nothing
+// outlives the window: the folders are kept for its life only.
 
 #include <QObject>
 #include <QSettings>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -43,6 +45,11 @@ public:
     // The item's check mark is kept under `key`: saved as it changes, restored with the
     // settings file (the item's mark stays as it is while nothing was kept).
     void keepCheckMark(QAction* item, const QString& key);
+    // A value kept under `key` by its owner, which saves it with remember() as it changes:
+    // `restore` is given what the settings file holds when the file is set, unless it holds
+    // nothing under the key.
+    void keepValue(const QString& key, std::function<void(const QVariant&)> restore);
+    void remember(const QString& key, const QVariant& value);
 
     // The folder a dialog for the kind starts in: the last folder a file of the kind was picked
     // in, else the open package's folder, else the home folder.
@@ -62,5 +69,5 @@ private:
     QMenu* m_recentMenu;
     std::unique_ptr<QSettings> m_settings;
     std::array<QString, 3> m_lastFolders;  // when there is no settings file
-    std::vector<std::pair<QAction*, QString>> m_checkMarks;
+    std::vector<std::pair<QString, std::function<void(const QVariant&)>>> m_kept;
 };

@@ -12,6 +12,7 @@
 #include "mainmenus.h"
 #include "menukeys.h"
 #include "named.h"
+#include "textpanel.h"
 #include "viewer/ui/picturepanel.h"
 
 #include "dialogs/useranswers.h"
@@ -116,6 +117,10 @@ void TXMRP::setNote(const QString& text) {
 void TXMRP::clearNote() {
     StatusPanels[kNotePanel]->clear();
 }
+bool TXMRP::beginChange() {
+    clearNote();
+    return m_inspector->settleText();
+}
 
 void TXMRP::wireParts() {
     // The classes that do the window's work, over its controls.
@@ -125,7 +130,8 @@ void TXMRP::wireParts() {
     MI_LangChinese = m_languages->chineseItem();
     MI_LangEnglish = m_languages->englishItem();
     m_files = std::make_unique<FilePicker>(this, *m_memory, [this] { return m_session.path(); });
-    m_inspector = std::make_unique<EntryInspector>(m_session, Label1, Memo1, Button1, Panel3);
+    m_inspector = std::make_unique<EntryInspector>(m_session, *m_memory, *Panel2, Panel3);
+    connect(m_inspector->textView(), &TextPanel::changed, this, &TXMRP::report);
     m_runs = std::make_unique<HealthRuns>(this);
     m_saving = std::make_unique<LatestRun>(this);
     m_watch = new DiskWatch(this);
@@ -151,6 +157,7 @@ TXMRP::~TXMRP() = default;
 
 void TXMRP::setAnswers(std::shared_ptr<UserAnswers> answers) {
     Panel3->setAnswers(answers);
+    m_inspector->setAnswers(answers);
     m_files->setAnswers(std::move(answers));
 }
 

@@ -20,6 +20,7 @@
 #include <optional>
 
 class DiskWatch;
+class DumpPanel;
 class EntryGrid;
 class EntryInspector;
 class LatestRun;
@@ -55,7 +56,7 @@ public:
     QSplitter* Splitter2 = nullptr;   // between the grid and the picture panel
     PicturePanel* Panel3 = nullptr;   // image box, width controls, magnifier
     QSplitter* Splitter1 = nullptr;   // between the upper and the lower half
-    QWidget* Panel2 = nullptr;        // lower half: the button, the label, the dump, the status
+    DumpPanel* Panel2 = nullptr;      // lower half: button, label, dump and text views, status
     QPushButton* Button1 = nullptr;   // "gzip extract !": decompresses the shown entry on demand
     QLabel* Label1 = nullptr;         // what the shown entry is: name, gzip, lengths
     HexMemo* Memo1 = nullptr;         // the hex dump of the shown entry
@@ -201,6 +202,9 @@ private:
     void retranslateUi();
     void setNote(const QString& text);
     void clearNote();
+    // A change of the plan or of the entry shown begins: the note goes, and text typed in the
+    // text view and not yet applied is settled; false when the user goes on editing it.
+    [[nodiscard]] bool beginChange();
     void showWalkEnd();
     // Shows the package the session opened: the status panels, the title, the grid, the
     // stream checks to come; the entry shown is cleared.

@@ -39,16 +39,14 @@ QString droppedFile(const QMimeData* data) {
 }  // namespace
 
 void TXMRP::MI_OpenFileClick() {
-    clearNote();
-    if (!settleUnsavedChanges()) return;
+    if (!beginChange() || !settleUnsavedChanges()) return;
     const QString path = m_files->openName(
         Kind::Packages, QString(), tr("MRP files (*.MRP *.mrp);;All files (*);;Txt files (*.txt)"));
     if (!path.isEmpty()) LoadPackage(path);
 }
 
 void TXMRP::openPackageFrom(const QString& path) {
-    clearNote();
-    if (settleUnsavedChanges()) LoadPackage(path);
+    if (beginChange() && settleUnsavedChanges()) LoadPackage(path);
 }
 
 void TXMRP::LoadPackage(const QString& path) {
@@ -148,8 +146,7 @@ bool TXMRP::savePlan(const QString& path) {
 }
 
 bool TXMRP::MI_SaveClick() {
-    clearNote();
-    if (!m_session.isOpen()) return false;
+    if (!beginChange() || !m_session.isOpen()) return false;
     // Changes kept over a file that changed on disk: writing them replaces that file.
     if (m_watch->state() == DiskWatch::State::Changed) {
         const QString name = QFileInfo(m_session.path()).fileName();
@@ -167,8 +164,7 @@ bool TXMRP::MI_SaveClick() {
 }
 
 bool TXMRP::MI_SaveAsClick() {
-    clearNote();
-    if (!m_session.isOpen()) return false;
+    if (!beginChange() || !m_session.isOpen()) return false;
     const QString path = m_files->saveName(Kind::Packages, QFileInfo(m_session.path()).fileName());
     if (path.isEmpty()) setNote(tr("已取消"));
     return !path.isEmpty() && savePlan(path);
@@ -193,7 +189,7 @@ bool TXMRP::settleUnsavedChanges() {
 }
 
 void TXMRP::closeEvent(QCloseEvent* event) {
-    if (!settleUnsavedChanges()) return event->ignore();
+    if (!m_inspector->settleText() || !settleUnsavedChanges()) return event->ignore();
     m_memory->saveWindowState();
     QMainWindow::closeEvent(event);
 }

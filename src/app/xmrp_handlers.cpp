@@ -27,8 +27,10 @@ QString qs(const std::string& s) {
 }  // namespace
 
 void TXMRP::inspectEntry(std::size_t entry, bool forceDecompress) {
-    if (entry >= m_session.plan().rows().size()) return;
-    clearNote();
+    if (entry >= m_session.plan().rows().size() || m_inspector->keepsText(entry, forceDecompress))
+        return;
+    // Text kept in the text view keeps its row the current one.
+    if (!beginChange()) return (void)StrGrid1->showRow(*m_inspector->shownRow(), false);
     m_inspector->inspect(entry, MI_HexDump->isChecked(),
                          MI_AutodoGUnZip->isChecked() || forceDecompress);
     updateEditItems();
@@ -92,17 +94,17 @@ void TXMRP::tellProblem(const QString& text) {
 }
 
 void TXMRP::MI_UndoClick() {
-    clearNote();
+    if (!beginChange()) return;
     report(m_session.undo());
 }
 
 void TXMRP::MI_RedoClick() {
-    clearNote();
+    if (!beginChange()) return;
     report(m_session.redo());
 }
 
 void TXMRP::MI_ReplaceWithFileClick() {
-    clearNote();
+    if (!beginChange()) return;
     const std::optional<std::size_t> row = StrGrid1->currentRow();
     if (!row) return setNote(tr("請先選擇檔案"));
     const QStringList files = m_files->openNames(Kind::LooseFiles, tr("All files (*)"), false);
@@ -126,7 +128,7 @@ void TXMRP::MI_SaveEntryAsClick() {
 }
 
 void TXMRP::MI_RenameClick() {
-    clearNote();
+    if (!beginChange()) return;
     const std::optional<std::size_t> row = StrGrid1->currentRow();
     if (!row) return setNote(tr("請先選擇檔案"));
     const std::optional<QString> typed =
@@ -136,22 +138,21 @@ void TXMRP::MI_RenameClick() {
 }
 
 void TXMRP::MI_DeleteClick() {
-    clearNote();
+    if (!beginChange()) return;
     const std::vector<std::size_t> rows = StrGrid1->selectedRows();
     if (rows.empty()) return setNote(tr("請先選擇檔案"));
     report(m_session.remove(rows));
 }
 
 void TXMRP::MI_AddFilesClick() {
-    clearNote();
-    if (!m_session.isOpen()) return;
+    if (!beginChange() || !m_session.isOpen()) return;
     const QStringList files = m_files->openNames(Kind::LooseFiles, tr("All files (*)"), true);
     if (files.isEmpty()) return setNote(tr("已取消"));
     report(m_session.add(files));
 }
 
 void TXMRP::MI_ReplacePictureClick() {
-    clearNote();
+    if (!beginChange()) return;
     const std::optional<std::size_t> row = StrGrid1->currentRow();
     if (!row) return setNote(tr("請先選擇檔案"));
     if (!m_session.rowIsPicture(*row)) return setNote(tr("不是圖片: ") + m_session.rowName(*row));
@@ -201,6 +202,7 @@ void TXMRP::MI_FindInEntriesClick() {
         m_findWindow = new FindInEntries(this, m_session);
         connect(m_findWindow, &FindInEntries::matchChosen, this,
                 [this](std::size_t row, std::uint64_t offset, std::uint64_t length) {
+                    if (!beginChange()) return;
                     StrGrid1->showRow(row, true);
                     m_inspector->showFoundBytes(row, offset, length);
                     updateEditItems();

@@ -5,6 +5,7 @@
 
 #include "diskwatch.h"
 #include "entrygrid.h"
+#include "entryinspector.h"
 #include "viewer/ui/picturepanel.h"
 
 #include "dialogs/useranswers.h"
@@ -43,7 +44,7 @@ void TXMRP::packageChangedOnDisk() {
     if (!m_session.isOpen()) return m_watch->acknowledge();
     // Not under a dialog: the rows its answer is for would change under it.
     if (m_askingAboutDisk || QApplication::activeModalWidget()) return m_watch->retryLater();
-    if (!m_session.unsaved()) return reloadPackage();
+    if (!m_session.unsaved() && !m_inspector->textEdited()) return reloadPackage();
     const QString name = QFileInfo(m_session.path()).fileName();
     m_askingAboutDisk = true;
     const QMessageBox::StandardButton answer = answers().choose(

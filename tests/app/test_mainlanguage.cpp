@@ -2,6 +2,7 @@
 // window, and the choice is kept in the settings file for the next start.
 
 #include "app/appwindows.h"
+#include "app/dumppanel.h"
 #include "app/entrygrid.h"
 #include "app/xmrp.h"
 #include "fixtures.h"
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -118,6 +120,8 @@ private slots:
              "FileName", "File name"},
             {"label above the dump", [&] { return w.Label1->text(); }, "檔名: a.txt",
              "File name: a.txt"},
+            {"dump tab", [&] { return w.Panel2->views->tabText(0); }, "十六进制", "Hex"},
+            {"text tab", [&] { return w.Panel2->views->tabText(1); }, "文本", "Text"},
             {"title", [&] { return w.windowTitle().section(QStringLiteral(" --> "), 1); },
              "解析檔案: demo.mrp", "file: demo.mrp"},
         };
