@@ -205,7 +205,7 @@ B: %2</translation>
     </message>
     <message>
         <source>这个条目的内容已经改变, 请重新查找</source>
-        <translation>This entry's content has changed: search again</translation>
+        <translation>This entry&apos;s content has changed: search again</translation>
     </message>
 </context>
 <context>

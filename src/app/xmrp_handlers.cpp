@@ -7,12 +7,14 @@
 #include "entryinspector.h"
 #include "filepicker.h"
 #include "findinentries.h"
+#include "textpanel.h"
 #include "viewer/ui/picturepanel.h"
 
 #include "dialogs/useranswers.h"
 #include "package/describe.h"
 #include "text/filename.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,7 +209,12 @@ void TXMRP::MI_FindInEntriesClick() {
                     m_inspector->showFoundBytes(row, offset, length);
                     updateEditItems();
                 });
+        // Contexts read as the text view reads.
+        TextPanel* text = m_inspector->textView();
+        connect(text->EncodingBox, &QComboBox::currentIndexChanged, m_findWindow,
+                [this, text] { m_findWindow->setContextEncoding(text->encoding()); });
     }
+    m_findWindow->setContextEncoding(m_inspector->textView()->encoding());
     m_findWindow->show();
     m_findWindow->raise();
     m_findWindow->activateWindow();

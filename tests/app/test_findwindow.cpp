@@ -2,8 +2,10 @@
 // decompressed, edited entries in their new bytes), the matches listed, and a match activated
 // shown marked in the dump.
 
+#include "app/dumppanel.h"
 #include "app/entrygrid.h"
 #include "app/findinentries.h"
+#include "app/textpanel.h"
 #include "app/xmrp.h"
 #include "dialogs/useranswers.h"
 #include "gzipbridge/engine.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -76,10 +79,18 @@ private slots:
         QCOMPARE(row(find, 1).mid(0, 3), (QStringList{"2", "packed.txt", "$00000002"}));
         QCOMPARE(find->statusLine()->text(), QStringLiteral("找到 2 处, 在 2 个条目中"));
 
+        // With the text view in front, the match brings the dump forward.
+        w.Panel2->views->setCurrentIndex(1);
         find->resultList()->setCurrentItem(find->resultList()->topLevelItem(1));
         emit find->resultList()->itemActivated(find->resultList()->currentItem(), 0);
         QCOMPARE(w.StrGrid1->currentRow(), std::optional<std::size_t>(1));
         QCOMPARE(w.Memo1->markedBytes(), (std::pair<std::uint64_t, std::uint64_t>(2, 6)));
+        QCOMPARE(w.Panel2->views->currentWidget(), w.Memo1);
+
+        // Read as UTF-8 in the text view, the contexts are read so too.
+        w.findChild<TextPanel*>()->EncodingBox->setCurrentIndex(1);
+        search(find, QStringLiteral("你好"));
+        QCOMPARE(row(find, 1)[FindInEntries::kContextColumn], QStringLiteral("你好"));
         QCOMPARE(w.Memo1->lineText(0).mid(61),
                  QStringLiteral("x.\u00E4\u00BD\u00A0\u00E5\u00A5\u00BD"));
     }
