@@ -80,6 +80,11 @@ std::size_t utf8SequenceAt(std::span<const std::uint8_t> bytes, std::size_t i) {
     return n;
 }
 
+// U+0080-U+009F, controls that a terminal may act on, as UTF-8 at bytes[i].
+bool isC1Control(std::span<const std::uint8_t> bytes, std::size_t i) {
+    return bytes[i] == 0xC2 && i + 1 < bytes.size() && bytes[i + 1] >= 0x80 && bytes[i + 1] <= 0x9F;
+}
+
 // Code point of the valid UTF-8 sequence of n bytes at s.
 char32_t codePoint(std::string_view s, std::size_t n) {
     const auto b = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[k])); };
@@ -149,13 +154,18 @@ void decodeStretch(std::span<const std::uint8_t> bytes, std::size_t base, Encodi
     case Encoding::Utf8:
         while (i < bytes.size()) {
             std::size_t end = i;
+            std::size_t n = 0;
             while (end < bytes.size()) {
-                const std::size_t n = utf8SequenceAt(bytes, end);
-                if (n == 0) break;
+                n = utf8SequenceAt(bytes, end);
+                if (n == 0 || isC1Control(bytes, end)) break;
                 end += n;
             }
             if (end > i) runs.text(base + i, end - i, chars(i, end - i));
-            if (end < bytes.size()) {
+            if (end < bytes.size() && n == 2) {  // a C1 control: its two bytes stand as bytes
+                runs.escape(Kind::Control, base + end, bytes[end]);
+                runs.escape(Kind::Control, base + end + 1, bytes[end + 1]);
+                end += 2;
+            } else if (end < bytes.size()) {
                 runs.escape(Kind::Invalid, base + end, bytes[end]);
                 ++end;
             }

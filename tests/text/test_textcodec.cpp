@@ -43,6 +43,10 @@ TEST(TextCodec, DecodesAndWritesBackTheSameBytes) {
          LineBreak::Lf},
         {"UTF-8 cut, overlong, surrogate", "\xC3(\xC0\xAF\xED\xA0\x80", Encoding::Utf8,
          "\\xC3(\\xC0\\xAF\\xED\\xA0\\x80", 6, 0, LineBreak::Lf},
+        {"UTF-8 C1 control (CSI)",
+         "a\xC2\x9B"
+         "2Jb",
+         Encoding::Utf8, "a\\xC2\\x9B2Jb", 0, 2, LineBreak::Lf},
         {"Latin-1 with a C1 control", "caf\xE9\x85", Encoding::Latin1, "café\\x85", 0, 1,
          LineBreak::Lf},
         {"a NUL and a DEL", std::string("a\0b\x7F", 4), Encoding::Gbk, "a\\x00b\\x7F", 0, 2,
