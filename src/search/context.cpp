@@ -18,23 +18,6 @@ bool keptByDecoder(std::uint8_t b) {
     return b == '\t' || b == '\r' || b == '\n';
 }
 
-// The C1 controls (U+0080 to U+009F) a UTF-8 decoding lets through, escaped as their bytes.
-std::string escapeC1(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-        if (b == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            text::AppendByteEscape(out, b);
-            text::AppendByteEscape(out, next);
-            ++i;
-        } else {
-            out += char(b);
-        }
-    }
-    return out;
-}
-
 std::string show(Bytes bytes, text::Encoding encoding) {
     std::string out;
     std::size_t stretch = 0;
@@ -44,7 +27,7 @@ std::string show(Bytes bytes, text::Encoding encoding) {
         if (i < bytes.size()) text::AppendByteEscape(out, bytes[i]);
         stretch = i + 1;
     }
-    return encoding == text::Encoding::Utf8 ? escapeC1(out) : out;
+    return out;
 }
 
 // A side cut at its size may start or end inside a character: that piece of it goes.
