@@ -29,5 +29,9 @@ int TextCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 // The package for list, dump and extract; nullopt after saying why it cannot be read. An
 // index cut at a capacity is told as a warning.
 [[nodiscard]] std::optional<LoadedPackage> OpenPackage(const std::string& path, std::ostream& err);
+// Entry `number` (from 1) of the package, for dump, text and picture; nullopt after saying why
+// it cannot be had.
+[[nodiscard]] std::optional<EntryRecord> OpenEntry(const std::string& path, std::size_t number,
+                                                   std::ostream& err);
 
 }  // namespace pakscope::cli

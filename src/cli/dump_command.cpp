@@ -84,15 +84,11 @@ int DumpCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (!number) return line.usageError(err, NotAnEntryNumber(positional[1]));
     const std::string& package = positional[0];
 
-    const auto pkg = OpenPackage(package, err);
-    if (!pkg) return kExitFailed;
-    if (*number > pkg->catalogue.count()) {
-        Tell(err, NoSuchEntry(package, *number, pkg->catalogue.count()));
-        return kExitFailed;
-    }
+    const std::optional<EntryRecord> e = OpenEntry(package, *number, err);
+    if (!e) return kExitFailed;
     DumpLines lines(out);
     const entry::Streamed s = entry::StreamEntry(
-        package, pkg->catalogue.entries[*number - 1], !line.isSet("raw"),
+        package, *e, !line.isSet("raw"),
         [&lines](std::span<const std::uint8_t> piece) { return lines.take(piece); });
     // What came out before a failure is printed too; the message says that it is not all.
     if (!lines.failed() && !Interrupted()) lines.finish();

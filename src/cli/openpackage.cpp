@@ -23,4 +23,15 @@ std::optional<LoadedPackage> OpenPackage(const std::string& path, std::ostream& 
     return std::nullopt;
 }
 
+std::optional<EntryRecord> OpenEntry(const std::string& path, std::size_t number,
+                                     std::ostream& err) {
+    const auto pkg = OpenPackage(path, err);
+    if (!pkg) return std::nullopt;
+    if (number > pkg->catalogue.count()) {
+        Tell(err, NoSuchEntry(path, number, pkg->catalogue.count()));
+        return std::nullopt;
+    }
+    return pkg->catalogue.entries[number - 1];
+}
+
 }  // namespace pakscope::cli

@@ -9,14 +9,9 @@ namespace pakscope::cli {
 
 std::optional<std::vector<std::uint8_t>>
 PictureBytes(const std::string& package, std::size_t number, bool raw, std::ostream& err) {
-    const auto pkg = OpenPackage(package, err);
-    if (!pkg) return std::nullopt;
-    if (number > pkg->catalogue.count()) {
-        Tell(err, NoSuchEntry(package, number, pkg->catalogue.count()));
-        return std::nullopt;
-    }
-    const EntryRecord& e = pkg->catalogue.entries[number - 1];
-    const entry::EntryView view = entry::ShowEntry(package, e, "", !raw);
+    const std::optional<EntryRecord> e = OpenEntry(package, number, err);
+    if (!e) return std::nullopt;
+    const entry::EntryView view = entry::ShowEntry(package, *e, "", !raw);
     // As in the main window, a stream that does not decompress is drawn from its stored bytes.
     if (view.failed) Tell(err, Warning(StoredBytesDrawn(package, number)));
     if (view.cut) {

@@ -27,20 +27,17 @@ int TextCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (!encoding) return line.usageError(err, BadEncoding(encodingWord));
     const std::string& package = positional[0];
 
-    const auto pkg = OpenPackage(package, err);
-    if (!pkg) return kExitFailed;
-    if (*number > pkg->catalogue.count()) {
-        Tell(err, NoSuchEntry(package, *number, pkg->catalogue.count()));
-        return kExitFailed;
-    }
+    const std::optional<EntryRecord> e = OpenEntry(package, *number, err);
+    if (!e) return kExitFailed;
     text::PieceDecoder decoder(*encoding, std::size_t(entry::kInspectCap));
     const text::PieceDecoder::Sink print = [&out](std::string_view utf8) {
         out.write(utf8.data(), std::streamsize(utf8.size()));
         return bool(out) && !Interrupted();
     };
-    const entry::Streamed s = entry::StreamEntry(
-        package, pkg->catalogue.entries[*number - 1], true,
-        [&](std::span<const std::uint8_t> piece) { return decoder.take(piece, print); });
+    const entry::Streamed s =
+        entry::StreamEntry(package, *e, true, [&](std::span<const std::uint8_t> piece) {
+            return decoder.take(piece, print);
+        });
     // What came out before a failure is printed too; the message says that it is not all.
     if (out && !Interrupted() && !decoder.cut()) (void)decoder.finish(print);
     out.flush();
