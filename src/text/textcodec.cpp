@@ -1,58 +1,13 @@
 #include "textcodec.h"
 
+#include "gbkconverter.h"
 #include "hex.h"
-
-#include <array>
-#include <cerrno>
-#include <iconv.h>
 
 namespace pakscope::text {
 
 namespace {
 
 using Kind = TextRun::Kind;
-
-// One GBK converter per direction and thread, reset before each use.
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : m_cd(::iconv_open(to, from)) {}
-    ~Iconv() {
-        if (ok()) ::iconv_close(m_cd);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-    [[nodiscard]] bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts as much of `in` as it can, appending to out; returns the bytes taken.
-    std::size_t convert(std::string_view in, std::string& out) {
-        if (!ok()) return 0;
-        ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        std::array<char, 4096> buf{};
-        while (srcLeft > 0) {
-            char* dst = buf.data();
-            std::size_t dstLeft = buf.size();
-            const std::size_t r = ::iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-            out.append(buf.data(), std::size_t(dst - buf.data()));
-            if (r == std::size_t(-1) && errno != E2BIG) break;
-        }
-        return in.size() - srcLeft;
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-Iconv& gbkReader() {
-    thread_local Iconv conv("UTF-8", "CP936");
-    return conv;
-}
-
-Iconv& gbkWriter() {
-    thread_local Iconv conv("CP936", "UTF-8");
-    return conv;
-}
 
 // Byte count of the valid UTF-8 sequence at bytes[i], or 0 when none starts there.
 std::size_t utf8SequenceAt(std::span<const std::uint8_t> bytes, std::size_t i) {
@@ -176,7 +131,7 @@ void decodeStretch(std::span<const std::uint8_t> bytes, std::size_t base, Encodi
         std::string utf8;
         while (i < bytes.size()) {
             utf8.clear();
-            const std::size_t used = gbkReader().convert(chars(i, bytes.size() - i), utf8);
+            const std::size_t used = GbkReader().convert(chars(i, bytes.size() - i), utf8);
             if (used > 0) runs.text(base + i, used, utf8);
             i += used;
             if (i < bytes.size()) {
@@ -282,7 +237,7 @@ std::optional<std::size_t> encodeLine(std::string_view line, Encoding encoding,
         return std::nullopt;
     case Encoding::Gbk: {
         std::string gbk;
-        const std::size_t used = gbkWriter().convert(line, gbk);
+        const std::size_t used = GbkWriter().convert(line, gbk);
         if (used != line.size()) return bad(used);
         out.insert(out.end(), gbk.begin(), gbk.end());
         return std::nullopt;
