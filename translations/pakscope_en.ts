@@ -385,6 +385,193 @@ B: %2</translation>
     </message>
 </context>
 <context>
+    <name>Reason</name>
+    <message>
+        <source>not gzip data</source>
+        <translation>not gzip data</translation>
+    </message>
+    <message>
+        <source>gzip data cut short</source>
+        <translation>gzip data cut short</translation>
+    </message>
+    <message>
+        <source>read error</source>
+        <translation>read error</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>damaged gzip data (%1)</source>
+        <translation>damaged gzip data (%1)</translation>
+    </message>
+    <message>
+        <source>bytes after the gzip stream</source>
+        <translation>bytes after the gzip stream</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>unexpected end of data</source>
+        <translation>unexpected end of data</translation>
+    </message>
+    <message>
+        <source>damaged data</source>
+        <translation>damaged data</translation>
+    </message>
+    <message>
+        <source>incorrect header check</source>
+        <translation>incorrect header check</translation>
+    </message>
+    <message>
+        <source>unknown compression method</source>
+        <translation>unknown compression method</translation>
+    </message>
+    <message>
+        <source>invalid window size</source>
+        <translation>invalid window size</translation>
+    </message>
+    <message>
+        <source>unknown header flags set</source>
+        <translation>unknown header flags set</translation>
+    </message>
+    <message>
+        <source>header crc mismatch</source>
+        <translation>header crc mismatch</translation>
+    </message>
+    <message>
+        <source>invalid block type</source>
+        <translation>invalid block type</translation>
+    </message>
+    <message>
+        <source>invalid stored block lengths</source>
+        <translation>invalid stored block lengths</translation>
+    </message>
+    <message>
+        <source>too many length or distance symbols</source>
+        <translation>too many length or distance symbols</translation>
+    </message>
+    <message>
+        <source>invalid code lengths set</source>
+        <translation>invalid code lengths set</translation>
+    </message>
+    <message>
+        <source>invalid bit length repeat</source>
+        <translation>invalid bit length repeat</translation>
+    </message>
+    <message>
+        <source>invalid code -- missing end-of-block</source>
+        <translation>invalid code -- missing end-of-block</translation>
+    </message>
+    <message>
+        <source>invalid literal/lengths set</source>
+        <translation>invalid literal/lengths set</translation>
+    </message>
+    <message>
+        <source>invalid distances set</source>
+        <translation>invalid distances set</translation>
+    </message>
+    <message>
+        <source>invalid literal/length code</source>
+        <translation>invalid literal/length code</translation>
+    </message>
+    <message>
+        <source>invalid distance code</source>
+        <translation>invalid distance code</translation>
+    </message>
+    <message>
+        <source>invalid distance too far back</source>
+        <translation>invalid distance too far back</translation>
+    </message>
+    <message>
+        <source>incorrect data check</source>
+        <translation>incorrect data check</translation>
+    </message>
+    <message>
+        <source>incorrect length check</source>
+        <translation>incorrect length check</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Operation not permitted</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>Cannot allocate memory</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>Device or resource busy</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>File exists</translation>
+    </message>
+    <message>
+        <source>Invalid cross-device link</source>
+        <translation>Invalid cross-device link</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Is a directory</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Invalid argument</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>Text file busy</source>
+        <translation>Text file busy</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>No space left on device</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>File name too long</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Too many levels of symbolic links</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Disk quota exceeded</translation>
+    </message>
+</context>
+<context>
     <name>TExtr</name>
     <message>
         <source>请勾选要解出的文件</source>
@@ -618,7 +805,7 @@ B: %2</translation>
     </message>
     <message>
         <source>编辑档案</source>
-        <translation>Header...</translation>
+        <translation>Edit header...</translation>
     </message>
     <message>
         <source>打包新mrp文件</source>
@@ -727,6 +914,10 @@ B: %2</translation>
 仍要替换它吗?</source>
         <translation>%1 is open in the main window with unsaved changes.
 Replace it anyway?</translation>
+    </message>
+    <message>
+        <source>路徑</source>
+        <translation>path</translation>
     </message>
 </context>
 <context>

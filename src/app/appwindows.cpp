@@ -5,31 +5,9 @@
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QSettings>
-
-namespace {
-
-// Chosen before the windows are made, so they are built in it.
-bool chooseLanguage(const QString& settingsFile, const QString& asked) {
-    QString language = asked;
-    if (language.isEmpty() && !settingsFile.isEmpty())
-        language = QSettings(settingsFile, QSettings::IniFormat)
-                       .value(QStringLiteral("language"))
-                       .toString();
-    if (language.isEmpty()) language = QString::fromLatin1(pakscope::i18n::kChinese);
-    return pakscope::i18n::SetLanguage(language);
-}
-
-}  // namespace
-
-QString AppWindows::UserSettingsFile() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("pakscope"),
-                     QStringLiteral("pakscope"))
-        .fileName();
-}
 
 AppWindows::AppWindows(const QString& settingsFile, const QString& language, UserAnswers::Mode mode)
-    : m_languageSet(chooseLanguage(settingsFile, language)),
+    : m_language(pakscope::i18n::StartLanguage(settingsFile, language)),
       m_answers(std::make_shared<UserAnswers>(mode)), Extr(&XMRP), HdrInfo(&XMRP),
       NewMRP(&HdrInfo, &XMRP) {
     QGuiApplication::setDesktopFileName(QStringLiteral("pakscope"));

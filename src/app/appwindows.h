@@ -15,16 +15,14 @@
 
 class AppWindows {
 public:
-    // Without a settings file nothing is remembered (tests). `language` ("zh", "en") wins over
-    // the remembered one; empty takes the remembered one, else Chinese.
+    // Without a settings file nothing is remembered (tests). `language` (a code of
+    // i18n::Languages()) wins over the remembered one; empty takes the remembered one, else the
+    // designed Chinese.
     // Unattended, nothing modal is shown: tests queue the answers in answers().
     explicit AppWindows(const QString& settingsFile = {}, const QString& language = {},
                         UserAnswers::Mode mode = UserAnswers::Interactive);
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
-
-    // The user's settings file: ~/.config/pakscope/pakscope.conf (XDG_CONFIG_HOME honoured).
-    [[nodiscard]] static QString UserSettingsFile();
 
     // Shows the main window; closing it ends the program.
     void show();
@@ -34,7 +32,7 @@ public:
 
 private:
     // The language is set first, so the windows are built in it.
-    bool m_languageSet = false;
+    QString m_language;
     std::shared_ptr<UserAnswers> m_answers;
 
 public:

@@ -24,8 +24,9 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, bool qtOption
                                      QStringLiteral("Show the version and exit."));
     const QCommandLineOption lang(
         QStringLiteral("lang"),
-        QStringLiteral("Show the windows in LANG: zh (Chinese) or en (English). Without it the "
-                       "language chosen in the Option menu is used."),
+        QStringLiteral("Show the windows in LANG: zh (Chinese as designed, both scripts), zh_CN "
+                       "(Simplified Chinese), zh_TW (Traditional Chinese) or en (English). "
+                       "Without it the language chosen in the Option menu is used."),
         QStringLiteral("LANG"));
     parser.addOption(help);
     parser.addOption(version);
@@ -60,7 +61,7 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments, bool qtOption
     else if (parser.isSet(lang) && !pakscope::i18n::Languages().contains(parser.value(lang)))
         problem =
             QStringLiteral("unknown language '%1': choose %2")
-                .arg(parser.value(lang), pakscope::i18n::Languages().join(QStringLiteral(" or ")));
+                .arg(parser.value(lang), pakscope::i18n::Languages().join(QStringLiteral(", ")));
     if (problem.isEmpty()) {
         if (options) {
             options->package = positional.value(0);

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop program's command line: `pakscope [--lang zh|en] [PACKAGE]`. --help and
+// The desktop program's command line: `pakscope [--lang zh|zh_CN|zh_TW|en] [PACKAGE]`. --help and
 // --version answer on standard output and end the program; anything else it does not know ends
 // it with a message and status 2.
 //
@@ -18,7 +18,7 @@
 // What the command line asks of the windows.
 struct StartOptions {
     QString package;   // the package to open at start; empty for none
-    QString language;  // "zh" or "en"; empty: the remembered language
+    QString language;  // a code of i18n::Languages(); empty: the remembered language
 };
 
 // argv as strings, decoded as the system's file names are.

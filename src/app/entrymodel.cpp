@@ -1,5 +1,6 @@
 #include "entrymodel.h"
 
+#include "i18n/reasons.h"
 #include "package/describe.h"
 #include "text/gbk.h"
 
@@ -16,13 +17,15 @@ namespace {
 constexpr int kStartRows = 2;  // empty rows under the header before the first package
 const QColor kMarkedText(255, 120, 110);
 
-// The part of an English reason in parentheses, or the whole reason when it has none.
+// The part of an English reason in parentheses, or the whole reason when it has none, in the
+// window's language.
 QString detailOf(const std::string& reason) {
-    const QString text = QString::fromStdString(reason);
-    const qsizetype open = text.indexOf(QLatin1Char('('));
-    const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
-    if (open >= 0 && close > open) return text.mid(open + 1, close - open - 1);
-    return text;
+    const std::size_t open = reason.find('(');
+    const std::size_t close = reason.rfind(')');
+    if (open != std::string::npos && close != std::string::npos && close > open)
+        return pakscope::i18n::ReasonText(
+            std::string_view(reason).substr(open + 1, close - open - 1));
+    return pakscope::i18n::ReasonText(reason);
 }
 }  // namespace
 

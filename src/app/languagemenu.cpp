@@ -7,21 +7,34 @@
 #include <QActionGroup>
 #include <QMenu>
 
+namespace {
+
+// The items' object names, after the codes: MI_Lang_zh, MI_Lang_zh_CN, ...
+QString itemName(const QString& code) {
+    return QStringLiteral("MI_Lang_") + code;
+}
+
+}  // namespace
+
 LanguageMenu::LanguageMenu(QMenu* menu, WindowMemory& memory) : QObject(menu), m_memory(memory) {
     auto* languages = new QActionGroup(this);
     languages->setExclusive(true);
-    const auto addLanguage = [&](const char* name, const QString& caption, const char* code) {
-        QAction* item = menu->addAction(caption);
-        item->setObjectName(QString::fromLatin1(name));
+    for (const QString& code : pakscope::i18n::Languages()) {
+        QAction* item = menu->addAction(pakscope::i18n::LanguageName(code));
+        item->setObjectName(itemName(code));
+        item->setData(code);
         item->setCheckable(true);
         languages->addAction(item);
-        connect(item, &QAction::triggered, this,
-                [this, code] { choose(QString::fromLatin1(code)); });
-        return item;
-    };
-    m_chinese = addLanguage("MI_LangChinese", QStringLiteral("中文"), pakscope::i18n::kChinese);
-    m_english = addLanguage("MI_LangEnglish", QStringLiteral("English"), pakscope::i18n::kEnglish);
+        connect(item, &QAction::triggered, this, [this, code] { choose(code); });
+        m_items << item;
+    }
     showChecks();
+}
+
+QAction* LanguageMenu::item(const QString& code) const {
+    for (QAction* item : m_items)
+        if (item->data().toString() == code) return item;
+    return nullptr;
 }
 
 void LanguageMenu::choose(const QString& code) {
@@ -31,6 +44,6 @@ void LanguageMenu::choose(const QString& code) {
 
 void LanguageMenu::showChecks() {
     const QString current = pakscope::i18n::CurrentLanguage();
-    m_chinese->setChecked(current == QLatin1String(pakscope::i18n::kChinese));
-    m_english->setChecked(current == QLatin1String(pakscope::i18n::kEnglish));
+    for (QAction* item : m_items)
+        item->setChecked(item->data().toString() == current);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The Option menu's Language submenu: one checkable item per language, each by its own name
-// (the same in either language). Choosing one switches every window (they follow the language
+// (the same in every language). Choosing one switches every window (they follow the language
 // change) and keeps the choice for the next start.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -15,16 +16,15 @@ class LanguageMenu : public QObject {
 public:
     LanguageMenu(QMenu* menu, WindowMemory& memory);
 
-    [[nodiscard]] QAction* chineseItem() const { return m_chinese; }
-    [[nodiscard]] QAction* englishItem() const { return m_english; }
+    // The item of a language code; null for an unknown code.
+    [[nodiscard]] QAction* item(const QString& code) const;
 
-    // Switches to the language ("zh", "en") and remembers it.
+    // Switches to the language (a code of i18n::Languages()) and remembers it.
     void choose(const QString& code);
     // Checks the item of the language in use.
     void showChecks();
 
 private:
     WindowMemory& m_memory;
-    QAction* m_chinese = nullptr;
-    QAction* m_english = nullptr;
+    QList<QAction*> m_items;  // in the order of i18n::Languages(), each holding its code
 };

@@ -1,6 +1,8 @@
 #include "appwindows.h"
 #include "commandline.h"
 
+#include "i18n/language.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
@@ -11,7 +13,7 @@ int main(int argc, char** argv) {
     StartOptions options;
     if (const auto status = AnswerCommandLine(QApplication::arguments(), true, out, err, &options))
         return *status;
-    AppWindows windows(AppWindows::UserSettingsFile(), options.language);
+    AppWindows windows(pakscope::i18n::UserSettingsFile(), options.language);
     windows.show();
     if (!options.package.isEmpty()) windows.XMRP.openPackageFrom(options.package);
     return app.exec();

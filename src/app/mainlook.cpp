@@ -4,10 +4,12 @@
 #include "entrygrid.h"
 #include "hexdump/ui/dumpfont.h"
 #include "hexdump/ui/hexmemo.h"
+#include "i18n/language.h"
 #include "viewer/ui/picturepanel.h"
 #include "xmrp.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,20 @@ QFont serifFont() {
                    QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
     f.setPixelSize(16);
     return f;
+}
+
+// A face that writes the language's Chinese script and Latin letters: the well-known ones
+// first (scripts/setup installs the first), else any the font database has for the script.
+QString chineseFamily(QFontDatabase::WritingSystem script) {
+    const QStringList families = QFontDatabase::families(script);
+    for (const char* known : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans CJK TC",
+                              "Droid Sans Fallback", "AR PL UKai CN", "AR PL UKai TW"}) {
+        const QString family = QString::fromLatin1(known);
+        if (families.contains(family)) return family;
+    }
+    for (const QString& family : families)
+        if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin)) return family;
+    return {};
 }
 
 void paintBackground(QWidget* w, const QColor& c) {
@@ -74,8 +90,21 @@ void PaintMainWindow(TXMRP& w) {
     w.Splitter2->setStyleSheet(
         QStringLiteral("QSplitter#Splitter2::handle { background: rgb(255,128,64); }"));
 
+    FitMenuBarFont(w);
     w.Label1->setFont(KaiFont(20));
     w.Label1->setStyleSheet(QStringLiteral("color: white;"));
     for (QLabel* panel : w.StatusPanels)
         panel->setStyleSheet(QStringLiteral("color: white;"));
+}
+
+void FitMenuBarFont(TXMRP& w) {
+    using pakscope::i18n::CurrentLanguage;
+    QFont font = serifFont();
+    if (CurrentLanguage() != QLatin1String(pakscope::i18n::kEnglish)) {
+        const bool traditional = CurrentLanguage() == QLatin1String(pakscope::i18n::kTraditional);
+        const QString family = chineseFamily(traditional ? QFontDatabase::TraditionalChinese
+                                                         : QFontDatabase::SimplifiedChinese);
+        if (!family.isEmpty()) font.setFamilies({family});
+    }
+    w.MainMenu1->setFont(font);
 }

@@ -5,3 +5,8 @@
 class TXMRP;
 
 void PaintMainWindow(TXMRP& window);
+
+// The menu bar's face for the language in use: in Chinese a face with both Chinese and Latin
+// letters, so a Latin title such as "&Automatic works" is drawn in the face of the Chinese
+// titles beside it; in English the window's own face.
+void FitMenuBarFont(TXMRP& window);

@@ -127,8 +127,6 @@ void TXMRP::wireParts() {
     m_memory = new WindowMemory(this, Splitter1, Splitter2, MI_OpenRecent);
     connect(m_memory, &WindowMemory::openRequested, this, &TXMRP::openPackageFrom);
     m_languages = new LanguageMenu(MI_Language, *m_memory);
-    MI_LangChinese = m_languages->chineseItem();
-    MI_LangEnglish = m_languages->englishItem();
     m_files = std::make_unique<FilePicker>(this, *m_memory, [this] { return m_session.path(); });
     m_inspector = std::make_unique<EntryInspector>(m_session, *m_memory, *Panel2, Panel3);
     connect(m_inspector->textView(), &TextPanel::changed, this, &TXMRP::report);
@@ -159,6 +157,10 @@ void TXMRP::setAnswers(std::shared_ptr<UserAnswers> answers) {
     Panel3->setAnswers(answers);
     m_inspector->setAnswers(answers);
     m_files->setAnswers(std::move(answers));
+}
+
+QAction* TXMRP::languageItem(const QString& code) const {
+    return m_languages->item(code);
 }
 
 void TXMRP::chooseLanguage(const QString& code) {

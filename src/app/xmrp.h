@@ -106,8 +106,8 @@ public:
     QMenu* GridMenu = nullptr;             // the grid's context menu: the Edit menu's items
     QMenu* MI_Option = nullptr;
     QMenu* MI_Language = nullptr;  // the language of the windows, remembered
-    QAction* MI_LangChinese = nullptr;
-    QAction* MI_LangEnglish = nullptr;
+    // The Language menu's item of a language code ("zh", "zh_CN", "zh_TW", "en").
+    [[nodiscard]] QAction* languageItem(const QString& code) const;
 
     [[nodiscard]] const pakscope::LoadedPackage& package() const { return m_session.package(); }
     [[nodiscard]] const QString& currentPackagePath() const { return m_session.path(); }

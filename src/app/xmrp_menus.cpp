@@ -6,6 +6,7 @@
 #include "entrygrid.h"
 #include "entryinspector.h"
 #include "languagemenu.h"
+#include "mainlook.h"
 #include "mainmenus.h"
 
 #include <QEvent>
@@ -19,6 +20,7 @@ void TXMRP::changeEvent(QEvent* event) {
 
 void TXMRP::retranslateUi() {
     TranslateMainMenus(*this);
+    FitMenuBarFont(*this);
     updateEditItems();
     m_languages->showChecks();
 

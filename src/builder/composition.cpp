@@ -65,7 +65,7 @@ AddResult Composition::addSourceEntries(const std::vector<std::size_t>& rows) {
         ComposedOrigins.push_back(OriginCode(CurrentSourceSlot));
         std::string row = text::GbkToUtf8(sourceName(k)) + "  -- " + packageName;
         row += " , len=" + signedText(e.Length) + ", ofs " + signedText(e.Offset);
-        m_rowTexts.push_back(std::move(row));
+        m_rows.push_back({std::move(row), {}, false});
     }
     return AddResult::Added;
 }
@@ -81,7 +81,7 @@ AddResult Composition::addLooseFile(const std::filesystem::path& file) {
     ComposedOrigins.push_back(kLooseFile);
     std::string folder = full.parent_path().string();
     if (folder.empty() || folder.back() != '/') folder += '/';
-    m_rowTexts.push_back(full.filename().string() + "  -- 路徑  " + folder);
+    m_rows.push_back({full.filename().string(), std::move(folder), true});
     return AddResult::Added;
 }
 
@@ -93,18 +93,21 @@ void Composition::removeItems(std::vector<std::size_t> rows) {
         const auto at = std::ptrdiff_t(*it);
         ComposedRecords.erase(ComposedRecords.begin() + at);
         ComposedOrigins.erase(ComposedOrigins.begin() + at);
-        m_rowTexts.erase(m_rowTexts.begin() + at);
+        m_rows.erase(m_rows.begin() + at);
     }
 }
 
 void Composition::clearItems() {
     ComposedRecords.clear();
     ComposedOrigins.clear();
-    m_rowTexts.clear();
+    m_rows.clear();
 }
 
-std::string Composition::composedRowText(std::size_t k) const {
-    return k < m_rowTexts.size() ? m_rowTexts[k] : std::string();
+std::string Composition::composedRowText(std::size_t k, std::string_view pathWord) const {
+    if (k >= m_rows.size()) return {};
+    const Row& row = m_rows[k];
+    if (!row.loose) return row.text;
+    return row.text + "  -- " + std::string(pathWord) + "  " + row.folder;
 }
 
 std::string Composition::sourceRowText(std::size_t k) const {

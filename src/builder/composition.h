@@ -71,11 +71,20 @@ public:
     void clearItems();
 
     // The composed list's row texts (UTF-8) and the source list's; empty for a row not there.
-    [[nodiscard]] std::string composedRowText(std::size_t k) const;
+    // A loose file's row names its folder after `pathWord`, the word for "path" in the
+    // window's language.
+    [[nodiscard]] std::string composedRowText(std::size_t k,
+                                              std::string_view pathWord = "路徑") const;
     [[nodiscard]] std::string sourceRowText(std::size_t k) const;
 
 private:
-    std::vector<std::string> m_rowTexts;
+    // A composed row: the whole text of a source entry's, or a loose file's name and folder.
+    struct Row {
+        std::string text;
+        std::string folder;
+        bool loose = false;
+    };
+    std::vector<Row> m_rows;
 };
 
 // The entry name a loose file gets: its file name, in GBK where it converts.

@@ -5,6 +5,7 @@
 #include "app/commandline.h"
 #include "dialogs/useranswers.h"
 #include "fixtures.h"
+#include "i18n/language.h"
 #include "viewer/ui/picturepanel.h"
 #include "viewer/ui/picturewindow.h"
 
@@ -32,6 +33,8 @@ class AppWindowsTest : public QObject {
     }
 
 private slots:
+    void cleanup() { QVERIFY(pakscope::i18n::SetLanguage(QStringLiteral("zh"))); }
+
     void windowsStartHiddenBesideTheMainWindow() {
         AppWindows app;
         app.show();
@@ -101,6 +104,9 @@ private slots:
     }
 
     void commandLineAnswers() {
+        // The command line is answered before a language is chosen, when no Qt translation
+        // speaks yet; English has none.
+        QVERIFY(pakscope::i18n::SetLanguage(QStringLiteral("en")));
         struct Case {
             QStringList arguments;
             bool qtOptionsRemoved;
@@ -129,6 +135,7 @@ private slots:
             {{"pakscope", "--bogus"}, true, 2, {}, unknown},
             {{"pakscope", "game.mrp"}, true, std::nullopt, {}, {}},
             {{"pakscope", "--lang", "en", "game.mrp"}, true, std::nullopt, {}, {}},
+            {{"pakscope", "--lang", "zh_TW"}, true, std::nullopt, {}, {}},
             {{"pakscope", "a.mrp", "b.mrp"}, true, 2, {}, "pakscope: unexpected argument 'b.mrp'"},
             {{"pakscope", "--lang", "fr"}, true, 2, {}, "pakscope: unknown language 'fr'"},
         };

@@ -48,9 +48,10 @@ QStringList captions(TXMRP& w) {
         QMenu* menu = menus.takeFirst();
         out << menu->title();
         for (QAction* item : menu->actions()) {
-            if (item->menu())
-                menus << item->menu();
-            else if (!item->isSeparator() && item != w.MI_LangChinese)
+            if (item->menu()) menus << item->menu();
+            // The languages are named as their readers write them, in every language.
+            else if (!item->isSeparator() &&
+                     pakscope::i18n::LanguageName(item->data().toString()).isEmpty())
                 out << item->text();
         }
     }
@@ -89,8 +90,8 @@ private slots:
         TXMRP& w = windows.XMRP;
         w.LoadPackage(package);
         w.inspectEntry(0);
-        QVERIFY(w.MI_LangChinese->isChecked());
-        QVERIFY(!w.MI_LangEnglish->isChecked());
+        QVERIFY(w.languageItem("zh")->isChecked());
+        QVERIFY(!w.languageItem("en")->isChecked());
         // The Option menu stands after the others.
         QCOMPARE(w.MainMenu1->actions().last()->menu(), w.MI_Option);
 
@@ -129,11 +130,11 @@ private slots:
             QVERIFY2(t.shown() == t.chinese,
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(t.what), t.shown())));
 
-        w.MI_LangEnglish->trigger();
+        w.languageItem("en")->trigger();
         deliverLanguageChange();
         QCOMPARE(CurrentLanguage(), QStringLiteral("en"));
-        QVERIFY(w.MI_LangEnglish->isChecked());
-        QVERIFY(!w.MI_LangChinese->isChecked());
+        QVERIFY(w.languageItem("en")->isChecked());
+        QVERIFY(!w.languageItem("zh")->isChecked());
         QCOMPARE(QSettings(settings, QSettings::IniFormat).value("language").toString(),
                  QStringLiteral("en"));
         for (const Text& t : texts)
@@ -145,10 +146,10 @@ private slots:
         // The other windows follow.
         QCOMPARE(windows.NewMRP.Button6->text(), QStringLiteral("Back"));
 
-        w.MI_LangChinese->trigger();
+        w.languageItem("zh")->trigger();
         deliverLanguageChange();
         QCOMPARE(CurrentLanguage(), QStringLiteral("zh"));
-        QVERIFY(w.MI_LangChinese->isChecked());
+        QVERIFY(w.languageItem("zh")->isChecked());
         QCOMPARE(QSettings(settings, QSettings::IniFormat).value("language").toString(),
                  QStringLiteral("zh"));
         for (const Text& t : texts)
@@ -182,8 +183,8 @@ private slots:
         AppWindows windows(settings, asked);
         QCOMPARE(CurrentLanguage(), expected);
         const bool english = expected == QLatin1String("en");
-        QCOMPARE(windows.XMRP.MI_LangEnglish->isChecked(), english);
-        QCOMPARE(windows.XMRP.MI_LangChinese->isChecked(), !english);
+        QCOMPARE(windows.XMRP.languageItem("en")->isChecked(), english);
+        QCOMPARE(windows.XMRP.languageItem("zh")->isChecked(), !english);
         QCOMPARE(windows.XMRP.MI_File->title(), english ? QStringLiteral("File") : "文件");
         QCOMPARE(windows.XMRP.Button1->text(), QStringLiteral("gzip extract !"));
         // Asking on the command line does not change what is remembered.

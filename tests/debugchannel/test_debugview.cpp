@@ -7,7 +7,11 @@
 #include "linktest.h"
 #include "viewtext.h"
 
+#include "i18n/language.h"
+
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <string>
@@ -42,6 +46,21 @@ private slots:
         QCOMPARE(t.ClassName(1).value_or(""), "TDebugSu");
         QCOMPARE(t.Text(1).value_or(""), "除錯視窗");
         QCOMPARE(t.ClassName(2).value_or(""), "TMemo");
+    }
+
+    // The title follows the language chosen at start (the remembered one, else the designed
+    // Chinese) and later; the caption senders find the viewer by stays.
+    void titleFollowsTheLanguageTheLinkCaptionStays() {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("pakscope.conf"));
+        QSettings(settings, QSettings::IniFormat).setValue("language", "en");
+        QCOMPARE(i18n::StartLanguage(settings, {}), QStringLiteral("en"));
+        TDebugSu w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Debug window"));
+        QCOMPARE(i18n::StartLanguage(settings, QStringLiteral("zh")), QStringLiteral("zh"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(w.windowTitle(), QStringLiteral("除錯視窗"));
+        QCOMPARE(w.server().windows().Text(1).value_or(""), "除錯視窗");
     }
 
     void receivedLinesGoToHistoryAndStandardOutput() {

@@ -35,13 +35,16 @@ protected:
     }
 
     // Starts the viewer and waits until its window can be found.
-    void startViewer() {
+    void startViewer(const QStringList& arguments = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_runtime.runtime().string()));
+        const QString runtime = QString::fromStdString(m_runtime.runtime().string());
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        // The user's remembered language is none of the test's business.
+        env.insert("XDG_CONFIG_HOME", runtime + QStringLiteral("/config"));
         m_viewer.setProcessEnvironment(env);
         m_output.clear();
-        m_viewer.start(QStringLiteral(PAKSCOPE_DEBUGVIEW), {});
+        m_viewer.start(QStringLiteral(PAKSCOPE_DEBUGVIEW), arguments);
         ASSERT_TRUE(m_viewer.waitForStarted(10000)) << m_viewer.errorString().toStdString();
         winlink::WindowLink link;
         const auto start = std::chrono::steady_clock::now();
@@ -81,7 +84,8 @@ protected:
 }  // namespace
 
 TEST_F(DebugViewProcess, PrintsEveryLineItReceives) {
-    startViewer();
+    // Whatever the window's language, senders find it by the caption they know.
+    startViewer({"--lang", "en"});
     iDebug channel;
     std::vector<std::uint8_t> bytes(20);
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -154,4 +158,15 @@ TEST_F(DebugViewProcess, StoppedViewerReleasesTheSender) {
     EXPECT_LT(SecondsSince(start), 0.2);
     ::kill(pid_t(m_viewer.processId()), SIGCONT);
     stopViewer();
+}
+
+TEST_F(DebugViewProcess, RefusesAnUnknownLanguage) {
+    QProcess viewer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    viewer.setProcessEnvironment(env);
+    viewer.start(QStringLiteral(PAKSCOPE_DEBUGVIEW), {"--lang", "fr"});
+    ASSERT_TRUE(viewer.waitForFinished(30000));
+    EXPECT_EQ(viewer.exitCode(), 2);
+    EXPECT_TRUE(viewer.readAllStandardError().contains("unknown language 'fr'"));
 }

@@ -6,6 +6,7 @@
 #include "dialogs/useranswers.h"
 #include "extract/ui/extr.h"
 #include "i18n/language.h"
+#include "i18n/reasons.h"
 #include "viewer/ui/picturepanel.h"
 
 #include <QAction>
@@ -88,27 +89,41 @@ class LanguageTest : public QObject {
 private slots:
     void cleanup() { QVERIFY(switchTo("zh")); }
 
-    void englishComesFromTheResourceAndGoesAgain() {
-        QVERIFY(QFile::exists(QStringLiteral(":/i18n/pakscope_en.qm")));
-        QCOMPARE(pakscope::i18n::Languages(), (QStringList{"zh", "en"}));
+    // Each language installs its own translation and Qt's, replacing the last; the designed
+    // Chinese shows the sources' texts and gives Chinese words only to the engine's reasons.
+    void languagesReplaceEachOther() {
+        QCOMPARE(pakscope::i18n::Languages(), (QStringList{"zh", "zh_CN", "zh_TW", "en"}));
         QCOMPARE(CurrentLanguage(), QStringLiteral("zh"));
-        QCOMPARE(QCoreApplication::translate("TNewMRP", "返回"), QStringLiteral("返回"));
-
-        QVERIFY(SetLanguage(QStringLiteral("en")));
-        QVERIFY(SetLanguage(QStringLiteral("en")));  // twice: still one translator
-        QCOMPARE(CurrentLanguage(), QStringLiteral("en"));
-        QCOMPARE(QCoreApplication::translate("TNewMRP", "返回"), QStringLiteral("Back"));
-        QCOMPARE(qApp->findChildren<QTranslator*>().size(), 1);
+        const auto back = [] { return QCoreApplication::translate("TNewMRP", "返回"); };
+        const auto reason = [] { return pakscope::i18n::ReasonText("incorrect data check"); };
+        for (const QString& code : pakscope::i18n::Languages()) {
+            QVERIFY(SetLanguage(code));
+            QVERIFY(SetLanguage(code));  // twice: still one of each translator
+            QCOMPARE(CurrentLanguage(), code);
+            QVERIFY(!pakscope::i18n::LanguageName(code).isEmpty());
+            const qsizetype translators = qApp->findChildren<QTranslator*>().size();
+            QVERIFY2(translators >= 1 && translators <= 2, qPrintable(code));
+            const bool english = code == QLatin1String("en");
+            QCOMPARE(back(), english ? QStringLiteral("Back") : QStringLiteral("返回"));
+            QCOMPARE(reason() == QLatin1String("incorrect data check"), english);
+        }
+        QCOMPARE(pakscope::i18n::ReasonText("damaged gzip data (incorrect data check)"),
+                 QStringLiteral("damaged gzip data (incorrect data check)"));
+        QCOMPARE(pakscope::i18n::ReasonText("no such reason"), QStringLiteral("no such reason"));
 
         // An unknown language changes nothing.
         QVERIFY(!SetLanguage(QStringLiteral("fr")));
         QVERIFY(!SetLanguage(QString()));
         QCOMPARE(CurrentLanguage(), QStringLiteral("en"));
 
+        // The designed Chinese: the engine's words inside, the rest as written.
         QVERIFY(SetLanguage(QStringLiteral("zh")));
-        QCOMPARE(CurrentLanguage(), QStringLiteral("zh"));
-        QCOMPARE(QCoreApplication::translate("TNewMRP", "返回"), QStringLiteral("返回"));
-        QVERIFY(qApp->findChildren<QTranslator*>().isEmpty());
+        const QString damaged =
+            pakscope::i18n::ReasonText("damaged gzip data (incorrect data check)");
+        QVERIFY2(!damaged.contains(QLatin1String("data")), qPrintable(damaged));
+        QVERIFY(damaged.contains(reason()));
+        QCOMPARE(QCoreApplication::translate("TXMRP", "&Automatic works"),
+                 QStringLiteral("&Automatic works"));
     }
 
     // Open windows switch at once, texts that depend on what happened included, and a window

@@ -2,21 +2,28 @@
 #include "debugview.h"
 #include "quitonsignal.h"
 
+#include "i18n/language.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 constexpr const char* kHelp =
-    "usage: pakscope-debugview [--help | --version]\n"
+    "usage: pakscope-debugview [--lang LANG] | --help | --version\n"
     "\n"
     "  show the diagnostic lines that pakscope and pakscope-cli send while they\n"
     "  build a package, and print each line on standard output\n"
     "\n"
+    "  --lang LANG       the window's language: zh, zh_CN, zh_TW or en; without it\n"
+    "                    the language chosen in pakscope's Option menu\n"
     "  -h, --help        print this help\n"
     "  -v, --version     print the version\n";
+
+const QString kLang = QStringLiteral("lang");
 
 // --help and --version are answered before the window system is asked for. Other words are
 // left to QApplication, which takes its own options (-platform NAME, ...).
@@ -28,6 +35,7 @@ bool answered(int argc, char** argv) {
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     parser.addOption(
         QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
+    parser.addOption(QCommandLineOption(kLang, QString(), QStringLiteral("LANG")));
     (void)parser.parse(args);
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(kHelp, stdout);
@@ -40,11 +48,30 @@ bool answered(int argc, char** argv) {
     return false;
 }
 
+// The language asked for with --lang, once the toolkit has taken its own options; nothing when
+// the choice is unknown (after saying so).
+std::optional<QString> askedLanguage(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.addOption(QCommandLineOption(kLang, QString(), QStringLiteral("LANG")));
+    (void)parser.parse(args);
+    const QString asked = parser.value(kLang);
+    if (!asked.isEmpty() && !pakscope::i18n::Languages().contains(asked)) {
+        std::fprintf(stderr, "pakscope-debugview: unknown language '%s': choose %s\n",
+                     asked.toLocal8Bit().constData(),
+                     pakscope::i18n::Languages().join(QStringLiteral(", ")).toUtf8().constData());
+        return std::nullopt;
+    }
+    return asked;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (answered(argc, argv)) return 0;
     QApplication app(argc, argv);
+    const std::optional<QString> language = askedLanguage(QApplication::arguments());
+    if (!language) return 2;
+    (void)pakscope::i18n::StartLanguage(pakscope::i18n::UserSettingsFile(), *language);
     pakscope::debugview::QuitOnTerminationSignals(app);
     pakscope::TDebugSu window;
     std::string error;

@@ -80,7 +80,7 @@ TNewMRP::TNewMRP(THdrInfo* headerEditor, QWidget* parent)
     Button8 = button("Button8", {259, 4, 145, 25}, nullptr);
     connect(Button8, &QPushButton::clicked, this, [this] { Clear_All_Contents(); });
     Button9 = button("Button9", {258, 319, 154, 25}, &TNewMRP::remove_selected_item);
-    Button10 = button("Button10", {416, 4, 75, 25}, nullptr);
+    Button10 = button("Button10", {416, 4, 75, 25}, &TNewMRP::ShowHeaderEditor);
     Label3 = label("Label3", {12, 446, 677, 19});
     Label3->setStyleSheet(QStringLiteral("color: #C00000;"));
     retranslateUi();
@@ -108,6 +108,7 @@ void TNewMRP::retranslateUi() {
     Button9->setText(tr("删除上面选中的文件"));
     Button10->setText(tr("编辑档案"));
     Label3->setText(m_status ? m_status() : QString());
+    retextComposedRows();
 }
 
 void TNewMRP::changeEvent(QEvent* event) {

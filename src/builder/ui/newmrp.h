@@ -73,6 +73,8 @@ public:
 
 public slots:
     void StartComposition();
+    // Brings the header editor back beside the builder (Button10), after it was closed.
+    void ShowHeaderEditor();
     void OpenOneMRP();
     void Add_to_new_mrp();
     void Select_one_file();
@@ -106,6 +108,10 @@ private:
     void cancelled();
     void setAllChecks(QListWidget* list, bool checked);
     void addRow(QListWidget* list, const std::string& text);
+    // The composed list's rows again, their ticks kept (a loose file's row names the folder
+    // in the window's language).
+    void retextComposedRows();
+    [[nodiscard]] std::string composedRowText(std::size_t k) const;
     void refillSourceList();
     bool askClear();
     QString chooseFile(const QString& filter);

@@ -27,6 +27,14 @@ void TNewMRP::StartComposition() {
     showCaption();
 }
 
+void TNewMRP::ShowHeaderEditor() {
+    const bool wasHidden = m_headerEditor->isHidden();
+    m_headerEditor->show();
+    if (wasHidden) placeHeaderEditor();
+    m_headerEditor->raise();
+    m_headerEditor->activateWindow();
+}
+
 void TNewMRP::OpenOneMRP() {
     setStatus({});
     const QString path =
@@ -63,6 +71,15 @@ void TNewMRP::refillSourceList() {
     ChkLstBox2->setUpdatesEnabled(true);
 }
 
+std::string TNewMRP::composedRowText(std::size_t k) const {
+    return m_composition.composedRowText(k, tr("路徑").toStdString());
+}
+
+void TNewMRP::retextComposedRows() {
+    for (int i = 0; i < ChkLstBox1->count(); ++i)
+        ChkLstBox1->item(i)->setText(QString::fromStdString(composedRowText(std::size_t(i))));
+}
+
 void TNewMRP::addRow(QListWidget* list, const std::string& text) {
     auto* item = new QListWidgetItem(QString::fromStdString(text), list);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -80,7 +97,7 @@ void TNewMRP::Add_to_new_mrp() {
         return;
     }
     for (std::size_t k = before; k < m_composition.ComposedCount(); ++k)
-        addRow(ChkLstBox1, m_composition.composedRowText(k));
+        addRow(ChkLstBox1, composedRowText(k));
 }
 
 void TNewMRP::Select_one_file() {
@@ -91,7 +108,7 @@ void TNewMRP::Select_one_file() {
         tell(tr("新檔案最多只能放 %1 個項目, 這個檔案沒有加入").arg(kMaxComposedItems));
         return;
     }
-    addRow(ChkLstBox1, m_composition.composedRowText(m_composition.ComposedCount() - 1));
+    addRow(ChkLstBox1, composedRowText(m_composition.ComposedCount() - 1));
 }
 
 void TNewMRP::remove_selected_item() {

@@ -5,6 +5,7 @@
 
 #include "dialogs/useranswers.h"
 #include "extract/extract.h"
+#include "i18n/reasons.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <vector>
 
 using namespace pakscope;
@@ -27,15 +27,11 @@ namespace {
 // About a frame: how often the bar is moved and Cancel carried over while the run goes.
 constexpr auto kFrame = std::chrono::milliseconds(15);
 
-QString errnoText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Why an entry was not written as asked, in the window's words.
 QString problemText(const extract::EntryReport& r) {
     using extract::Problem;
     const QString gzName = QString::fromStdString(r.name) + QStringLiteral(".gz");
-    const QString tool = QString::fromStdString(r.toolDetail);
+    const QString tool = i18n::ReasonText(r.toolDetail);
     QStringList parts;
     switch (r.problem) {
     case Problem::None:
@@ -51,11 +47,11 @@ QString problemText(const extract::EntryReport& r) {
         break;
     case Problem::CannotCreate:
         parts << QCoreApplication::translate("TExtr", "無法在目錄中建立檔案: ") +
-                     errnoText(r.error);
+                     i18n::ErrnoText(r.error);
         break;
     case Problem::CannotWrite:
         parts << QCoreApplication::translate("TExtr", "寫出檔案時, 發生錯誤: ") +
-                     errnoText(r.error);
+                     i18n::ErrnoText(r.error);
         break;
     case Problem::DecompressFailed:
         parts << QCoreApplication::translate("TExtr", "解壓縮失敗 (%1), 原始資料已寫成 %2")
@@ -65,7 +61,7 @@ QString problemText(const extract::EntryReport& r) {
         parts << QCoreApplication::translate("TExtr", "解壓縮失敗 (%1), 原始資料也無法寫成 %2: %3")
                      .arg(tool, gzName,
                           r.error == EEXIST ? QCoreApplication::translate("TExtr", "已有同名的檔案")
-                                            : errnoText(r.error));
+                                            : i18n::ErrnoText(r.error));
         break;
     }
     if (r.cutShort)
@@ -86,13 +82,13 @@ QString runErrorText(const extract::ExtractResult& r) {
         return {};
     case extract::RunError::FolderUnusable:
         return QCoreApplication::translate("TExtr", "無法使用目錄 %1: %2")
-            .arg(path, errnoText(r.errorNumber));
+            .arg(path, i18n::ErrnoText(r.errorNumber));
     case extract::RunError::PackageUnopenable:
         return QCoreApplication::translate("TExtr", "無法開啟檔案 %1").arg(path);
     case extract::RunError::WriteFailed:
         return QCoreApplication::translate(
                    "TExtr", "寫出檔案 %1 時, 發生錯誤: %2, 未寫完的檔案已刪除, 解出停止")
-            .arg(path, errnoText(r.errorNumber));
+            .arg(path, i18n::ErrnoText(r.errorNumber));
     }
     return {};
 }
