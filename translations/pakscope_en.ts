@@ -1334,6 +1334,22 @@ Reloading it drops your unsaved changes.</translation>
         <source>已应用文本修改: %1</source>
         <translation>Text edits applied: %1</translation>
     </message>
+    <message>
+        <source>file size: %1 bytes</source>
+        <translation>file size: %1 bytes</translation>
+    </message>
+    <message>
+        <source>header size: %1 bytes</source>
+        <translation>header size: %1 bytes</translation>
+    </message>
+    <message>
+        <source>content: %1 files</source>
+        <translation>content: %1 files</translation>
+    </message>
+    <message>
+        <source>info. offset: %1</source>
+        <translation>info. offset: %1</translation>
+    </message>
 </context>
 <context>
     <name>TextPanel</name>

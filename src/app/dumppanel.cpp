@@ -34,9 +34,6 @@ DumpPanel::DumpPanel(QWidget* parent) : QWidget(parent) {
         statusBar->addWidget(panel, i + 1 == statusPanels.size() ? 1 : 0);
         statusPanels[i] = panel;
     }
-    statusPanels[0]->setText(QStringLiteral("file size: 0 bytes"));
-    statusPanels[1]->setText(QStringLiteral("header size: 0 bytes"));
-    statusPanels[2]->setText(QStringLiteral("content: 0 files"));
     resize(892, 411);
     layOut();
 }

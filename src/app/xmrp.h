@@ -206,6 +206,9 @@ private:
     // text view and not yet applied is settled; false when the user goes on editing it.
     [[nodiscard]] bool beginChange();
     void showWalkEnd();
+    // The header's figures and the entry count in the status panels, in the window's words
+    // (zeros before a package is open).
+    void showFigures();
     // Shows the package the session opened: the status panels, the title, the grid, the
     // stream checks to come; the entry shown is cleared.
     void showOpenedPackage();

@@ -61,12 +61,9 @@ void TXMRP::showOpenedPackage() {
     m_memory->rememberPackage(m_session.path());
     m_watch->follow(m_session.path(), m_session.file()->fd());
     const LoadedPackage& loaded = m_session.package();
-    StatusPanels[kFileSizePanel]->setText(qs(FileSizeText(loaded.header)));
-    StatusPanels[kHeaderSizePanel]->setText(qs(HeaderSizeText(loaded.header)));
-    StatusPanels[kInfoPanel]->setText(qs(InfoOffsetText(loaded.header)));
     updateTitle();
     StrGrid1->setPlan(&m_session.plan(), EntryModel::Checks::Drop);
-    StatusPanels[kContentPanel]->setText(qs(ContentText(m_session.plan().rows().size())));
+    showFigures();
     showWalkEnd();
     m_inspector->clear();
     updateEditItems();
@@ -78,6 +75,21 @@ void TXMRP::showOpenedPackage() {
                              emit streamChecksShown();
                          });
     emit packageLoaded();
+}
+
+// The designed Chinese keeps the designed English words, as the command line writes them; the
+// other languages word them their own way.
+void TXMRP::showFigures() {
+    const bool open = m_session.isOpen();
+    const PackageHeader header = open ? m_session.package().header : PackageHeader{};
+    StatusPanels[kFileSizePanel]->setText(
+        tr("file size: %1 bytes").arg(qs(SignedDecimal(header.FileSize))));
+    StatusPanels[kHeaderSizePanel]->setText(
+        tr("header size: %1 bytes").arg(qs(SignedDecimal(header.HeaderSize))));
+    StatusPanels[kContentPanel]->setText(
+        tr("content: %1 files").arg(open ? m_session.plan().rows().size() : 0));
+    StatusPanels[kInfoPanel]->setText(
+        open ? tr("info. offset: %1").arg(qs(DollarHex(header.InfoOffset))) : QString());
 }
 
 void TXMRP::showWalkEnd() {

@@ -11,7 +11,6 @@
 #include "viewer/ui/picturepanel.h"
 
 #include "dialogs/useranswers.h"
-#include "package/describe.h"
 #include "text/filename.h"
 
 #include <QComboBox>
@@ -74,7 +73,7 @@ void TXMRP::updateEditItems() {
 void TXMRP::planChanged(std::optional<std::size_t> showRow) {
     StrGrid1->setPlan(&m_session.plan());
     updateTitle();
-    StatusPanels[kContentPanel]->setText(qs(ContentText(m_session.plan().rows().size())));
+    showFigures();
     m_inspector->clear();
     // The changed row becomes the current one (when the filter shows it) with its new bytes.
     if (showRow && *showRow < m_session.plan().rows().size()) {

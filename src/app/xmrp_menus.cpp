@@ -31,6 +31,7 @@ void TXMRP::retranslateUi() {
     // What depends on the open package and the shown entry.
     m_inspector->retranslate();
     updateTitle();
+    showFigures();
     if (m_session.isOpen()) showWalkEnd();
     StrGrid1->retranslate();
 }

@@ -21,11 +21,14 @@ public:
             return hasChinese(text) ? QStringLiteral("Chinese: ") + text : QString();
         const bool simplified = language == QLatin1String("zh_CN");
         const QByteArray in = text.toUtf8();
-        char* out = opencc_convert_utf8(simplified ? m_t2s : m_s2t, in.constData(), size_t(in.size()));
+        char* out =
+            opencc_convert_utf8(simplified ? m_t2s : m_s2t, in.constData(), size_t(in.size()));
         const QString converted = QString::fromUtf8(out);
         opencc_convert_utf8_free(out);
         if (converted == text) return {};
-        return (simplified ? QStringLiteral("Traditional form: ") : QStringLiteral("Simplified form: ")) + text + QStringLiteral(" -> ") + converted;
+        return (simplified ? QStringLiteral("Traditional form: ")
+                           : QStringLiteral("Simplified form: ")) +
+               text + QStringLiteral(" -> ") + converted;
     }
 
 private:

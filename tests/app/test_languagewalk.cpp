@@ -103,10 +103,9 @@ private slots:
         Bytes picture(32 * 24 * 2);
         for (std::size_t i = 0; i < picture.size(); ++i)
             picture[i] = std::uint8_t(i * 7);
-        const QString package = write(QStringLiteral("walk.mrp"),
-                                      {{"notes.txt", Bytes{'h', 'i', '\n'}},
-                                       {"bad.gz", damaged},
-                                       {"logo.bmp", picture}});
+        const QString package = write(
+            QStringLiteral("walk.mrp"),
+            {{"notes.txt", Bytes{'h', 'i', '\n'}}, {"bad.gz", damaged}, {"logo.bmp", picture}});
         const QString other =
             write(QStringLiteral("other.mrp"), {{"notes.txt", Bytes{'h', 'o', '\n'}}});
         const QString loose = m_dir.filePath(QStringLiteral("loose.txt"));
