@@ -19,10 +19,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -145,7 +148,7 @@ private slots:
         QStringList languageNames;
         for (const QString& code : pakscope::i18n::Languages())
             languageNames << pakscope::i18n::LanguageName(code);
-        for (const char* code : {"en", "zh_CN", "zh_TW"}) {
+        for (const char* code : {"en", "zh_CN", "zh_TW", "zh"}) {
             const QString language = QLatin1String(code);
             QVERIFY(w.languageItem(language));
             w.languageItem(language)->trigger();
@@ -164,6 +167,15 @@ private slots:
             QStringList texts = answers.toldTexts();
             for (QWidget* top : QApplication::topLevelWidgets())
                 gather(top, texts);
+            // In Chinese the menu bar's face writes both scripts, so "&Automatic works" stands
+            // in the face of the Chinese titles beside it (where the machine has such a face).
+            const QFontDatabase::WritingSystem script = language == QLatin1String("zh_TW")
+                                                            ? QFontDatabase::TraditionalChinese
+                                                            : QFontDatabase::SimplifiedChinese;
+            const QStringList chineseFaces = QFontDatabase::families(script);
+            const QString barFace = QFontInfo(w.MainMenu1->font()).family();
+            if (language != QLatin1String("en") && !chineseFaces.isEmpty())
+                QVERIFY2(chineseFaces.contains(barFace), qPrintable(barFace));
             if (language == QLatin1String("en")) {
                 // The walk reaches what depends on the work done: a loose file's row and the
                 // engine's reason in the extraction's message.
@@ -171,6 +183,15 @@ private slots:
                 QVERIFY(texts.filter(QStringLiteral("(damaged gzip data (incorrect data check))"))
                             .size() >= 1);
                 QCOMPARE(windows.NewMRP.Button10->text(), QStringLiteral("Edit header..."));
+            }
+            if (language == QLatin1String("zh")) {
+                // The designed texts, both scripts as written, with the engine's reason in
+                // Chinese words inside.
+                const QStringList failed = texts.filter(QStringLiteral("解壓縮失敗 ("));
+                QVERIFY(!failed.isEmpty());
+                QVERIFY2(failed.filter(QStringLiteral("gzip data")).isEmpty(),
+                         qPrintable(failed.join(u'\n')));
+                continue;
             }
             QStringList faults;
             for (const QString& text : texts) {

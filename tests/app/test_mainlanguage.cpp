@@ -171,6 +171,11 @@ private slots:
         QTest::newRow("asked over Chinese") << "zh"
                                             << "en"
                                             << "en";
+        QTest::newRow("remembered Traditional") << "zh_TW" << QString() << "zh_TW";
+        QTest::newRow("asked Simplified") << "zh_TW"
+                                          << "zh_CN"
+                                          << "zh_CN";
+        QTest::newRow("unknown remembered") << "fr" << QString() << "zh";
     }
     void startsInTheRememberedOrAskedLanguage() {
         QFETCH(QString, stored);
@@ -182,11 +187,14 @@ private slots:
 
         AppWindows windows(settings, asked);
         QCOMPARE(CurrentLanguage(), expected);
+        for (const QString& code : pakscope::i18n::Languages())
+            QCOMPARE(windows.XMRP.languageItem(code)->isChecked(), code == expected);
         const bool english = expected == QLatin1String("en");
-        QCOMPARE(windows.XMRP.languageItem("en")->isChecked(), english);
-        QCOMPARE(windows.XMRP.languageItem("zh")->isChecked(), !english);
-        QCOMPARE(windows.XMRP.MI_File->title(), english ? QStringLiteral("File") : "文件");
-        QCOMPARE(windows.XMRP.Button1->text(), QStringLiteral("gzip extract !"));
+        const QHash<QString, QString> fileMenu{
+            {"zh", "文件"}, {"zh_CN", "文件"}, {"zh_TW", "檔案"}, {"en", "File"}};
+        QCOMPARE(windows.XMRP.MI_File->title(), fileMenu.value(expected));
+        if (english || expected == QLatin1String("zh"))
+            QCOMPARE(windows.XMRP.Button1->text(), QStringLiteral("gzip extract !"));
         // Asking on the command line does not change what is remembered.
         QCOMPARE(QSettings(settings, QSettings::IniFormat).value("language").toString(), stored);
     }
