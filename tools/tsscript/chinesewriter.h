@@ -38,7 +38,6 @@ public:
     [[nodiscard]] static std::optional<ChineseWriter>
     open(ChineseScript script, const QList<Correction>& corrections, QString* error = nullptr);
 
-    [[nodiscard]] ChineseScript script() const { return m_script; }
     [[nodiscard]] QString write(const QString& base) const;
 
 private:

@@ -88,9 +88,10 @@ FillReport FillTranslations(const QString& tsPath, const ChineseWriter& writer,
             } else if (name == u"source") {
                 inside = Inside::Source;
             } else if (name == u"translation") {
-                const QStringView type = in.attributes().value(QLatin1String("type"));
+                const QXmlStreamAttributes attributes = in.attributes();
+                const QStringView type = attributes.value(QLatin1String("type"));
                 if (type != u"vanished" && type != u"obsolete") {
-                    filler.writeTranslation(out, in.attributes(), context, source, numerus);
+                    filler.writeTranslation(out, attributes, context, source, numerus);
                     in.skipCurrentElement();
                     continue;
                 }

@@ -4,10 +4,11 @@
 // starting with # are skipped; in a field \n stands for a line break, \t for a tab and \\ for
 // a backslash.
 //
-// Chinese texts for the source texts written in English (context, source, Simplified text):
-//   TXMRP	Auto Hex &Dump	自动十六进制显示(&D)
+// Chinese texts for the source texts written in English (context, source, Simplified text;
+// → marks a tab here):
+//   TXMRP → Auto Hex &Dump → 自动十六进制显示(&D)
 // Corrections after the script converter (language, wrong phrase, right phrase, why):
-//   zh_TW	查詢	尋找	"find" in a window is 尋找; 查詢 is a database query
+//   zh_TW → 查詢 → 尋找 → "find" in a window is 尋找; 查詢 is a database query
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,8 @@
 // One OpenCC conversion between the Chinese scripts, opened from one of the system's
 // configurations (/usr/share/opencc): "s2twp.json" writes Simplified text as Taiwan
 // Traditional with Taiwan words (文件 -> 檔案), "tw2sp.json" the reverse (檔案 -> 文件),
-// "s2t.json" and "t2s.json" convert characters and fixed phrases only.
+// "s2t.json" and "t2s.json" convert characters and fixed phrases only, "s2tw.json" adds
+// Taiwan's variant characters (着 -> 著).
 
 #include <QString>
 
