@@ -385,6 +385,193 @@ B: %2</translation>
     </message>
 </context>
 <context>
+    <name>Reason</name>
+    <message>
+        <source>not gzip data</source>
+        <translation>不是 gzip 数据</translation>
+    </message>
+    <message>
+        <source>gzip data cut short</source>
+        <translation>gzip 数据不完整</translation>
+    </message>
+    <message>
+        <source>read error</source>
+        <translation>读取错误</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>damaged gzip data (%1)</source>
+        <translation>gzip 数据损坏 (%1)</translation>
+    </message>
+    <message>
+        <source>bytes after the gzip stream</source>
+        <translation>gzip 数据后有多余字节</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>unexpected end of data</source>
+        <translation>数据意外结束</translation>
+    </message>
+    <message>
+        <source>damaged data</source>
+        <translation>数据损坏</translation>
+    </message>
+    <message>
+        <source>incorrect header check</source>
+        <translation>头部校验错误</translation>
+    </message>
+    <message>
+        <source>unknown compression method</source>
+        <translation>未知的压缩方法</translation>
+    </message>
+    <message>
+        <source>invalid window size</source>
+        <translation>无效的窗口大小</translation>
+    </message>
+    <message>
+        <source>unknown header flags set</source>
+        <translation>头部设置了未知的标志</translation>
+    </message>
+    <message>
+        <source>header crc mismatch</source>
+        <translation>头部 CRC 不符</translation>
+    </message>
+    <message>
+        <source>invalid block type</source>
+        <translation>无效的块类型</translation>
+    </message>
+    <message>
+        <source>invalid stored block lengths</source>
+        <translation>无效的存储块长度</translation>
+    </message>
+    <message>
+        <source>too many length or distance symbols</source>
+        <translation>长度或距离符号过多</translation>
+    </message>
+    <message>
+        <source>invalid code lengths set</source>
+        <translation>无效的码长集合</translation>
+    </message>
+    <message>
+        <source>invalid bit length repeat</source>
+        <translation>无效的位长重复</translation>
+    </message>
+    <message>
+        <source>invalid code -- missing end-of-block</source>
+        <translation>无效的编码: 缺少块结束符</translation>
+    </message>
+    <message>
+        <source>invalid literal/lengths set</source>
+        <translation>无效的字面值/长度集合</translation>
+    </message>
+    <message>
+        <source>invalid distances set</source>
+        <translation>无效的距离集合</translation>
+    </message>
+    <message>
+        <source>invalid literal/length code</source>
+        <translation>无效的字面值/长度编码</translation>
+    </message>
+    <message>
+        <source>invalid distance code</source>
+        <translation>无效的距离编码</translation>
+    </message>
+    <message>
+        <source>invalid distance too far back</source>
+        <translation>无效的距离: 回溯过远</translation>
+    </message>
+    <message>
+        <source>incorrect data check</source>
+        <translation>数据校验错误</translation>
+    </message>
+    <message>
+        <source>incorrect length check</source>
+        <translation>长度校验错误</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>不允许的操作</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>没有那个文件或目录</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>输入/输出错误</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>无法分配内存</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>权限不够</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>设备或资源忙</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>文件已存在</translation>
+    </message>
+    <message>
+        <source>Invalid cross-device link</source>
+        <translation>无效的跨设备链接</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>不是目录</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>是一个目录</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>无效的参数</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>打开的文件过多</translation>
+    </message>
+    <message>
+        <source>Text file busy</source>
+        <translation>文本文件忙</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>设备上没有空间</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>只读文件系统</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>文件名过长</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>符号链接的层数过多</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>超出磁盘配额</translation>
+    </message>
+</context>
+<context>
     <name>TExtr</name>
     <message>
         <source>请勾选要解出的文件</source>
@@ -727,6 +914,10 @@ B: %2</translation>
 共 %2 個項目</source>
         <translation>已写出 %1
 共 %2 个项目</translation>
+    </message>
+    <message>
+        <source>路徑</source>
+        <translation>路径</translation>
     </message>
 </context>
 <context>
@@ -1142,6 +1333,22 @@ B: %2</translation>
     <message>
         <source>%1 已从磁盘上删除; 窗口仍显示载入时的内容, 可以另存为新文件</source>
         <translation>%1 已从磁盘上删除; 窗口仍显示载入时的内容, 可以另存为新文件</translation>
+    </message>
+    <message>
+        <source>file size: %1 bytes</source>
+        <translation>文件大小: %1 字节</translation>
+    </message>
+    <message>
+        <source>header size: %1 bytes</source>
+        <translation>头部大小: %1 字节</translation>
+    </message>
+    <message>
+        <source>content: %1 files</source>
+        <translation>内容: %1 个文件</translation>
+    </message>
+    <message>
+        <source>info. offset: %1</source>
+        <translation>信息偏移: %1</translation>
     </message>
 </context>
 <context>

@@ -385,6 +385,193 @@ B: %2</translation>
     </message>
 </context>
 <context>
+    <name>Reason</name>
+    <message>
+        <source>not gzip data</source>
+        <translation>不是 gzip 資料</translation>
+    </message>
+    <message>
+        <source>gzip data cut short</source>
+        <translation>gzip 資料不完整</translation>
+    </message>
+    <message>
+        <source>read error</source>
+        <translation>讀取錯誤</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>damaged gzip data (%1)</source>
+        <translation>gzip 資料損壞 (%1)</translation>
+    </message>
+    <message>
+        <source>bytes after the gzip stream</source>
+        <translation>gzip 資料後有多餘位元組</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>記憶體不足</translation>
+    </message>
+    <message>
+        <source>unexpected end of data</source>
+        <translation>資料意外結束</translation>
+    </message>
+    <message>
+        <source>damaged data</source>
+        <translation>資料損壞</translation>
+    </message>
+    <message>
+        <source>incorrect header check</source>
+        <translation>標頭校驗錯誤</translation>
+    </message>
+    <message>
+        <source>unknown compression method</source>
+        <translation>未知的壓縮方法</translation>
+    </message>
+    <message>
+        <source>invalid window size</source>
+        <translation>無效的視窗大小</translation>
+    </message>
+    <message>
+        <source>unknown header flags set</source>
+        <translation>標頭設定了未知的旗標</translation>
+    </message>
+    <message>
+        <source>header crc mismatch</source>
+        <translation>標頭 CRC 不符</translation>
+    </message>
+    <message>
+        <source>invalid block type</source>
+        <translation>無效的區塊類型</translation>
+    </message>
+    <message>
+        <source>invalid stored block lengths</source>
+        <translation>無效的儲存區塊長度</translation>
+    </message>
+    <message>
+        <source>too many length or distance symbols</source>
+        <translation>長度或距離符號過多</translation>
+    </message>
+    <message>
+        <source>invalid code lengths set</source>
+        <translation>無效的碼長集合</translation>
+    </message>
+    <message>
+        <source>invalid bit length repeat</source>
+        <translation>無效的位長重複</translation>
+    </message>
+    <message>
+        <source>invalid code -- missing end-of-block</source>
+        <translation>無效的編碼: 缺少區塊結束符</translation>
+    </message>
+    <message>
+        <source>invalid literal/lengths set</source>
+        <translation>無效的字面值/長度集合</translation>
+    </message>
+    <message>
+        <source>invalid distances set</source>
+        <translation>無效的距離集合</translation>
+    </message>
+    <message>
+        <source>invalid literal/length code</source>
+        <translation>無效的字面值/長度編碼</translation>
+    </message>
+    <message>
+        <source>invalid distance code</source>
+        <translation>無效的距離編碼</translation>
+    </message>
+    <message>
+        <source>invalid distance too far back</source>
+        <translation>無效的距離: 回溯過遠</translation>
+    </message>
+    <message>
+        <source>incorrect data check</source>
+        <translation>資料校驗錯誤</translation>
+    </message>
+    <message>
+        <source>incorrect length check</source>
+        <translation>長度校驗錯誤</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>不允許的操作</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>沒有那個檔案或目錄</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>輸入/輸出錯誤</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>無法分配記憶體</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>權限不夠</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>裝置或資源忙</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>檔案已存在</translation>
+    </message>
+    <message>
+        <source>Invalid cross-device link</source>
+        <translation>無效的跨裝置連結</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>不是目錄</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>是一個目錄</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>無效的引數</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>開啟的檔案過多</translation>
+    </message>
+    <message>
+        <source>Text file busy</source>
+        <translation>文字檔案忙</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>檔案過大</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>裝置上沒有空間</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>只讀檔案系統</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>檔名過長</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>符號連結的層數過多</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>超出磁碟配額</translation>
+    </message>
+</context>
+<context>
     <name>TExtr</name>
     <message>
         <source>请勾选要解出的文件</source>
@@ -727,6 +914,10 @@ B: %2</translation>
 共 %2 個項目</source>
         <translation>已寫出 %1
 共 %2 個項目</translation>
+    </message>
+    <message>
+        <source>路徑</source>
+        <translation>路徑</translation>
     </message>
 </context>
 <context>
@@ -1142,6 +1333,22 @@ B: %2</translation>
     <message>
         <source>%1 已从磁盘上删除; 窗口仍显示载入时的内容, 可以另存为新文件</source>
         <translation>%1 已從磁碟上刪除; 視窗仍顯示載入時的內容, 可以另存為新檔案</translation>
+    </message>
+    <message>
+        <source>file size: %1 bytes</source>
+        <translation>檔案大小: %1 位元組</translation>
+    </message>
+    <message>
+        <source>header size: %1 bytes</source>
+        <translation>標頭大小: %1 位元組</translation>
+    </message>
+    <message>
+        <source>content: %1 files</source>
+        <translation>內容: %1 個檔案</translation>
+    </message>
+    <message>
+        <source>info. offset: %1</source>
+        <translation>資訊位移: %1</translation>
     </message>
 </context>
 <context>
