@@ -7,7 +7,7 @@
 #include "chinesewriter.h"
 #include "filltranslations.h"
 #include "handtables.h"
-#include "scriptconverter.h"
+#include "scriptjudge.h"
 #include "tsmessages.h"
 
 #include <QFile>
@@ -155,33 +155,20 @@ protected:
     QList<Correction> m_corrections;
 };
 
-// zh_CN holds no Traditional-only form: t2s leaves each translation as it is. zh_TW holds no
-// Simplified form: s2tw leaves it as it is. s2tw is s2t followed by OpenCC's Taiwan variant
-// step; s2t alone takes 着 and 裏 for Traditional (they are in OpenCC's own standard), where
-// Taiwan writes 著 and 裡, and the variant step leaves a Taiwan form as it is. Applying that
-// step to both sides instead would turn a wrong 着 into 著 on both and let it through. The
-// right phrases of the language's corrections are the only exceptions, taken out before
-// judging: they hold the forms OpenCC would write otherwise (只能, which it reads as 隻能).
+// zh_CN holds no Traditional-only form and zh_TW no form Taiwan does not write, by
+// OpenCC's judgement; the corrections' right phrases are the only exceptions (scriptjudge.h).
 TEST_P(ChineseFile, TranslationsAreInTheirOwnScript) {
     const std::optional<QList<TsMessage>> messages = MessagesInUse(committedFile(m_language));
     ASSERT_TRUE(messages && !messages->isEmpty());
-    const bool simplified = m_script == ChineseScript::Simplified;
     QString error;
-    const std::optional<ScriptConverter> judge =
-        ScriptConverter::open(simplified ? "t2s.json" : "s2tw.json", &error);
+    const std::optional<ScriptJudge> judge = ScriptJudge::open(m_script, m_corrections, &error);
     ASSERT_TRUE(judge) << qPrintable(error);
 
     QStringList faults;
-    for (const TsMessage& m : *messages) {
-        QString judged = m.translation;
-        for (const Correction& c : m_corrections)
-            if (c.language == m_language) judged.replace(c.right, QStringLiteral(" "));
-        const QString converted = judge->convert(judged);
-        if (converted != judged)
-            faults << (simplified ? QStringLiteral("Traditional form, t2s gives \"")
-                                  : QStringLiteral("not a Taiwan form, s2tw gives \"")) +
-                          converted + QStringLiteral("\": ") + where(m);
-    }
+    for (const TsMessage& m : *messages)
+        if (const std::optional<QString> fault = judge->faultIn(m.translation))
+            faults << QStringLiteral("not in its script, OpenCC writes \"") + *fault +
+                          QStringLiteral("\": ") + where(m);
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(m_language) << ":\n"
                                   << qPrintable(faults.join(u'\n'));
 }

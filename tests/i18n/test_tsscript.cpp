@@ -1,10 +1,11 @@
-// pakscope-tsscript's pieces: which texts go through the script converter, the two hand-kept
-// tables with their errors, and filling in a .ts file (what is kept, what is reported, and the
-// same file again on a second run).
+// pakscope-tsscript's pieces: which texts go through the script converter, the judge of a
+// script, the two hand-kept tables with their errors, and filling in a .ts file (what is
+// kept, what is reported, and the same file again on a second run).
 
 #include "chinesewriter.h"
 #include "filltranslations.h"
 #include "handtables.h"
+#include "scriptjudge.h"
 #include "tsmessages.h"
 
 #include <QFile>
@@ -93,6 +94,42 @@ TEST(ChineseWriter, TellsChineseFromOtherText) {
     EXPECT_TRUE(ContainsChinese(u"𠀋"));
     EXPECT_FALSE(ContainsChinese(u"Auto Hex &Dump"));
     EXPECT_FALSE(ContainsChinese(u"“%1”，（*.mrp）"));
+}
+
+TEST(ScriptJudge, FindsFormsOfTheOtherScriptAndTakesTheCorrectionsAsRight) {
+    struct Case {
+        const char* what;
+        ChineseScript script;
+        const char* text;
+        const char* fault;  // nullptr: in its script
+    };
+    const auto cn = ChineseScript::Simplified, tw = ChineseScript::Traditional;
+    const Case cases[] = {
+        {"Simplified", cn, "复制图片 %1 (*.mrp)", nullptr},
+        {"a Traditional character in Simplified", cn, "複製图片", "复制图片"},
+        {"no Chinese", cn, "gzip", nullptr},
+        {"Taiwan Traditional", tw, "開啟檔案, 裡面", nullptr},
+        {"a Simplified character in Traditional", tw, "开启檔案", "開啟檔案"},
+        {"着, which s2t alone keeps", tw, "儲存着", "儲存著"},
+        {"OpenCC's 裏, not Taiwan's 裡", tw, "裏面", "裡面"},
+        {"only 只 as OpenCC reads it, without the correction", tw, "最多只能放", "最多隻能放"},
+    };
+    const QList<Correction> corrections = {{"zh_TW", "隻能", "只能", "why", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto judge = ScriptJudge::open(c.script, {});
+        ASSERT_TRUE(judge);
+        const std::optional<QString> fault = judge->faultIn(QString::fromUtf8(c.text));
+        ASSERT_EQ(fault.has_value(), c.fault != nullptr);
+        EXPECT_EQ(fault.value_or(QString()), QString::fromUtf8(c.fault));
+    }
+    const auto corrected = ScriptJudge::open(tw, corrections);
+    ASSERT_TRUE(corrected);
+    EXPECT_FALSE(corrected->faultIn("新檔案最多只能放 %1 個項目"));
+    EXPECT_TRUE(corrected->faultIn("最多只能放着"));  // the exception covers 只能 only
+    const auto simplified = ScriptJudge::open(cn, corrections);
+    ASSERT_TRUE(simplified);
+    EXPECT_FALSE(simplified->faultIn("只能"));
 }
 
 TEST(HandTables, ReadEntriesWithCommentsAndEscapes) {
