@@ -4,11 +4,11 @@
 // their own script, with OpenCC as the judge, and are what scripts/translations makes today.
 // Every fault is reported, with its context and source text.
 
-#include "chinesewriter.h"
-#include "filltranslations.h"
-#include "handtables.h"
-#include "scriptjudge.h"
-#include "tsmessages.h"
+#include "tsscript/chinesewriter.h"
+#include "tsscript/filltranslations.h"
+#include "tsscript/handtables.h"
+#include "tsscript/scriptjudge.h"
+#include "tsscript/tsmessages.h"
 
 #include <QFile>
 #include <QProcess>
@@ -155,8 +155,9 @@ protected:
     QList<Correction> m_corrections;
 };
 
-// zh_CN holds no Traditional-only form and zh_TW no form Taiwan does not write, by
-// OpenCC's judgement; the corrections' right phrases are the only exceptions (scriptjudge.h).
+// zh_CN holds no Traditional-only form and zh_TW no form Taiwan does not write, by OpenCC's
+// judgement; the corrections' right phrases are the only exceptions (tsscript/scriptjudge.h
+// tells why s2tw judges zh_TW).
 TEST_P(ChineseFile, TranslationsAreInTheirOwnScript) {
     const std::optional<QList<TsMessage>> messages = MessagesInUse(committedFile(m_language));
     ASSERT_TRUE(messages && !messages->isEmpty());

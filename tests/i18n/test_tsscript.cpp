@@ -2,11 +2,11 @@
 // script, the two hand-kept tables with their errors, and filling in a .ts file (what is
 // kept, what is reported, and the same file again on a second run).
 
-#include "chinesewriter.h"
-#include "filltranslations.h"
-#include "handtables.h"
-#include "scriptjudge.h"
-#include "tsmessages.h"
+#include "tsscript/chinesewriter.h"
+#include "tsscript/filltranslations.h"
+#include "tsscript/handtables.h"
+#include "tsscript/scriptjudge.h"
+#include "tsscript/tsmessages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
