@@ -1,16 +1,27 @@
 #pragma once
-// Temporary judge: replaced by the translation tools' own judge.
+// Judges a text shown in a language: English holds no Chinese; 简体中文 and 繁體中文 are in
+// their script by the translation tools' judge (tools/tsscript/scriptjudge.h), with the
+// phrases of translations/zh_corrections.txt as its only exceptions.
+#include "tsscript/handtables.h"
+#include "tsscript/scriptjudge.h"
+
 #include <QString>
-#include <opencc/opencc.h>
+
+#include <optional>
 
 class ScriptJudge {
 public:
-    ScriptJudge() : m_t2s(opencc_open("t2s.json")), m_s2t(opencc_open("s2t.json")) {}
-    ~ScriptJudge() {
-        if (m_t2s != opencc_t(-1)) opencc_close(m_t2s);
-        if (m_s2t != opencc_t(-1)) opencc_close(m_s2t);
+    ScriptJudge() {
+        using namespace pakscope::tsscript;
+        const Corrections read =
+            ReadCorrections(QStringLiteral(PAKSCOPE_SOURCE_DIR "/translations/zh_corrections.txt"));
+        if (!read.error.isEmpty()) return;
+        m_simplified =
+            pakscope::tsscript::ScriptJudge::open(ChineseScript::Simplified, read.corrections);
+        m_traditional =
+            pakscope::tsscript::ScriptJudge::open(ChineseScript::Traditional, read.corrections);
     }
-    [[nodiscard]] bool ok() const { return m_t2s != opencc_t(-1) && m_s2t != opencc_t(-1); }
+    [[nodiscard]] bool ok() const { return m_simplified && m_traditional; }
     static bool hasChinese(const QString& text) {
         for (const QChar c : text)
             if (c.unicode() >= 0x3000) return true;
@@ -20,18 +31,15 @@ public:
         if (language == QLatin1String("en"))
             return hasChinese(text) ? QStringLiteral("Chinese: ") + text : QString();
         const bool simplified = language == QLatin1String("zh_CN");
-        const QByteArray in = text.toUtf8();
-        char* out =
-            opencc_convert_utf8(simplified ? m_t2s : m_s2t, in.constData(), size_t(in.size()));
-        const QString converted = QString::fromUtf8(out);
-        opencc_convert_utf8_free(out);
-        if (converted == text) return {};
+        const auto& judge = simplified ? m_simplified : m_traditional;
+        const std::optional<QString> fault = judge->faultIn(text);
+        if (!fault) return {};
         return (simplified ? QStringLiteral("Traditional form: ")
-                           : QStringLiteral("Simplified form: ")) +
-               text + QStringLiteral(" -> ") + converted;
+                           : QStringLiteral("not a Taiwan form: ")) +
+               text + QStringLiteral(" -> ") + *fault;
     }
 
 private:
-    opencc_t m_t2s;
-    opencc_t m_s2t;
+    std::optional<pakscope::tsscript::ScriptJudge> m_simplified;
+    std::optional<pakscope::tsscript::ScriptJudge> m_traditional;
 };

@@ -1,5 +1,5 @@
 // The windows' languages: the built-in English translation, switching open windows between
-// Chinese and English, and a translation with nothing left untranslated.
+// Chinese and English. (tests/i18n/test_translations.cpp checks the translation files.)
 
 #include "builder/ui/hdrinfo.h"
 #include "builder/ui/newmrp.h"
@@ -15,65 +15,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using pakscope::i18n::CurrentLanguage;
 using pakscope::i18n::SetLanguage;
 
 namespace {
-
-// Every message of a .ts file that is in use (not vanished or obsolete).
-struct Message {
-    QString context;
-    QString source;
-    QString translation;
-    bool unfinished = false;
-};
-
-QList<Message> messagesInUse(const QString& tsPath) {
-    QFile file(tsPath);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QList<Message> out;
-    QXmlStreamReader xml(&file);
-    QString context;
-    Message m;
-    QString type;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement()) continue;
-        if (xml.name() == u"name") {
-            context = xml.readElementText();
-        } else if (xml.name() == u"message") {
-            m = Message{context, {}, {}, false};
-        } else if (xml.name() == u"source") {
-            m.source = xml.readElementText();
-        } else if (xml.name() == u"translation") {
-            type = xml.attributes().value(QLatin1String("type")).toString();
-            m.translation = xml.readElementText();
-            m.unfinished = type == u"unfinished";
-            if (type != u"vanished" && type != u"obsolete") out << m;
-        }
-    }
-    return xml.hasError() ? QList<Message>{} : out;
-}
-
-QSet<QString> placeholders(const QString& text) {
-    QSet<QString> out;
-    static const QRegularExpression kArg(QStringLiteral("%\\d+"));
-    for (const auto& match : kArg.globalMatch(text))
-        out << match.captured();
-    return out;
-}
-
-bool hasAccessKey(QString text) {
-    return text.remove(QStringLiteral("&&")).contains(u'&');
-}
 
 // Qt posts a LanguageChange to every widget; the windows switch when it arrives.
 bool switchTo(const char* code) {
@@ -200,37 +149,6 @@ private slots:
         for (const Text& t : texts)
             QVERIFY2(t.shown() == t.chinese, t.what);
         QCOMPARE(later.Button3->text(), QStringLiteral("全选"));
-    }
-
-    // The sources' texts, gathered afresh, all have an English text that keeps their %n
-    // placeholders and, where they have one, an access key.
-    void everyTextIsTranslated() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString ts = dir.filePath(QStringLiteral("pakscope_en.ts"));
-        QVERIFY(
-            QFile::copy(QStringLiteral(PAKSCOPE_SOURCE_DIR "/translations/pakscope_en.ts"), ts));
-        QFile::setPermissions(ts, QFile::ReadOwner | QFile::WriteOwner);
-        QProcess lupdate;
-        lupdate.setWorkingDirectory(QStringLiteral(PAKSCOPE_SOURCE_DIR));
-        lupdate.start(QStringLiteral(PAKSCOPE_LUPDATE),
-                      {"-silent", "-locations", "none", "src", "tools", "-ts", ts});
-        QVERIFY(lupdate.waitForFinished(120000));
-        QCOMPARE(lupdate.exitCode(), 0);
-
-        const QList<Message> messages = messagesInUse(ts);
-        QVERIFY(!messages.isEmpty());
-        QStringList faults;
-        for (const Message& m : messages) {
-            const QString where = m.context + u' ' + m.source;
-            if (m.unfinished || m.translation.isEmpty())
-                faults << QStringLiteral("untranslated: ") + where;
-            else if (placeholders(m.source) != placeholders(m.translation))
-                faults << QStringLiteral("placeholders differ: ") + where;
-            else if (hasAccessKey(m.source) != hasAccessKey(m.translation))
-                faults << QStringLiteral("access key differs: ") + where;
-        }
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 
