@@ -9,9 +9,9 @@
 
 #include <optional>
 
-class ScriptJudge {
+class ShownTextJudge {
 public:
-    ScriptJudge() {
+    ShownTextJudge() {
         using namespace pakscope::tsscript;
         const Corrections read =
             ReadCorrections(QStringLiteral(PAKSCOPE_SOURCE_DIR "/translations/zh_corrections.txt"));

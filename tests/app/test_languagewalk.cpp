@@ -142,7 +142,7 @@ private slots:
         QVERIFY(windows.HdrInfo.isVisible());
         w.MI_Extractfiles->trigger();
 
-        const ScriptJudge judge;
+        const ShownTextJudge judge;
         QVERIFY2(judge.ok(), "the script converter cannot be loaded");
         // The languages are named as their readers write them, in every language.
         QStringList languageNames;
@@ -223,9 +223,9 @@ private slots:
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
             const QString text = box.button(button)->text();
-            QVERIFY2(ScriptJudge::hasChinese(text) == chinese, qPrintable(text));
+            QVERIFY2(ShownTextJudge::hasChinese(text) == chinese, qPrintable(text));
         }
-        const ScriptJudge judge;
+        const ShownTextJudge judge;
         if (language != QLatin1String("zh"))
             QVERIFY(judge.fault(language, box.button(QMessageBox::Yes)->text()).isEmpty());
     }
