@@ -167,6 +167,13 @@ private slots:
             QStringList texts = answers.toldTexts();
             for (QWidget* top : QApplication::topLevelWidgets())
                 gather(top, texts);
+            // Pictures of the windows to look at, when asked for.
+            if (const QString shots = qEnvironmentVariable("PAKSCOPE_SCREENSHOT_DIR");
+                !shots.isEmpty())
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && !top->objectName().isEmpty())
+                        top->grab().save(
+                            QStringLiteral("%1/%2-%3.png").arg(shots, top->objectName(), language));
             // In Chinese the menu bar's face writes both scripts, so "&Automatic works" stands
             // in the face of the Chinese titles beside it (where the machine has such a face).
             const QFontDatabase::WritingSystem script = language == QLatin1String("zh_TW")
