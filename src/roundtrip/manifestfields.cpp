@@ -48,22 +48,27 @@ std::optional<fs::path> FileField(const fs::path& dir, const QJsonObject& o, con
                                   const std::string& place, std::string& fault) {
     const auto name = StringField(o, field, place, fault);
     if (!name) return std::nullopt;
-    const fs::path rel(*name);
-    if (name->empty() || rel.is_absolute())
+    return NamedFile(dir, *name, field, place, fault);
+}
+
+std::optional<fs::path> NamedFile(const fs::path& dir, const std::string& name, const char* field,
+                                  const std::string& place, std::string& fault) {
+    const fs::path rel(name);
+    if (name.empty() || rel.is_absolute())
         return Fail(fault,
-                    Where(place, field) + "\"" + *name + "\" is not a path inside the folder");
+                    Where(place, field) + "\"" + name + "\" is not a path inside the folder");
     for (const fs::path& part : rel)
         if (part == "..")
-            return Fail(fault, Where(place, field) + "\"" + *name + "\" leaves the folder");
+            return Fail(fault, Where(place, field) + "\"" + name + "\" leaves the folder");
     std::error_code ec;
     const fs::path root = fs::canonical(dir, ec);
     const fs::path full = fs::canonical(dir / rel, ec);
-    if (ec) return Fail(fault, Where(place, field) + "no file " + *name);
+    if (ec) return Fail(fault, Where(place, field) + "no file " + name);
     const auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
     if (r != root.end())
-        return Fail(fault, Where(place, field) + "\"" + *name + "\" leads out of the folder");
+        return Fail(fault, Where(place, field) + "\"" + name + "\" leads out of the folder");
     if (!fs::is_regular_file(full, ec))
-        return Fail(fault, Where(place, field) + *name + " is no file");
+        return Fail(fault, Where(place, field) + name + " is no file");
     return full;
 }
 

@@ -36,6 +36,11 @@ IntegerField(const QJsonObject& o, const char* field, const std::string& place, 
 FileField(const std::filesystem::path& dir, const QJsonObject& o, const char* field,
           const std::string& place, std::string& fault);
 
+// The same check of a name already taken from the manifest.
+[[nodiscard]] std::optional<std::filesystem::path>
+NamedFile(const std::filesystem::path& dir, const std::string& name, const char* field,
+          const std::string& place, std::string& fault);
+
 // The SHA-256 of a file the field named; the fault "stopped" when keepGoing said stop.
 [[nodiscard]] std::optional<std::string> Sha256Field(const std::filesystem::path& path,
                                                      const std::string& place, const char* field,

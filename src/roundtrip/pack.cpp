@@ -8,6 +8,7 @@
 #include "manifestlimits.h"
 #include "package/headersize.h"
 #include "package/infofields.h"
+#include "packhashes.h"
 #include "text/gbk.h"
 #include "text/gbktext.h"
 #include "text/hex.h"
@@ -161,8 +162,8 @@ std::optional<std::string> entryName(const QJsonObject& o, const std::string& na
 }
 
 std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue& value,
-                                           std::size_t k, const KeepGoing& keepGoing,
-                                           std::string& fault) {
+                                           std::size_t k, const PackHashes& hashes,
+                                           const KeepGoing& keepGoing, std::string& fault) {
     std::string place = "entry " + std::to_string(k + 1);
     if (!value.isObject())
         return Fail(fault, std::string(kManifestName) + ": " + place + " is not an object");
@@ -192,7 +193,7 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
     if (!recorded) return std::nullopt;
     bool changed = recorded->empty();
     if (!changed) {
-        const auto sha = Sha256Field(*file, place, "file", fault, keepGoing);
+        const auto sha = hashes.of(*file, place, "file", fault, keepGoing);
         if (!sha) return std::nullopt;
         changed = *sha != *recorded;
     }
@@ -208,7 +209,7 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
         if (!png) return std::nullopt;
         const auto order = pictureOrder(o, place, fault);
         if (!order) return std::nullopt;
-        const auto pngSha = Sha256Field(*png, place, "picture", fault, keepGoing);
+        const auto pngSha = hashes.of(*png, place, "picture", fault, keepGoing);
         if (!pngSha) return std::nullopt;
         const auto pngRecorded = StringField(o, "picture_sha256", place, fault, false);
         if (!pngRecorded) return std::nullopt;
@@ -235,7 +236,7 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
         // Unchanged gzip content goes back as the bytes it was stored as.
         const auto storedFile = FileField(dir, o, "stored_file", place, fault);
         if (!storedFile) return std::nullopt;
-        const auto storedSha = Sha256Field(*storedFile, place, "stored_file", fault, keepGoing);
+        const auto storedSha = hashes.of(*storedFile, place, "stored_file", fault, keepGoing);
         if (!storedSha) return std::nullopt;
         const auto storedRecorded = StringField(o, "stored_sha256", place, fault);
         if (!storedRecorded) return std::nullopt;
@@ -324,8 +325,10 @@ std::optional<builder::PackagePlan> readPlan(const fs::path& dir, const KeepGoin
     const QJsonArray list = entries.toArray();
     if (std::string tooMuch = capacityFault(list); !tooMuch.empty())
         return Fail(fault, std::move(tooMuch));
+    PackHashes hashes;
+    if (!hashes.fill(dir, list, keepGoing)) return Fail(fault, std::string(kStopped));
     for (qsizetype k = 0; k < list.size(); ++k) {
-        auto item = readEntry(dir, list[k], std::size_t(k), keepGoing, fault);
+        auto item = readEntry(dir, list[k], std::size_t(k), hashes, keepGoing, fault);
         if (!item) return std::nullopt;
         plan.items.push_back(std::move(*item));
     }

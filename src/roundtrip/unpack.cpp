@@ -60,8 +60,8 @@ UnpackResult Unpack(const fs::path& package, const fs::path& dir, const UnpackOp
         r.error = "stopped";
         return r;
     };
-    std::optional<QJsonArray> jsonEntries =
-        WriteEntries(in, entries, names, folder, options.keepGoing, error, stopped);
+    std::optional<QJsonArray> jsonEntries = WriteEntries(
+        in, entries, names, folder, options.keepGoing, options.threads, error, stopped);
     if (stopped) return stop();
     if (!jsonEntries) return failure(error);
     if (options.pictures && !WritePictures(entries, names, folder, *jsonEntries, facts->warnings,

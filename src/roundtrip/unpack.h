@@ -20,7 +20,8 @@ struct UnpackOptions {
     // Entries that are GBK text (text/gbktext.h) as UTF-8 files, with "encoding": "gbk" in
     // the manifest; pack converts them back.
     bool texts = false;
-    KeepGoing keepGoing = {};  // none: the run goes on to the end
+    KeepGoing keepGoing = {};  // none: the run goes on to the end; asked from the workers
+    unsigned threads = 0;      // the entries are written on this many workers; 0: one per core
 };
 
 struct UnpackResult {

@@ -3,22 +3,27 @@
 #include "unpackparts.h"
 
 #include "channelorder.h"
+#include "files/sha256.h"
 #include "gzipbridge/engine.h"
 #include "manifest.h"
+#include "sharedstop.h"
 #include "text/filename.h"
 #include "text/gbk.h"
 #include "text/hex.h"
 #include "viewer/picture.h"
 #include "viewer/widthchoice.h"
+#include "work/parallelfor.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace pakscope::roundtrip {
 namespace {
@@ -53,19 +58,26 @@ private:
     int m_error = 0;
 };
 
-enum class Copy { Done, NotGzip, ReadFailed, WriteFailed, Stopped };
+enum class Copy { Done, NotGzip, ReadFailed, WriteFailed, HashFailed, Stopped };
+
+// What a worker keeps from entry to entry: the decompressor and a piece buffer, left unfilled
+// (every byte used is read first).
+struct EntryWorker {
+    static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+    Gunzipper gunzipper;
+    std::unique_ptr<std::uint8_t[]> buffer{new std::uint8_t[kPieceBytes]};
+};
 
 // Copies a range of the package to a file a piece at a time, hashing what passes.
 Copy copyRange(const files::RegularFile& in, std::uint64_t offset, std::uint64_t length,
-               NewFile& out, QCryptographicHash& hash, const KeepGoing& keepGoing) {
-    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(length, 1 << 20)));
+               NewFile& out, files::Sha256& hash, EntryWorker& worker, SharedStop& stop) {
+    const std::span<std::uint8_t> buffer(worker.buffer.get(), EntryWorker::kPieceBytes);
     while (length > 0) {
-        if (keepGoing && !keepGoing()) return Copy::Stopped;
+        if (!stop.goOn()) return Copy::Stopped;
         const auto piece = std::size_t(std::min<std::uint64_t>(length, buffer.size()));
-        if (in.readAt(std::span(buffer).first(piece), offset) != std::int64_t(piece))
-            return Copy::ReadFailed;
-        hash.addData(QByteArrayView(buffer.data(), qsizetype(piece)));
-        if (!out.write(std::span(buffer).first(piece))) return Copy::WriteFailed;
+        if (in.readAt(buffer.first(piece), offset) != std::int64_t(piece)) return Copy::ReadFailed;
+        hash.add(buffer.first(piece));
+        if (!out.write(buffer.first(piece))) return Copy::WriteFailed;
         offset += piece;
         length -= piece;
     }
@@ -75,14 +87,14 @@ Copy copyRange(const files::RegularFile& in, std::uint64_t offset, std::uint64_t
 // Decompresses a range into a file, hashing the output. The stop is asked before every piece
 // read and every piece written, so a small stream that inflates to gigabytes stops too.
 Copy gunzipRange(const files::RegularFile& in, std::uint64_t offset, std::uint64_t length,
-                 NewFile& out, QCryptographicHash& hash, std::uint64_t& size,
-                 const KeepGoing& keepGoing) {
+                 NewFile& out, files::Sha256& hash, std::uint64_t& size, EntryWorker& worker,
+                 SharedStop& stop) {
     std::uint64_t at = offset;
     const std::uint64_t end = offset + length;
     size = 0;
     bool stopped = false;
     const auto goOn = [&] {
-        stopped = stopped || (keepGoing && !keepGoing());
+        stopped = stopped || !stop.goOn();
         return !stopped;
     };
     const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
@@ -94,15 +106,95 @@ Copy gunzipRange(const files::RegularFile& in, std::uint64_t offset, std::uint64
     };
     const StreamWriter writer = [&](std::span<const std::uint8_t> piece) {
         if (!goOn()) return false;
-        hash.addData(QByteArrayView(piece.data(), qsizetype(piece.size())));
+        hash.add(piece);
         size += piece.size();
         return out.write(piece);
     };
-    const StreamResult r = GunzipStream(reader, writer);
+    const StreamResult r = worker.gunzipper.run(reader, writer);
     if (stopped) return Copy::Stopped;
     if (out.error() != 0) return Copy::WriteFailed;
     if (!r.ok()) return Copy::NotGzip;
     return out.close() ? Copy::Done : Copy::WriteFailed;
+}
+
+// One entry as a worker left it; the manifest entry and any message are made from it in the
+// entries' order once every worker is done.
+struct EntryOutcome {
+    Copy copy = Copy::Stopped;   // until a worker finishes the entry
+    Place place = Place::Files;  // the file a failed write was for
+    std::string failedName;
+    int writeError = 0;
+    bool gzip = false;
+    std::uint64_t size = 0;
+    std::string contentSha, storedSha;
+};
+
+// The name of entry k's stored bytes under .pakscope/.
+std::string storedNameOf(std::size_t k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04zu.gz", k + 1);
+    return name;
+}
+
+// Writes entry k's files: gzip data that decompresses whole is kept both ways, anything else
+// (gzip data that does not decompress too) as it is stored.
+EntryOutcome writeEntry(const files::RegularFile& in, const RawEntry& e, std::size_t k,
+                        const EntryFileNames& names, UnpackFolder& folder, EntryWorker& worker,
+                        SharedStop& stop) {
+    EntryOutcome out;
+    // Asked before the entry makes any file, so that nothing is made once a stop was seen.
+    if (!stop.goOn()) return out;
+    const std::string storedName = storedNameOf(k);
+    std::array<std::uint8_t, 2> magic{};
+    const std::int64_t got =
+        in.readAt(std::span(magic).first(std::min<std::size_t>(2, e.Length)), e.Offset);
+    out.size = e.Length;
+    // A failed write or a stop ends the run.
+    const auto ended = [&](Copy c, Place place, const std::string& name, int writeError) {
+        out.copy = c;
+        out.place = place;
+        out.failedName = name;
+        out.writeError = writeError;
+        return c == Copy::Stopped || c == Copy::ReadFailed || c == Copy::WriteFailed;
+    };
+    const auto finished = [&](files::Sha256& hash, std::string& sha) {
+        auto hex = hash.finish();
+        if (hex) sha = std::move(*hex);
+        return hex.has_value();
+    };
+    if (got == 2 && LooksLikeGzip(magic)) {
+        files::Sha256 storedHash, contentHash;
+        NewFile stored(folder, Place::Stored, storedName);
+        Copy c = copyRange(in, e.Offset, e.Length, stored, storedHash, worker, stop);
+        if (ended(c, Place::Stored, storedName, stored.error())) return out;
+        NewFile content(folder, Place::Files, names[k]);
+        c = gunzipRange(in, e.Offset, e.Length, content, contentHash, out.size, worker, stop);
+        if (ended(c, Place::Files, names[k], content.error())) return out;
+        out.gzip = c == Copy::Done;
+        if (out.gzip &&
+            !(finished(storedHash, out.storedSha) && finished(contentHash, out.contentSha))) {
+            out.copy = Copy::HashFailed;
+            return out;
+        }
+        if (!out.gzip) {
+            folder.remove(Place::Stored, storedName);
+            folder.remove(Place::Files, names[k]);
+            out.size = e.Length;
+        }
+    }
+    if (!out.gzip) {
+        files::Sha256 contentHash;
+        NewFile content(folder, Place::Files, names[k]);
+        const Copy c = copyRange(in, e.Offset, e.Length, content, contentHash, worker, stop);
+        if (ended(c, Place::Files, names[k], content.error())) return out;
+        if (!finished(contentHash, out.contentSha)) {
+            out.copy = Copy::HashFailed;
+            return out;
+        }
+        out.storedSha = out.contentSha;
+    }
+    out.copy = Copy::Done;
+    return out;
 }
 
 // The longest file name Linux file systems take, in bytes.
@@ -147,12 +239,49 @@ std::string EntryFileNames::pictureName(std::size_t k) {
 std::optional<QJsonArray> WriteEntries(const files::RegularFile& in,
                                        const std::vector<RawEntry>& entries,
                                        const EntryFileNames& names, UnpackFolder& folder,
-                                       const KeepGoing& keepGoing, std::string& error,
-                                       bool& stopped) {
+                                       const KeepGoing& keepGoing, unsigned threads,
+                                       std::string& error, bool& stopped) {
+    // The entries go to the workers in their order; a failed entry lets those before it finish
+    // (the first failure in the entries' order is the one told) and leaves those after it.
+    std::vector<EntryOutcome> outcomes(entries.size());
+    SharedStop stop(keepGoing);
+    std::atomic<std::size_t> firstFailed{entries.size()};
+    work::ParallelFor<EntryWorker>(
+        entries.size(), {threads, [&stop] { return stop.stopped(); }},
+        [&](std::size_t k, EntryWorker& worker) {
+            if (k > firstFailed.load(std::memory_order_relaxed)) return;
+            outcomes[k] = writeEntry(in, entries[k], k, names, folder, worker, stop);
+            const Copy c = outcomes[k].copy;
+            if (c == Copy::ReadFailed || c == Copy::WriteFailed || c == Copy::HashFailed) {
+                std::size_t seen = firstFailed.load();
+                while (k < seen && !firstFailed.compare_exchange_weak(seen, k)) {
+                }
+            }
+        });
+
     QJsonArray jsonEntries;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const RawEntry& e = entries[k];
+        const EntryOutcome& o = outcomes[k];
         const std::string who = EntryLabel(k, e.name);
+        switch (o.copy) {
+        case Copy::Done:
+        case Copy::NotGzip:
+            break;
+        case Copy::Stopped:
+            stopped = true;
+            return std::nullopt;
+        case Copy::ReadFailed:
+            error = who + ": cannot read it from the package";
+            return std::nullopt;
+        case Copy::WriteFailed:
+            error = who + ": cannot write " + folder.pathOf(o.place, o.failedName).string() + ": " +
+                    std::strerror(o.writeError);
+            return std::nullopt;
+        case Copy::HashFailed:
+            error = who + ": cannot compute its SHA-256";
+            return std::nullopt;
+        }
         QJsonObject j;
         j["name"] = qs(text::GbkToUtf8(e.name));
         if (!text::ConvertsCleanly(e.name))
@@ -160,54 +289,11 @@ std::optional<QJsonArray> WriteEntries(const files::RegularFile& in,
                 std::span(reinterpret_cast<const std::uint8_t*>(e.name.data()), e.name.size())));
         j["file"] = qs(std::string(kFilesFolder) + "/" + names[k]);
         j["extra"] = qint64(e.Extra);
-
-        // The stored bytes first: gzip data that decompresses whole is kept both ways.
-        char storedName[32];
-        std::snprintf(storedName, sizeof storedName, "%04zu.gz", k + 1);
-        QCryptographicHash storedHash(QCryptographicHash::Sha256);
-        QCryptographicHash contentHash(QCryptographicHash::Sha256);
-        std::array<std::uint8_t, 2> magic{};
-        const std::int64_t got =
-            in.readAt(std::span(magic).first(std::min<std::size_t>(2, e.Length)), e.Offset);
-        std::uint64_t size = e.Length;
-        bool gzip = false;
-        // A failed write or a stop ends the run; gzip data that does not decompress is kept
-        // as it is stored.
-        const auto ended = [&](Copy c, Place place, const std::string& name, int writeError) {
-            if (c == Copy::Stopped) stopped = true;
-            if (c == Copy::ReadFailed) error = who + ": cannot read it from the package";
-            if (c == Copy::WriteFailed)
-                error = who + ": cannot write " + folder.pathOf(place, name).string() + ": " +
-                        std::strerror(writeError);
-            return c == Copy::Stopped || c == Copy::ReadFailed || c == Copy::WriteFailed;
-        };
-        if (got == 2 && LooksLikeGzip(magic)) {
-            NewFile stored(folder, Place::Stored, storedName);
-            Copy c = copyRange(in, e.Offset, e.Length, stored, storedHash, keepGoing);
-            if (ended(c, Place::Stored, storedName, stored.error())) return std::nullopt;
-            NewFile content(folder, Place::Files, names[k]);
-            c = gunzipRange(in, e.Offset, e.Length, content, contentHash, size, keepGoing);
-            if (ended(c, Place::Files, names[k], content.error())) return std::nullopt;
-            gzip = c == Copy::Done;
-            if (!gzip) {
-                folder.remove(Place::Stored, storedName);
-                folder.remove(Place::Files, names[k]);
-                storedHash.reset();
-                contentHash.reset();
-                size = e.Length;
-            }
-        }
-        if (!gzip) {
-            NewFile content(folder, Place::Files, names[k]);
-            const Copy c = copyRange(in, e.Offset, e.Length, content, contentHash, keepGoing);
-            if (ended(c, Place::Files, names[k], content.error())) return std::nullopt;
-        }
-        const std::string contentSha = contentHash.result().toHex().toStdString();
-        j["stored"] = gzip ? "gzip" : "plain";
-        j["size"] = qint64(size);
-        j["sha256"] = qs(contentSha);
-        j["stored_sha256"] = qs(gzip ? storedHash.result().toHex().toStdString() : contentSha);
-        if (gzip) j["stored_file"] = qs(std::string(kStoredFolder) + "/" + storedName);
+        j["stored"] = o.gzip ? "gzip" : "plain";
+        j["size"] = qint64(o.size);
+        j["sha256"] = qs(o.contentSha);
+        j["stored_sha256"] = qs(o.storedSha);
+        if (o.gzip) j["stored_file"] = qs(std::string(kStoredFolder) + "/" + storedNameOf(k));
         jsonEntries.append(j);
     }
     return jsonEntries;

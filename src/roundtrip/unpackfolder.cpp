@@ -147,7 +147,10 @@ int UnpackFolder::fdOf(Place place) const {
 files::Fd UnpackFolder::create(Place place, const std::string& name) {
     files::Fd fd(::openat(fdOf(place), name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (fd.ok()) m_made.emplace_back(place, name);
+    if (fd.ok()) {
+        const std::lock_guard lock(m_madeLock);
+        m_made.emplace_back(place, name);
+    }
     return fd;
 }
 
@@ -156,6 +159,7 @@ files::Fd UnpackFolder::openMade(Place place, const std::string& name) const {
 }
 
 void UnpackFolder::remove(Place place, const std::string& name) {
+    const std::lock_guard lock(m_madeLock);
     for (auto it = m_made.begin(); it != m_made.end(); ++it) {
         if (it->first == place && it->second == name) {
             ::unlinkat(fdOf(place), name.c_str(), 0);

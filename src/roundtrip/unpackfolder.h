@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,7 @@ public:
 
     // Makes files/ and .pakscope/ in DIR; false (errno set) when either can't be made.
     [[nodiscard]] bool makeFolders();
+    // create() and remove() may be called from several threads at once.
     // A new file, open for writing; not ok() (errno set) when the name is taken or can't be made.
     [[nodiscard]] files::Fd create(Place place, const std::string& name);
     // A file the run made, open for reading.
@@ -56,6 +58,7 @@ private:
     files::Fd m_parent;  // the folder holding DIR, while the run made DIR
     std::string m_leaf;  // DIR's name in it
     files::Fd m_top, m_files, m_stored;
+    std::mutex m_madeLock;                              // guards m_made
     std::vector<std::pair<Place, std::string>> m_made;  // files, in the order made
     std::vector<std::filesystem::path> m_madeAbove;     // folders made above DIR, deepest first
     bool m_kept = false;

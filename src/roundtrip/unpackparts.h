@@ -52,12 +52,14 @@ private:
 };
 
 // Writes every entry under files/ (gzip entries decompressed, their stored bytes kept under
-// .pakscope/); the manifest's entries list. A failed read or write fails the run with `error`;
-// keepGoing is asked between pieces, and a stop comes back as nothing with `stopped` set.
+// .pakscope/) on up to `threads` workers (0: one per core); the manifest's entries list, in the
+// entries' order. A failed read or write fails the run with `error`, the first such entry in
+// that order told; keepGoing is asked by one worker at a time, before each entry and between
+// pieces, and a stop comes back as nothing with `stopped` set.
 [[nodiscard]] std::optional<QJsonArray>
 WriteEntries(const files::RegularFile& in, const std::vector<RawEntry>& entries,
              const EntryFileNames& names, UnpackFolder& folder, const KeepGoing& keepGoing,
-             std::string& error, bool& stopped);
+             unsigned threads, std::string& error, bool& stopped);
 
 // Writes every ".bmp" entry also as a PNG at the width the main window opens it at, coloured
 // in options.order, and notes the picture, its width and the order in its manifest entry; what

@@ -2,9 +2,9 @@
 // conversion live in text/gbktext.h, which pack converts back with.
 #include "unpackparts.h"
 
+#include "files/sha256.h"
 #include "text/gbktext.h"
 
-#include <QCryptographicHash>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -59,10 +59,12 @@ bool WriteTexts(const std::vector<RawEntry>& entries, const EntryFileNames& name
         const std::string_view gbk = text::EncodingName(text::Encoding::Gbk);
         j["encoding"] = QString::fromLatin1(gbk.data(), qsizetype(gbk.size()));
         j["size"] = qint64(utf8->size());
-        j["sha256"] = QString::fromLatin1(
-            QCryptographicHash::hash(QByteArrayView(utf8->data(), qsizetype(utf8->size())),
-                                     QCryptographicHash::Sha256)
-                .toHex());
+        const std::optional<std::string> sha = files::Sha256Of(utf8Bytes);
+        if (!sha) {
+            error = who + ": cannot compute its SHA-256";
+            return false;
+        }
+        j["sha256"] = QString::fromStdString(*sha);
         jsonEntries[qsizetype(k)] = j;
     }
     return true;
