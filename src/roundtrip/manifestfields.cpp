@@ -53,6 +53,13 @@ std::optional<fs::path> FileField(const fs::path& dir, const QJsonObject& o, con
 
 std::optional<fs::path> NamedFile(const fs::path& dir, const std::string& name, const char* field,
                                   const std::string& place, std::string& fault) {
+    std::error_code ec;
+    return NamedFileUnder(fs::canonical(dir, ec), name, field, place, fault);
+}
+
+std::optional<fs::path> NamedFileUnder(const fs::path& root, const std::string& name,
+                                       const char* field, const std::string& place,
+                                       std::string& fault) {
     const fs::path rel(name);
     if (name.empty() || rel.is_absolute())
         return Fail(fault,
@@ -61,9 +68,8 @@ std::optional<fs::path> NamedFile(const fs::path& dir, const std::string& name, 
         if (part == "..")
             return Fail(fault, Where(place, field) + "\"" + name + "\" leaves the folder");
     std::error_code ec;
-    const fs::path root = fs::canonical(dir, ec);
-    const fs::path full = fs::canonical(dir / rel, ec);
-    if (ec) return Fail(fault, Where(place, field) + "no file " + name);
+    const fs::path full = root.empty() ? fs::path() : fs::canonical(root / rel, ec);
+    if (root.empty() || ec) return Fail(fault, Where(place, field) + "no file " + name);
     const auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
     if (r != root.end())
         return Fail(fault, Where(place, field) + "\"" + name + "\" leads out of the folder");

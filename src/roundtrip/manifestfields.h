@@ -36,10 +36,14 @@ IntegerField(const QJsonObject& o, const char* field, const std::string& place, 
 FileField(const std::filesystem::path& dir, const QJsonObject& o, const char* field,
           const std::string& place, std::string& fault);
 
-// The same check of a name already taken from the manifest.
+// The same check of a name already taken from the manifest; NamedFileUnder with DIR's
+// canonical path found once for many names (empty: DIR could not be found).
 [[nodiscard]] std::optional<std::filesystem::path>
 NamedFile(const std::filesystem::path& dir, const std::string& name, const char* field,
           const std::string& place, std::string& fault);
+[[nodiscard]] std::optional<std::filesystem::path>
+NamedFileUnder(const std::filesystem::path& root, const std::string& name, const char* field,
+               const std::string& place, std::string& fault);
 
 // The SHA-256 of a file the field named; the fault "stopped" when keepGoing said stop.
 [[nodiscard]] std::optional<std::string> Sha256Field(const std::filesystem::path& path,

@@ -187,7 +187,7 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
     const bool gzip = *stored == "gzip";
     // The size is told for the reader; it is not used, but a wrong one is still a fault.
     if (!IntegerField(o, "size", place, 0, MostContentSize(gzip), fault, 0)) return std::nullopt;
-    const auto file = FileField(dir, o, "file", place, fault);
+    const auto file = hashes.file(dir, o, "file", place, fault);
     if (!file) return std::nullopt;
     const auto recorded = StringField(o, "sha256", place, fault, false);
     if (!recorded) return std::nullopt;
@@ -234,7 +234,7 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
         item.stored = gzip ? builder::Storage::Gzip : builder::Storage::AsIs;
     } else if (gzip) {
         // Unchanged gzip content goes back as the bytes it was stored as.
-        const auto storedFile = FileField(dir, o, "stored_file", place, fault);
+        const auto storedFile = hashes.file(dir, o, "stored_file", place, fault);
         if (!storedFile) return std::nullopt;
         const auto storedSha = hashes.of(*storedFile, place, "stored_file", fault, keepGoing);
         if (!storedSha) return std::nullopt;

@@ -46,36 +46,54 @@ std::vector<NamedFiles> namedFiles(const QJsonArray& entries) {
 bool PackHashes::fill(const fs::path& dir, const QJsonArray& entries, const KeepGoing& keepGoing,
                       unsigned threads) {
     const std::vector<NamedFiles> named = namedFiles(entries);
-    std::vector<std::vector<std::pair<std::string, std::string>>> found(named.size());
+    std::error_code ec;
+    const fs::path root = fs::canonical(dir, ec);  // found once for every name
+    if (root.empty()) return true;                 // the entries' reading tells why
+    // Per entry: the names followed, and the hashes of the files read.
+    std::vector<std::vector<std::pair<std::string, fs::path>>> followed(named.size());
+    std::vector<std::vector<std::pair<std::string, std::string>>> hashed(named.size());
     SharedStop stop(keepGoing);
     const KeepGoing goOn = [&stop] { return stop.goOn(); };
     std::atomic<bool> missed{false};
-    work::ParallelFor(
-        named.size(), {threads, [&stop] { return stop.stopped(); }}, [&](std::size_t k) {
-            const NamedFiles& n = named[k];
-            const auto hash = [&](const std::string& name,
-                                  const char* field) -> std::optional<std::string> {
-                std::string ignored;
-                if (name.empty()) return std::nullopt;
-                const auto path = NamedFile(dir, name, field, "", ignored);
-                if (!path) return std::nullopt;
-                auto sha = files::FileSha256(*path, goOn);
-                if (!sha) {
-                    missed = true;
-                    return std::nullopt;
-                }
-                found[k].emplace_back(path->string(), *sha);
-                return sha;
-            };
-            const auto fileSha = n.recorded.empty() ? std::nullopt : hash(n.file, "file");
-            if (!n.picture.empty()) (void)hash(n.picture, "picture");
-            if (n.gzip && fileSha == n.recorded) (void)hash(n.storedFile, "stored_file");
-        });
+    const auto hashEntry = [&](std::size_t k) {
+        const NamedFiles& n = named[k];
+        const auto hash = [&](const std::string& name,
+                              const char* field) -> std::optional<std::string> {
+            std::string ignored;
+            if (name.empty()) return std::nullopt;
+            const auto path = NamedFileUnder(root, name, field, "", ignored);
+            if (!path) return std::nullopt;
+            followed[k].emplace_back(name, *path);
+            auto sha = files::FileSha256(*path, goOn);
+            if (!sha) {
+                missed = true;
+                return std::nullopt;
+            }
+            hashed[k].emplace_back(path->string(), *sha);
+            return sha;
+        };
+        const auto fileSha = n.recorded.empty() ? std::nullopt : hash(n.file, "file");
+        if (!n.picture.empty()) (void)hash(n.picture, "picture");
+        if (n.gzip && fileSha == n.recorded) (void)hash(n.storedFile, "stored_file");
+    };
+    work::ParallelFor(named.size(), {threads, [&stop] { return stop.stopped(); }}, hashEntry);
     if (missed && keepGoing && !keepGoing()) return false;
-    for (auto& pairs : found)
+    for (auto& pairs : followed)
+        for (auto& [name, path] : pairs)
+            m_files.insert_or_assign(std::move(name), std::move(path));
+    for (auto& pairs : hashed)
         for (auto& [path, sha] : pairs)
             m_known.insert_or_assign(std::move(path), std::move(sha));
     return true;
+}
+
+std::optional<fs::path> PackHashes::file(const fs::path& dir, const QJsonObject& o,
+                                         const char* field, const std::string& place,
+                                         std::string& fault) const {
+    const auto name = StringField(o, field, place, fault);
+    if (!name) return std::nullopt;
+    if (const auto it = m_files.find(*name); it != m_files.end()) return it->second;
+    return NamedFile(dir, *name, field, place, fault);
 }
 
 std::optional<std::string> PackHashes::of(const fs::path& path, const std::string& place,

@@ -7,6 +7,7 @@
 #include "manifest.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,13 @@ public:
     [[nodiscard]] bool fill(const std::filesystem::path& dir, const QJsonArray& entries,
                             const KeepGoing& keepGoing, unsigned threads = 0);
 
+    // The file a field names, as FileField (manifestfields.h) finds it: from the pass above
+    // when it followed that name, else found now, with its faults.
+    [[nodiscard]] std::optional<std::filesystem::path> file(const std::filesystem::path& dir,
+                                                            const QJsonObject& o, const char* field,
+                                                            const std::string& place,
+                                                            std::string& fault) const;
+
     // The hash of a file the field named, from the pass above or, when it has none, read now
     // by Sha256Field (manifestfields.h) with its faults.
     [[nodiscard]] std::optional<std::string> of(const std::filesystem::path& path,
@@ -32,6 +40,7 @@ public:
                                                 const KeepGoing& keepGoing) const;
 
 private:
+    std::unordered_map<std::string, std::filesystem::path> m_files;  // name: canonical path
     std::unordered_map<std::string, std::string> m_known;  // canonical path: lower-case hex
 };
 

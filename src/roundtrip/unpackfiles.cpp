@@ -68,29 +68,52 @@ struct EntryWorker {
     std::unique_ptr<std::uint8_t[]> buffer{new std::uint8_t[kPieceBytes]};
 };
 
-// Copies a range of the package to a file a piece at a time, hashing what passes.
-Copy copyRange(const files::RegularFile& in, std::uint64_t offset, std::uint64_t length,
-               NewFile& out, files::Sha256& hash, EntryWorker& worker, SharedStop& stop) {
+// An entry's stored bytes: a range of the package, and the whole of it in the worker's buffer
+// when it fits one piece (so a small entry is read once for its stored copy and its content).
+struct StoredRange {
+    const files::RegularFile& in;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    const std::uint8_t* loaded = nullptr;
+
+    // Up to out.size() bytes from `at` (bytes into the range) on; -1 when the read fails.
+    std::int64_t readAt(std::span<std::uint8_t> out, std::uint64_t at) const {
+        const auto want = std::size_t(std::min<std::uint64_t>(out.size(), length - at));
+        if (loaded == nullptr) return in.readAt(out.first(want), offset + at);
+        std::copy_n(loaded + at, want, out.begin());
+        return std::int64_t(want);
+    }
+};
+
+// Copies the range to a file a piece at a time, hashing what passes.
+Copy copyRange(const StoredRange& range, NewFile& out, files::Sha256& hash, EntryWorker& worker,
+               SharedStop& stop) {
+    if (range.loaded != nullptr) {
+        if (range.length > 0) {
+            if (!stop.goOn()) return Copy::Stopped;
+            const std::span bytes(range.loaded, std::size_t(range.length));
+            hash.add(bytes);
+            if (!out.write(bytes)) return Copy::WriteFailed;
+        }
+        return out.close() ? Copy::Done : Copy::WriteFailed;
+    }
     const std::span<std::uint8_t> buffer(worker.buffer.get(), EntryWorker::kPieceBytes);
-    while (length > 0) {
+    for (std::uint64_t at = 0; at < range.length;) {
         if (!stop.goOn()) return Copy::Stopped;
-        const auto piece = std::size_t(std::min<std::uint64_t>(length, buffer.size()));
-        if (in.readAt(buffer.first(piece), offset) != std::int64_t(piece)) return Copy::ReadFailed;
+        const auto piece = std::size_t(std::min<std::uint64_t>(range.length - at, buffer.size()));
+        if (range.readAt(buffer.first(piece), at) != std::int64_t(piece)) return Copy::ReadFailed;
         hash.add(buffer.first(piece));
         if (!out.write(buffer.first(piece))) return Copy::WriteFailed;
-        offset += piece;
-        length -= piece;
+        at += piece;
     }
     return out.close() ? Copy::Done : Copy::WriteFailed;
 }
 
-// Decompresses a range into a file, hashing the output. The stop is asked before every piece
+// Decompresses the range into a file, hashing the output. The stop is asked before every piece
 // read and every piece written, so a small stream that inflates to gigabytes stops too.
-Copy gunzipRange(const files::RegularFile& in, std::uint64_t offset, std::uint64_t length,
-                 NewFile& out, files::Sha256& hash, std::uint64_t& size, EntryWorker& worker,
-                 SharedStop& stop) {
-    std::uint64_t at = offset;
-    const std::uint64_t end = offset + length;
+Copy gunzipRange(const StoredRange& range, NewFile& out, files::Sha256& hash, std::uint64_t& size,
+                 EntryWorker& worker, SharedStop& stop) {
+    std::uint64_t at = 0;
     size = 0;
     bool stopped = false;
     const auto goOn = [&] {
@@ -99,8 +122,7 @@ Copy gunzipRange(const files::RegularFile& in, std::uint64_t offset, std::uint64
     };
     const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
         if (!goOn()) return -1;
-        const auto want = std::size_t(std::min<std::uint64_t>(buffer.size(), end - at));
-        const std::int64_t n = in.readAt(buffer.first(want), at);
+        const std::int64_t n = range.readAt(buffer, at);
         if (n > 0) at += std::uint64_t(n);
         return n;
     };
@@ -145,9 +167,12 @@ EntryOutcome writeEntry(const files::RegularFile& in, const RawEntry& e, std::si
     // Asked before the entry makes any file, so that nothing is made once a stop was seen.
     if (!stop.goOn()) return out;
     const std::string storedName = storedNameOf(k);
+    StoredRange range{in, e.Offset, e.Length};
+    if (e.Length <= EntryWorker::kPieceBytes &&
+        in.readAt(std::span(worker.buffer.get(), e.Length), e.Offset) == std::int64_t(e.Length))
+        range.loaded = worker.buffer.get();
     std::array<std::uint8_t, 2> magic{};
-    const std::int64_t got =
-        in.readAt(std::span(magic).first(std::min<std::size_t>(2, e.Length)), e.Offset);
+    const std::int64_t got = range.readAt(magic, 0);
     out.size = e.Length;
     // A failed write or a stop ends the run.
     const auto ended = [&](Copy c, Place place, const std::string& name, int writeError) {
@@ -165,10 +190,10 @@ EntryOutcome writeEntry(const files::RegularFile& in, const RawEntry& e, std::si
     if (got == 2 && LooksLikeGzip(magic)) {
         files::Sha256 storedHash, contentHash;
         NewFile stored(folder, Place::Stored, storedName);
-        Copy c = copyRange(in, e.Offset, e.Length, stored, storedHash, worker, stop);
+        Copy c = copyRange(range, stored, storedHash, worker, stop);
         if (ended(c, Place::Stored, storedName, stored.error())) return out;
         NewFile content(folder, Place::Files, names[k]);
-        c = gunzipRange(in, e.Offset, e.Length, content, contentHash, out.size, worker, stop);
+        c = gunzipRange(range, content, contentHash, out.size, worker, stop);
         if (ended(c, Place::Files, names[k], content.error())) return out;
         out.gzip = c == Copy::Done;
         if (out.gzip &&
@@ -185,7 +210,7 @@ EntryOutcome writeEntry(const files::RegularFile& in, const RawEntry& e, std::si
     if (!out.gzip) {
         files::Sha256 contentHash;
         NewFile content(folder, Place::Files, names[k]);
-        const Copy c = copyRange(in, e.Offset, e.Length, content, contentHash, worker, stop);
+        const Copy c = copyRange(range, content, contentHash, worker, stop);
         if (ended(c, Place::Files, names[k], content.error())) return out;
         if (!finished(contentHash, out.contentSha)) {
             out.copy = Copy::HashFailed;
