@@ -20,8 +20,10 @@ struct PlanResult {
 
 // Reads DIR/pakscope.json into a plan; pictures converted back are held in memory. The
 // manifest must be a regular file of at most kMostManifestBytes (manifestlimits.h), and its
-// entries must fit one package, which is checked before any entry's file is read. keepGoing is
-// asked between pieces of the files read; a stop is the error kStopped.
+// entries must fit one package, which is checked before any entry's file is read. The files
+// are hashed on worker threads first (packhashes.h), faults still told in the entries' order.
+// keepGoing is asked between pieces of the files read, by one thread at a time; a stop is the
+// error kStopped.
 [[nodiscard]] PlanResult ReadManifestPlan(const std::filesystem::path& dir,
                                           const KeepGoing& keepGoing = {});
 

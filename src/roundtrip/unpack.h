@@ -20,8 +20,10 @@ struct UnpackOptions {
     // Entries that are GBK text (text/gbktext.h) as UTF-8 files, with "encoding": "gbk" in
     // the manifest; pack converts them back.
     bool texts = false;
-    KeepGoing keepGoing = {};  // none: the run goes on to the end; asked from the workers
-    unsigned threads = 0;      // the entries are written on this many workers; 0: one per core
+    // Asked by one worker at a time, before each entry and between pieces; none: the run goes
+    // on to the end.
+    KeepGoing keepGoing = {};
+    unsigned threads = 0;  // workers the entries are written on; 0: one per core
 };
 
 struct UnpackResult {
