@@ -1,6 +1,7 @@
 // The pipeline of a run: the workers take entries in the order asked, a few dozen ahead of
-// the oldest one not yet in place; the calling thread waits for each in turn, moves it into
-// place, and meanwhile keeps asking the cancel question and reporting the bytes read.
+// the oldest one not yet in place; the calling thread waits for each in turn, settles it (its
+// file kept or moved into place), and meanwhile keeps asking the cancel question and reporting
+// the bytes read.
 
 #include "run.h"
 
@@ -12,7 +13,7 @@
 namespace pakscope::extract {
 namespace {
 
-// Entries worked on ahead of the oldest one not yet moved into place (each holds a hidden file).
+// Entries worked on ahead of the oldest one not yet in place (each holds a file).
 constexpr std::size_t kAhead = 64;
 // How often the calling thread wakes while it waits for a worker: the cancel question and the
 // byte count are asked this often.
@@ -22,6 +23,7 @@ constexpr auto kTick = std::chrono::milliseconds(20);
 
 void Run::entries(ExtractResult& result) {
     m_result = &result;
+    plan();
     for (const std::size_t index : m_indexes)
         if (index < m_catalogue.count()) m_storedTotal += available(m_catalogue.entries[index]);
 
@@ -42,7 +44,7 @@ void Run::entries(ExtractResult& result) {
         result.errorNumber = m_writeError;
         result.errorPath = m_writeFailedPath;
     }
-    m_jobs.clear();  // hidden files of entries not reached go with their jobs
+    m_jobs.clear();  // the files of entries not settled go with their jobs
 }
 
 void Run::stop() {
@@ -122,8 +124,7 @@ bool Run::takeOne(WorkerBuffers& buffers) {
         k = m_next++;
     }
     Job& job = m_jobs[k];
-    job.position = k;
-    const Outcome outcome = prepare(job, m_indexes[k], buffers.buffer, buffers.gunzip);
+    const Outcome outcome = prepare(job, buffers.buffer, buffers.gunzip);
     bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
