@@ -18,6 +18,8 @@ constexpr std::size_t kAhead = 64;
 // How often the calling thread wakes while it waits for a worker: the cancel question and the
 // byte count are asked this often.
 constexpr auto kTick = std::chrono::milliseconds(20);
+// How many places on from the entry it waits for the calling thread is first woken.
+constexpr std::size_t kWakeAfter = 16;
 
 }  // namespace
 
@@ -74,15 +76,21 @@ void Run::commitAll() {
     for (std::size_t k = 0; k < m_jobs.size(); ++k) {
         if (m_alone) (void)takeOne(*m_alone);
         std::unique_lock lock(m_mutex);
-        m_waitingFor = k;
+        // Woken first by a job a few places on, so that while the workers keep up one wake-up
+        // settles several entries; after that by the job waited for itself.
+        std::size_t wakeAt = std::min(k + kWakeAfter, m_jobs.size() - 1);
         // A job not taken when the run stopped is never taken.
         while (m_jobs[k].state == Job::State::Waiting && !(k >= m_next && stopped(k))) {
+            if (m_jobs[wakeAt].state != Job::State::Waiting) wakeAt = k;
+            m_waitingFor = wakeAt;
             if (m_doneCv.wait_for(lock, kTick) == std::cv_status::timeout) {
                 lock.unlock();
                 tick();
                 lock.lock();
             }
+            wakeAt = k;
         }
+        m_waitingFor = SIZE_MAX;
         if (m_cancelled) return;
         if (m_writeFailed && k == m_failedJob) {
             // The entry whose write failed: told in its place; the run ends with it.
