@@ -1,6 +1,8 @@
-// One entry's files: on a worker, its stored bytes are read and either copied or decompressed
-// into a hidden file in the target folder; on the calling thread, that file is moved onto the
-// entry's name, or, when decompression failed, the stored bytes are kept under name.gz.
+// One entry's files: on the calling thread, first, each entry's name and which of them may be
+// written under that name at once; on a worker, its stored bytes are read and either copied or
+// decompressed into its file; on the calling thread, in the order asked, a file under its name is
+// kept, a private one is moved onto the name, or, when decompression failed, the stored bytes
+// are kept under name.gz.
 
 #include "run.h"
 
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <unordered_map>
 
 namespace pakscope::extract {
 namespace {
@@ -19,29 +22,56 @@ constexpr std::size_t kFeed = 64 * 1024;
 
 }  // namespace
 
-// On a worker: the entry's bytes into a hidden file, copied or decompressed.
-Outcome Run::prepare(Job& job, std::size_t index, std::span<std::uint8_t> buffer,
-                     Gunzipper& gunzip) {
+// Entries whose names are settled by the name alone are settled here. A name goes under its
+// own name at once only when no other entry of the run can take it: not when two entries
+// share it, nor when it is "X.gz" beside an entry "X" whose failed stream would be kept under
+// it. Those go the private-file way and are moved into place in the order asked.
+void Run::plan() {
+    std::unordered_map<std::string, std::size_t> uses;
+    for (std::size_t k = 0; k < m_jobs.size(); ++k) {
+        Job& job = m_jobs[k];
+        EntryReport& r = job.report;
+        job.position = k;
+        r.index = m_indexes[k];
+        if (r.index >= m_catalogue.count()) {
+            fail(job, Problem::NoSuchEntry);
+            continue;
+        }
+        const EntryRecord& e = m_catalogue.entries[r.index];
+        const std::string_view gbk = m_names.text(e.Name);
+        r.length = e.Length;
+        auto fileName = EntryFileName(gbk);
+        if (!fileName) {
+            r.name = text::GbkToUtf8(gbk);
+            r.status = EntryStatus::Skipped;
+            r.problem = Problem::NotPlainName;
+            job.settled = true;
+            continue;
+        }
+        r.name = std::move(*fileName);
+        ++uses[r.name];
+    }
+    if (!m_dir.namesExact()) return;
+    constexpr std::string_view kGz = ".gz";
+    for (Job& job : m_jobs) {
+        const std::string& name = job.report.name;
+        if (job.settled || uses[name] > 1) continue;
+        job.named = !(m_decompress && name.ends_with(kGz) &&
+                      uses.contains(name.substr(0, name.size() - kGz.size())));
+    }
+}
+
+// On a worker: the entry's bytes into its file, copied or decompressed. A free name takes the
+// file at once; a taken one, or a name that cannot be made, goes the private-file way, which
+// tells in its turn what is wrong with it.
+Outcome Run::prepare(Job& job, std::span<std::uint8_t> buffer, Gunzipper& gunzip) {
+    if (job.settled) return Outcome::Done;
     EntryReport& r = job.report;
-    r.index = index;
-    if (index >= m_catalogue.count()) {
-        fail(job, Problem::NoSuchEntry);
-        return Outcome::Done;
-    }
-    const EntryRecord& e = m_catalogue.entries[index];
-    const std::string_view gbk = m_names.text(e.Name);
-    r.length = e.Length;
-    const auto fileName = EntryFileName(gbk);
-    r.name = fileName ? *fileName : text::GbkToUtf8(gbk);
-    if (!fileName) {
-        r.status = EntryStatus::Skipped;
-        r.problem = Problem::NotPlainName;
-        job.settled = true;
-        return Outcome::Done;
-    }
+    const EntryRecord& e = m_catalogue.entries[r.index];
     r.file = m_dir / r.name;
     const std::uint64_t total = available(e);
-    job.output = m_dir.makeTemp();
+    if (job.named) job.output = m_dir.makeNamed(r.name);
+    if (!job.output.valid()) job.output = m_dir.makeTemp();
     if (!job.output.valid()) {
         m_storedDone += total;
         fail(job, Problem::CannotCreate, errno);
@@ -78,7 +108,7 @@ Outcome Run::writeFailed(Job& job, int error) {
 
 // Copies `total` stored bytes from `offset` into `sink`; the first `ready` of them are in
 // the buffer already. `counted`: the bytes count towards the run's progress.
-Outcome Run::copy(Job& job, TempFile& sink, std::uint64_t offset, std::uint64_t total,
+Outcome Run::copy(Job& job, EntryFile& sink, std::uint64_t offset, std::uint64_t total,
                   std::span<std::uint8_t> buffer, std::size_t ready, bool counted) {
     std::uint64_t done = 0;
     std::size_t got = ready;
@@ -162,11 +192,15 @@ Outcome Run::inflate(Job& job, std::uint64_t offset, std::uint64_t total,
     return Outcome::Done;
 }
 
-// On the calling thread: the hidden file onto the entry's name, the report into the result.
+// On the calling thread: the entry's file kept under its name or moved there, the report into
+// the result.
 void Run::commit(Job& job) {
     EntryReport& r = job.report;
     if (!job.settled) {
-        if (job.keepRaw) keepStored(job);
+        if (job.keepRaw)
+            keepStored(job);
+        else if (job.output.named())
+            job.output.keep();
         // A folder under the name is found here: a file is never renamed onto one.
         else if (!job.output.replace(r.file, TempFile::Mode::KeepReplaced))
             fail(job, errno == EISDIR ? Problem::FolderInTheWay : Problem::CannotWrite,
@@ -198,7 +232,7 @@ void Run::keepStored(Job& job) {
     fail(job, Problem::RawNotKept, errno);
 }
 
-// Nothing of the entry is written: its hidden files go at once.
+// Nothing of the entry is written: its files go at once.
 void Run::fail(Job& job, Problem problem, int error) {
     EntryReport& r = job.report;
     r.status = EntryStatus::Failed;

@@ -2,15 +2,20 @@
 // Extraction: writes chosen entries of a package into a folder, one file per entry, named
 // after the entry (the UTF-8 form of its GBK name). Gzip entries are decompressed on request.
 //
-// Nothing in the folder but an entry's own output file is ever created, replaced or deleted:
-// bytes go to a private hidden file there first and are renamed onto the entry's name, which
-// replaces a file or symbolic link of that name (never what a link points to). A decompression
-// that fails keeps the stored bytes under the name with ".gz" appended, when that name is free;
-// nothing of a failed stream lands under the entry's name.
+// Nothing in the folder but an entry's own output file is ever created, replaced or deleted.
+// Where the entry's name is free, its file is made under that name at once (never through a
+// link) and removed again when the entry fails or the run stops before the entry's turn; where
+// the name is taken, bytes go to a private hidden file there first and are renamed onto the
+// name, which replaces a file or symbolic link of that name (never what a link points to). A
+// decompression that fails keeps the stored bytes under the name with ".gz" appended, when that
+// name is free; nothing of a failed stream stays under the entry's name. While a run is under
+// way its files can be seen growing under their names; a program killed outright, rather than
+// stopped through the cancel question, may leave the ones under way partial.
 //
-// Entries are read and decompressed in pieces on a few worker threads, each into its own hidden
-// file; the calling thread moves the finished files into place in the order asked, so a later
-// entry of the same name always wins, and memory stays a few buffers whatever an entry holds.
+// Entries are read and decompressed in pieces on a few worker threads, each into its own file;
+// the calling thread settles the files in the order asked, so a later entry of the same name
+// always wins (entries of one run that share a name, or that a failed stream's name.gz could
+// meet, all go the private-file way), and memory stays a few buffers whatever an entry holds.
 
 #include "files/regularfile.h"
 #include "package/catalogue.h"
@@ -80,8 +85,8 @@ struct ExtractOptions {
     // It may run the event loop.
     std::function<void(std::uint64_t done, std::uint64_t total)> working;
     // Asked after each entry and every few tens of milliseconds while the workers are busy.
-    // True stops the run within a piece of work: the entries under way are dropped with their
-    // hidden files, and what was moved into place stays.
+    // True stops the run within a piece of work: the entries not yet settled in the order asked
+    // are dropped with their files, and the files of the entries settled before stay.
     std::function<bool()> cancelled;
     // Worker threads; 0: the machine's ideal count.
     std::size_t workers = 0;

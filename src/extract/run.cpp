@@ -1,6 +1,7 @@
 // The pipeline of a run: the workers take entries in the order asked, a few dozen ahead of
-// the oldest one not yet in place; the calling thread waits for each in turn, moves it into
-// place, and meanwhile keeps asking the cancel question and reporting the bytes read.
+// the oldest one not yet in place; the calling thread waits for each in turn, settles it (its
+// file kept or moved into place), and meanwhile keeps asking the cancel question and reporting
+// the bytes read.
 
 #include "run.h"
 
@@ -12,16 +13,19 @@
 namespace pakscope::extract {
 namespace {
 
-// Entries worked on ahead of the oldest one not yet moved into place (each holds a hidden file).
+// Entries worked on ahead of the oldest one not yet in place (each holds a file).
 constexpr std::size_t kAhead = 64;
 // How often the calling thread wakes while it waits for a worker: the cancel question and the
 // byte count are asked this often.
 constexpr auto kTick = std::chrono::milliseconds(20);
+// How many places on from the entry it waits for the calling thread is first woken.
+constexpr std::size_t kWakeAfter = 16;
 
 }  // namespace
 
 void Run::entries(ExtractResult& result) {
     m_result = &result;
+    plan();
     for (const std::size_t index : m_indexes)
         if (index < m_catalogue.count()) m_storedTotal += available(m_catalogue.entries[index]);
 
@@ -42,7 +46,7 @@ void Run::entries(ExtractResult& result) {
         result.errorNumber = m_writeError;
         result.errorPath = m_writeFailedPath;
     }
-    m_jobs.clear();  // hidden files of entries not reached go with their jobs
+    m_jobs.clear();  // the files of entries not settled go with their jobs
 }
 
 void Run::stop() {
@@ -72,15 +76,21 @@ void Run::commitAll() {
     for (std::size_t k = 0; k < m_jobs.size(); ++k) {
         if (m_alone) (void)takeOne(*m_alone);
         std::unique_lock lock(m_mutex);
-        m_waitingFor = k;
+        // Woken first by a job a few places on, so that while the workers keep up one wake-up
+        // settles several entries; after that by the job waited for itself.
+        std::size_t wakeAt = std::min(k + kWakeAfter, m_jobs.size() - 1);
         // A job not taken when the run stopped is never taken.
         while (m_jobs[k].state == Job::State::Waiting && !(k >= m_next && stopped(k))) {
+            if (m_jobs[wakeAt].state != Job::State::Waiting) wakeAt = k;
+            m_waitingFor = wakeAt;
             if (m_doneCv.wait_for(lock, kTick) == std::cv_status::timeout) {
                 lock.unlock();
                 tick();
                 lock.lock();
             }
+            wakeAt = k;
         }
+        m_waitingFor = SIZE_MAX;
         if (m_cancelled) return;
         if (m_writeFailed && k == m_failedJob) {
             // The entry whose write failed: told in its place; the run ends with it.
@@ -122,8 +132,7 @@ bool Run::takeOne(WorkerBuffers& buffers) {
         k = m_next++;
     }
     Job& job = m_jobs[k];
-    job.position = k;
-    const Outcome outcome = prepare(job, m_indexes[k], buffers.buffer, buffers.gunzip);
+    const Outcome outcome = prepare(job, buffers.buffer, buffers.gunzip);
     bool wake = false;
     {
         const std::lock_guard lock(m_mutex);

@@ -1,8 +1,9 @@
 #pragma once
 // One extraction run. Worker threads take the entries in the order asked and write each into
-// its own hidden file in the target folder (entryfiles.cpp); the calling thread moves the
-// finished files into place in that same order (run.cpp), so a later entry of the same name
-// always wins. Only a few dozen entries are under way at a time, each with its hidden file.
+// its own file (entryfiles.cpp): under the entry's name at once where that name is free and no
+// other entry of the run could take it, else a private file in the target folder. The calling
+// thread settles the entries in that same order (run.cpp), moving private files into place, so
+// a later entry of the same name always wins. Only a few dozen entries are under way at a time.
 
 #include "extract.h"
 #include "gzipbridge/engine.h"
@@ -27,16 +28,18 @@ namespace pakscope::extract {
 // Stored bytes are copied in pieces of this size, so a large entry never sits whole in memory.
 constexpr std::size_t kChunk = 1 << 20;
 
-// One entry on its way. A worker fills it in; the calling thread moves its file into place.
+// One entry on its way. A worker fills it in; the calling thread settles it. A file under the
+// entry's name that the calling thread never kept goes with the job.
 struct Job {
     enum class State { Waiting, Done, Dropped };
     State state = State::Waiting;  // under the run's mutex
     std::size_t position = 0;      // in the order asked
     EntryReport report;
     bool settled = false;  // the report is final; nothing to move into place
+    bool named = false;    // the file may be made under the entry's name at once
     bool keepRaw = false;  // decompression failed: `stored` goes under name.gz
-    TempFile output;       // the bytes that go under the entry's name (closed)
-    TempFile stored;       // the stored bytes of a stream that did not decompress (closed)
+    EntryFile output;      // the bytes that go under the entry's name (closed)
+    EntryFile stored;      // the stored bytes of a stream that did not decompress (closed)
 };
 
 enum class Outcome { Done, Stopped, WriteFailed };
@@ -77,6 +80,8 @@ private:
     void stop();
 
     // ---- the calling thread (run.cpp) ------------------------------------------------------
+    // Before the workers start: each entry's name, and which go under their names at once.
+    void plan();
     bool cancelledNow();
     void tick();
     void commitAll();
@@ -88,14 +93,14 @@ private:
     bool takeOne(WorkerBuffers& buffers);
 
     // ---- one entry's files (entryfiles.cpp) ------------------------------------------------
-    // On a worker: the entry's bytes into its hidden file.
-    Outcome prepare(Job& job, std::size_t index, std::span<std::uint8_t> buffer, Gunzipper& gunzip);
-    Outcome copy(Job& job, TempFile& sink, std::uint64_t offset, std::uint64_t total,
+    // On a worker: the entry's bytes into its file.
+    Outcome prepare(Job& job, std::span<std::uint8_t> buffer, Gunzipper& gunzip);
+    Outcome copy(Job& job, EntryFile& sink, std::uint64_t offset, std::uint64_t total,
                  std::span<std::uint8_t> buffer, std::size_t ready, bool counted);
     Outcome inflate(Job& job, std::uint64_t offset, std::uint64_t total,
                     std::span<std::uint8_t> buffer, std::size_t ready, Gunzipper& gunzip);
     static Outcome writeFailed(Job& job, int error);
-    // On the calling thread: the hidden file into place, the report into the result.
+    // On the calling thread: the file into place, the report into the result.
     void commit(Job& job);
     void keepStored(Job& job);
     static void fail(Job& job, Problem problem, int error = 0);

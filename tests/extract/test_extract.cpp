@@ -1,3 +1,4 @@
+#include "extract/entryfile.h"
 #include "extract/extract.h"
 #include "extract_helpers.h"
 #include "package/loader.h"
@@ -6,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +81,37 @@ TEST(EntryFileName, PlainNamesOnlyCharacterByCharacter) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(EntryFileName(c.gbk), c.onDisk) << c.gbk;
+}
+
+TEST_F(Scratch, AFileMadeUnderItsNameGoesUnlessKeptButNeverTakesAnothersWithIt) {
+    const int folder = ::open(out().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const Bytes bytes = {1, 2, 3};
+    {
+        EntryFile given = EntryFile::createNamed(folder, "given");
+        EntryFile kept = EntryFile::createNamed(folder, "kept");
+        EntryFile lost = EntryFile::createNamed(folder, "lost");
+        ASSERT_TRUE(given.named() && kept.named() && lost.named());
+        EXPECT_TRUE(given.write(bytes) && kept.write(bytes) && kept.close());
+        kept.keep();
+        // Another program puts its own file under the name meanwhile.
+        fixtures::writeFile(dir() / "theirs", {9});
+        fs::rename(dir() / "theirs", out() / "lost");
+    }
+    EXPECT_EQ(names(out()), (std::set<std::string>{"kept", "lost"}));
+    EXPECT_EQ(fixtures::readFile(out() / "kept"), bytes);
+    EXPECT_EQ(fixtures::readFile(out() / "lost"), Bytes{9});
+
+    // A taken name, even by a link that leads nowhere, is never opened nor followed.
+    fs::create_symlink(dir() / "nowhere", out() / "dangling");
+    for (const char* name : {"kept", "dangling"}) {
+        errno = 0;
+        EXPECT_FALSE(EntryFile::createNamed(folder, name).valid()) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir() / "nowhere"));
+    EXPECT_EQ(fixtures::readFile(out() / "kept"), bytes);
+    ::close(folder);
 }
 
 TEST_F(ExtractTest, WritesGzipEntriesDecompressedAndOthersAsStored) {
@@ -567,4 +600,148 @@ TEST_F(ExtractTest, AnUnusableFolderOrPackageTriesNothing) {
     EXPECT_EQ(r.error, RunError::PackageUnopenable);
     EXPECT_EQ(r.errorNumber, ENOENT);
     EXPECT_TRUE(fs::is_empty(out()));
+}
+
+TEST_F(ExtractTest, OfManyPairsOfOneNameTheLaterAlwaysWins) {
+    // Each pair is taken by two workers at about the same time, and now and then the later
+    // entry's worker gets to the name first; still the later entry's bytes must end up there.
+    std::vector<fixtures::Entry> entries;
+    for (unsigned k = 0; k < 300; ++k) {
+        entries.push_back({"d" + std::to_string(k), gzipOf(sample(100, k))});
+        entries.push_back({"d" + std::to_string(k), {std::uint8_t(k), std::uint8_t(k >> 8)}});
+    }
+    ExtractOptions options;
+    options.workers = 5;
+    const ExtractResult r = run(writePackage(entries), true, {}, options);
+    ASSERT_EQ(r.entries.size(), entries.size());
+    EXPECT_EQ(r.writtenAsAsked(), 300u);
+    std::size_t wrong = 0;
+    for (unsigned k = 0; k < 300; ++k) {
+        EXPECT_EQ(r.entries[2 * k].replacedBy, std::optional<std::size_t>(2 * k + 1));
+        wrong += outFile("d" + std::to_string(k)) != Bytes{std::uint8_t(k), std::uint8_t(k >> 8)};
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(names(out()).size(), 300u);
+}
+
+TEST_F(ExtractTest, AFailedStreamsGzNameAndAnEntryOfThatNameKeepTheOrderAsked) {
+    // "x" inflates 8 MiB before its check fails, so "x.gz" is long finished by then; still the
+    // order asked decides who ends up under x.gz, and nothing of the failed stream stays as "x".
+    const Bytes good = gzipOf(sample(3000, 5));
+    Bytes bad = gzipOf(Bytes(std::size_t(8) << 20, 7));
+    bad[bad.size() - 8] ^= 0x55;  // the CRC
+    const fs::path pkg = writePackage({{"x", bad}, {"x.gz", good}});
+    ExtractOptions options;
+    options.workers = 3;
+
+    const std::vector<std::size_t> failedFirst = {0, 1};
+    const ExtractResult r = run(pkg, true, failedFirst, options);
+    ASSERT_EQ(r.entries.size(), 2u);
+    EXPECT_EQ(r.entries[0].status, EntryStatus::WrittenRaw);
+    EXPECT_EQ(r.entries[0].file, out() / "x.gz");
+    EXPECT_EQ(r.entries[0].replacedBy, std::optional<std::size_t>(1));
+    EXPECT_TRUE(WrittenAsAsked(r.entries[1]));
+    EXPECT_EQ(outFile("x.gz"), sample(3000, 5));
+    EXPECT_EQ(names(out()), std::set<std::string>{"x.gz"});
+
+    fs::remove(out() / "x.gz");
+    const std::vector<std::size_t> failedLast = {1, 0};
+    const ExtractResult again = run(pkg, true, failedLast, options);
+    ASSERT_EQ(again.entries.size(), 2u);
+    EXPECT_TRUE(WrittenAsAsked(again.entries[0]));
+    EXPECT_EQ(again.entries[1].status, EntryStatus::Failed);
+    EXPECT_EQ(again.entries[1].problem, Problem::RawNotKept);
+    EXPECT_EQ(again.entries[1].error, EEXIST);
+    EXPECT_EQ(outFile("x.gz"), sample(3000, 5));
+    EXPECT_EQ(names(out()), std::set<std::string>{"x.gz"});
+}
+
+TEST_F(ExtractTest, ACancelInTheMiddleKeepsTheSettledEntriesAndNothingElse) {
+    // The workers run ahead of the entries settled, so when the cancel comes after entry 100
+    // later ones are finished or under way: none of them may stay, and the user's own files of
+    // later names stay as they were. An earlier name the user had is replaced as asked.
+    std::vector<fixtures::Entry> entries;
+    for (unsigned k = 0; k < 300; ++k)
+        entries.push_back(
+            {"e" + std::to_string(k), k % 4 == 3 ? sample(900, k) : gzipOf(sample(2000, k))});
+    const fs::path pkg = writePackage(entries);
+    for (const std::size_t workers : {std::size_t(2), std::size_t(5)}) {
+        SCOPED_TRACE(workers);
+        fs::remove_all(out());
+        fs::create_directory(out());
+        fixtures::writeFile(out() / "e50", {'u', 's', 'e', 'r'});
+        fixtures::writeFile(out() / "e150", {'u', 's', 'e', 'r'});
+        fs::create_symlink(dir() / "p.mrp", out() / "e160");
+        std::size_t settled = 0;
+        ExtractOptions options;
+        options.workers = workers;
+        options.progress = [&settled](std::size_t done, std::size_t) {
+            settled = done;
+            return true;
+        };
+        options.cancelled = [&settled] { return settled >= 100; };
+        const ExtractResult r = run(pkg, true, {}, options);
+        EXPECT_TRUE(r.cancelled);
+        ASSERT_EQ(r.entries.size(), 100u);
+        std::set<std::string> expected = {"e150", "e160"};
+        for (unsigned k = 0; k < 100; ++k) {
+            const std::string name = "e" + std::to_string(k);
+            EXPECT_TRUE(WrittenAsAsked(r.entries[k])) << name;
+            EXPECT_EQ(outFile(name), k % 4 == 3 ? sample(900, k) : sample(2000, k)) << name;
+            expected.insert(name);
+        }
+        EXPECT_EQ(names(out()), expected);
+        EXPECT_EQ(outFile("e150"), (Bytes{'u', 's', 'e', 'r'}));
+        EXPECT_EQ(fs::read_symlink(out() / "e160"), dir() / "p.mrp");
+    }
+}
+
+TEST_F(ExtractTest, AFullDiskStopsTheRunAtTheEntryAndLeavesNothingOfIt) {
+    // A file size limit of 1 MiB stands for a disk that fills while "big" is written: under its
+    // own name, or in a private file when a file of that name is there already (which stays).
+    struct Case {
+        const char* what;
+        bool gzip;  // "big" is stored as gzip and decompressed
+        bool nameTaken;
+    };
+    const std::vector<Case> cases = {
+        {"stored bytes under a free name", false, false},
+        {"inflated bytes under a free name", true, false},
+        {"inflated bytes onto a taken name", true, true},
+    };
+    const Bytes plain = sample(std::size_t(3) << 20, 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path pkg = writePackage({{"first", gzipOf(sample(500))},
+                                           {"big", c.gzip ? gzipOf(plain) : plain},
+                                           {"last", {2}}});
+        fs::remove_all(out());
+        fs::create_directory(out());
+        if (c.nameTaken) fixtures::writeFile(out() / "big", {'u', 's', 'e', 'r'});
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);  // EFBIG instead of the signal
+        rlimit limit = saved;
+        limit.rlim_cur = std::min<rlim_t>(rlim_t(1) << 20, saved.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const ExtractResult r = run(pkg, c.gzip);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedSignal);
+
+        EXPECT_EQ(r.error, RunError::WriteFailed);
+        EXPECT_EQ(r.errorNumber, EFBIG);
+        EXPECT_EQ(r.errorPath, out() / "big");
+        ASSERT_EQ(r.entries.size(), 2u);
+        EXPECT_TRUE(WrittenAsAsked(r.entries[0]));
+        EXPECT_EQ(r.entries[1].status, EntryStatus::Failed);
+        EXPECT_EQ(r.entries[1].problem, Problem::CannotWrite);
+        EXPECT_EQ(r.entries[1].error, EFBIG);
+        EXPECT_TRUE(r.entries[1].file.empty());
+        if (c.nameTaken) {
+            EXPECT_EQ(names(out()), (std::set<std::string>{"first", "big"}));
+            EXPECT_EQ(outFile("big"), (Bytes{'u', 's', 'e', 'r'}));
+        } else {
+            EXPECT_EQ(names(out()), std::set<std::string>{"first"});
+        }
+    }
 }
