@@ -49,11 +49,11 @@ loop() {
         "$work/out_loop"
 }
 floor() { "$floor_extract" "$pkg" "$work/out_floor" <"$work/list.txt"; }
-# Each side writes into a new empty folder, with the last side's writes on disk.
+# Each side writes into a new empty folder. (A round writes a few MiB: no need to wait for the
+# disk in between, which takes long while other work writes.)
 prepare() {
     rm -rf "$work/out_$1"
     mkdir "$work/out_$1"
-    sync
 }
 
 echo "timing extract, the sh loop of gzip -dc and the floor, $rounds rounds ..." >&2
