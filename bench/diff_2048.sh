@@ -9,6 +9,7 @@
 # PAKSCOPE_CLI defaults to build/normal/bin/pakscope-cli; ENTRIES to 2048 (4 KiB each when
 # decompressed); ROUNDS to 5 (the median time of each side counts).
 set -euo pipefail
+# shellcheck source=bench/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)

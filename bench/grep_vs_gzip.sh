@@ -13,6 +13,7 @@
 # entry, so 32 MB of entries in all); ROUNDS to 1 (the loop starts 100,000 processes a round;
 # the median time of each side counts). Goal: grep within 0.1 of the loop's time.
 set -euo pipefail
+# shellcheck source=bench/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,7 +34,7 @@ trap 'rm -rf "$work"' EXIT
 echo "making $packages packages of $entries entries ..." >&2
 "$make" "$work" "$packages" "$entries" "$bytes" --gz
 printf 'packages: %d files, %d bytes   .gz files: %d, %d bytes   entries: %d bytes decompressed\n' \
-    "$(ls "$work"/*.mrp | wc -l)" "$(cat "$work"/*.mrp | wc -c)" \
+    "$(find "$work" -maxdepth 1 -name "*.mrp" | wc -l)" "$(cat "$work"/*.mrp | wc -c)" \
     "$(find "$work/gz" -name '*.gz' | wc -l)" "$(find "$work/gz" -name '*.gz' -exec cat {} + | wc -c)" \
     $((packages * entries * bytes))
 
