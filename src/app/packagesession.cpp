@@ -6,10 +6,10 @@
 #include "text/filename.h"
 #include "text/gbk.h"
 #include "viewer/picture.h"
+#include "viewer/png.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QSaveFile>
 #include <QUndoCommand>
 
@@ -194,8 +194,9 @@ PackageSession::Outcome PackageSession::replacePicture(std::size_t row, const QS
                                                        std::int32_t width,
                                                        viewer::ChannelOrder order) {
     const QString name = rowName(row);
-    const QImage image(png);
-    if (image.isNull()) return problem(tr("無法讀取圖片: ") + QFileInfo(png).fileName());
+    const viewer::PngRead read = viewer::ReadPngFile(localPath(png));
+    if (!read.ok()) return problem(tr("無法讀取圖片: ") + QFileInfo(png).fileName());
+    const viewer::Picture& image = read.picture;
 
     // The pixels the entry holds now (decompressed), overwritten by the picture's.
     std::vector<std::uint8_t> pixels;
@@ -214,13 +215,13 @@ PackageSession::Outcome PackageSession::replacePicture(std::size_t row, const QS
     if (!s.readable || !fits || (s.decompressed && !s.result.ok()))
         return problem(tr("無法讀取圖片資料: ") + name);
     const std::optional<std::int32_t> at =
-        viewer::FittingWidth(image.width(), image.height(), pixels.size());
-    if (!at || !viewer::ImageToPixels(image, *at, pixels, order))
+        viewer::FittingWidth(image.width, image.height, pixels.size());
+    if (!at || !viewer::PictureToPixels(image, *at, pixels, order))
         return problem(tr("圖片大小不符: 需要 %1 x %2, PNG 為 %3 x %4")
                            .arg(width)
                            .arg(viewer::PictureRows(pixels.size(), width))
-                           .arg(image.width())
-                           .arg(image.height()));
+                           .arg(image.width)
+                           .arg(image.height));
     replaceContent(row, std::move(pixels), tr("替换图片 %1").arg(name));
     Outcome outcome = changed(row, tr("已替換圖片: ") + name);
     outcome.pictureWidth = *at;

@@ -17,8 +17,6 @@
 #include <optional>
 #include <vector>
 
-class QImage;
-
 class PackageSession {
     Q_DECLARE_TR_FUNCTIONS(TXMRP)
 public:

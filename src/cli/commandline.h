@@ -4,7 +4,7 @@
 
 #include "health/streams.h"
 #include "messages.h"
-#include "viewer/bitmap.h"
+#include "viewer/pixel.h"
 
 #include <QCommandLineParser>
 

@@ -1,12 +1,14 @@
 #include "cli.h"
 #include "interrupt.h"
 
-#include <QCoreApplication>
-
+#include <clocale>
 #include <iostream>
 
+// No QCoreApplication: no command needs Qt's event loop, and making one costs more start-up
+// time than listing a package. The C locale is taken from the environment as Qt would take it,
+// so that system messages (strerror) read the same.
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);  // the debug channel works through Qt's local sockets
+    std::setlocale(LC_ALL, "");
     pakscope::cli::InstallInterruptHandlers();
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "pictureentry.h"
 #include "viewer/picture.h"
+#include "viewer/png.h"
 #include "viewer/width.h"
 #include "viewer/widthchoice.h"
 #include "viewer/widthfinder.h"
@@ -15,8 +16,10 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 
 namespace pakscope::cli {
@@ -73,14 +76,20 @@ int PictureCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
         width = viewer::ChooseBitmapWidth(*bytes, true).width;
     }
 
-    const QImage image = viewer::PixelsToImage(*bytes, *width, *order);
-    if (image.isNull()) {
+    const std::optional<viewer::Picture> picture = viewer::PixelsToPicture(*bytes, *width, *order);
+    if (!picture) {
         Tell(err, PictureTooBig(*width, viewer::PictureRows(bytes->size(), *width)));
         return kExitFailed;
     }
+    // WritePng fails only when memory runs out.
+    const std::optional<std::vector<std::uint8_t>> png = viewer::WritePng(*picture);
     QSaveFile file(QFile::decodeName(QByteArray::fromStdString(*target)));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        Tell(err, CannotWritePicture(*target, file.errorString().toStdString()));
+    if (!png || !file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(png->data()), qint64(png->size())) !=
+            qint64(png->size()) ||
+        !file.commit()) {
+        Tell(err, CannotWritePicture(*target, png ? file.errorString().toStdString()
+                                                  : std::strerror(ENOMEM)));
         return kExitFailed;
     }
     out << PictureWritten(*target, *width, viewer::PictureRows(bytes->size(), *width)) << '\n';

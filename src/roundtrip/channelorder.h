@@ -3,7 +3,7 @@
 // takes them: "bgr" for the program's own order (top five bits blue), "rgb" for the other (top
 // five bits red).
 
-#include "viewer/bitmap.h"
+#include "viewer/pixel.h"
 
 #include <optional>
 #include <string_view>

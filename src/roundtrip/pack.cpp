@@ -13,8 +13,8 @@
 #include "text/gbktext.h"
 #include "text/hex.h"
 #include "viewer/picture.h"
+#include "viewer/png.h"
 
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,15 +84,16 @@ pictureBytes(const fs::path& file, const fs::path& png, std::int32_t recordedWid
     auto read = files::ReadWholeFile(file);
     if (!read) return Fail(fault, Where(place, "file") + "cannot read it");
     std::vector<std::uint8_t> data = std::move(*read);
-    const auto pngBytes = files::ReadWholeFile(png);
-    QImage image;
-    if (!pngBytes || !image.loadFromData(pngBytes->data(), qsizetype(pngBytes->size())))
-        return Fail(fault, Where(place, "picture") + "not a picture Qt can read");
+    const viewer::PngRead image = viewer::ReadPngFile(png);
+    if (!image.ok())
+        return Fail(fault,
+                    Where(place, "picture") + std::string(viewer::PngFaultText(image.fault)));
+    const viewer::Picture& picture = image.picture;
     const std::int32_t width =
-        viewer::FittingWidth(image.width(), image.height(), data.size()).value_or(recordedWidth);
-    if (!viewer::ImageToPixels(image, width, data, order))
-        return Fail(fault, Where(place, "picture") + "is " + std::to_string(image.width()) + " x " +
-                               std::to_string(image.height()) + ", not " +
+        viewer::FittingWidth(picture.width, picture.height, data.size()).value_or(recordedWidth);
+    if (!viewer::PictureToPixels(picture, width, data, order))
+        return Fail(fault, Where(place, "picture") + "is " + std::to_string(picture.width) + " x " +
+                               std::to_string(picture.height) + ", not " +
                                std::to_string(recordedWidth) + " x " +
                                std::to_string(viewer::PictureRows(data.size(), recordedWidth)));
     return data;

@@ -4,7 +4,7 @@
 // DIR/.pakscope/, so that pack gives back the same package where nothing was changed.
 
 #include "manifest.h"
-#include "viewer/bitmap.h"
+#include "viewer/pixel.h"
 
 #include <filesystem>
 #include <string>

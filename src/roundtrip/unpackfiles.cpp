@@ -11,10 +11,10 @@
 #include "text/gbk.h"
 #include "text/hex.h"
 #include "viewer/picture.h"
+#include "viewer/png.h"
 #include "viewer/widthchoice.h"
 #include "work/parallelfor.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QJsonObject>
 
@@ -349,22 +349,21 @@ bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
             return false;
         }
         const std::int32_t width = viewer::ChooseBitmapWidth(bytes, true).width;
-        const QImage image = viewer::PixelsToImage(bytes, width, options.order);
-        if (image.isNull()) {
+        const std::optional<viewer::Picture> picture =
+            viewer::PixelsToPicture(bytes, width, options.order);
+        if (!picture) {
             warnings.push_back(who + ": cannot be shown as a picture");
             continue;
         }
-        QByteArray png;
-        QBuffer buffer(&png);
-        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        const std::optional<std::vector<std::uint8_t>> pngBytes = viewer::WritePng(*picture);
+        if (!pngBytes) {
             error = who + ": cannot make its picture";
             return false;
         }
+        const QByteArrayView png(pngBytes->data(), qsizetype(pngBytes->size()));
         const std::string pngName = names.pictureName(k);
         NewFile out(folder, Place::Files, pngName);
-        const auto pngBytes = std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
-                                        std::size_t(png.size()));
-        if (!out.write(pngBytes) || !out.close()) {
+        if (!out.write(*pngBytes) || !out.close()) {
             error = who + ": cannot write " + folder.pathOf(Place::Files, pngName).string() + ": " +
                     std::strerror(out.error());
             return false;

@@ -8,6 +8,8 @@
 //   DrawPixels(view, bytes, std::uint32_t(bytes.size()), width);  // over what it holds
 //   Image1->setPixmap(QPixmap::fromImage(view.image()));  // hand a copy to the image box
 
+#include "viewer/pixel.h"
+
 #include <QImage>
 
 #include <compare>
@@ -17,28 +19,6 @@
 namespace pakscope::viewer {
 
 inline constexpr int kViewSize = 256;  // ViewBitmap is kViewSize x kViewSize pixels
-
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// Which colour a 16-bit pixel word holds in its top five bits. Blue is the program's own
-// order; pictures made for screens of the other order show red and blue swapped in it.
-enum class ChannelOrder { TopBlue, TopRed };
-
-// A 16-bit pixel word as a colour: bits 15-11 blue, 10-5 green, 4-0 red (red and blue the other
-// way round for TopRed), each field in the top bits of its channel byte with the low bits 0
-// (0xFFFF gives 248, 252, 248).
-[[nodiscard]] constexpr Rgb PixelColour(std::uint16_t v,
-                                        ChannelOrder order = ChannelOrder::TopBlue) {
-    const auto low = std::uint8_t((v & 0x1F) << 3);
-    const auto green = std::uint8_t(((v >> 5) & 0x3F) << 2);
-    const auto high = std::uint8_t((v >> 11) << 3);
-    return order == ChannelOrder::TopBlue ? Rgb{low, green, high} : Rgb{high, green, low};
-}
 
 // The 256 x 256 picture in Format_RGB888. Its size and format never change; it starts white.
 class ViewBitmap {

@@ -1,11 +1,10 @@
 #pragma once
 // A ".bmp" entry's raw 16-bit pixels as a whole picture and back, for editing outside the
 // program: pixel k lands in row k div width, column k mod width, coloured as the viewer colours
-// it (PixelColour); padding past the last pixel is black.
+// it (PixelColour); padding past the last pixel is black. The picture is a plain value (rows of
+// three bytes a pixel); png.h reads and writes it as a PNG, image.h shows it in a window.
 
-#include "viewer/bitmap.h"
-
-#include <QImage>
+#include "viewer/pixel.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,31 +13,44 @@
 
 namespace pakscope::viewer {
 
+// Neither side of a picture is longer than this, whichever way it is made or read.
+inline constexpr std::int64_t kMaxPictureSide = 32767;
+
+// A picture of width x height pixels, three bytes each (red, green, blue), rows top first with
+// nothing between them.
+struct Picture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> rgb;  // width * height * 3 bytes
+
+    [[nodiscard]] std::uint8_t* row(std::int32_t y) {
+        return rgb.data() + std::size_t(y) * std::size_t(width) * 3;
+    }
+    [[nodiscard]] const std::uint8_t* row(std::int32_t y) const {
+        return rgb.data() + std::size_t(y) * std::size_t(width) * 3;
+    }
+    [[nodiscard]] Rgb pixel(std::int32_t x, std::int32_t y) const {
+        const std::uint8_t* p = row(y) + 3 * std::size_t(x);
+        return Rgb{p[0], p[1], p[2]};
+    }
+    friend bool operator==(const Picture&, const Picture&) = default;
+};
+
 // Rows needed for the pixels of byteCount bytes at `width` (at least one).
 [[nodiscard]] std::int64_t PictureRows(std::uint64_t byteCount, std::int32_t width);
 
-// The picture of `data` (byteCount div 2 pixels, a last odd byte left out) at `width`; a null
-// image for a width below 1 or a picture too large for QImage.
-[[nodiscard]] QImage PixelsToImage(std::span<const std::uint8_t> data, std::int32_t width,
-                                   ChannelOrder order = ChannelOrder::TopBlue);
-
-// A colour as a 16-bit pixel word: top five bits of blue in bits 15-11, top six of green in
-// 10-5, top five of red in 4-0 (red and blue the other way round for TopRed). PixelColour's
-// colours convert back to their words exactly, in the same order.
-[[nodiscard]] constexpr std::uint16_t PixelWord(std::uint8_t red, std::uint8_t green,
-                                                std::uint8_t blue,
-                                                ChannelOrder order = ChannelOrder::TopBlue) {
-    const std::uint8_t high = order == ChannelOrder::TopBlue ? blue : red;
-    const std::uint8_t low = order == ChannelOrder::TopBlue ? red : blue;
-    return std::uint16_t((high >> 3) << 11 | (green >> 2) << 5 | (low >> 3));
-}
+// The picture of `data` (byteCount div 2 pixels, a last odd byte left out) at `width`; nullopt
+// for a width below 1 or a side longer than kMaxPictureSide.
+[[nodiscard]] std::optional<Picture> PixelsToPicture(std::span<const std::uint8_t> data,
+                                                     std::int32_t width,
+                                                     ChannelOrder order = ChannelOrder::TopBlue);
 
 // Writes the picture's pixels back over the pixel words of `data` (as many as it holds; the
 // picture's padding is ignored). False, and nothing changed, when the picture is not
 // width x PictureRows in size.
-[[nodiscard]] bool ImageToPixels(const QImage& image, std::int32_t width,
-                                 std::vector<std::uint8_t>& data,
-                                 ChannelOrder order = ChannelOrder::TopBlue);
+[[nodiscard]] bool PictureToPixels(const Picture& picture, std::int32_t width,
+                                   std::vector<std::uint8_t>& data,
+                                   ChannelOrder order = ChannelOrder::TopBlue);
 
 // The width at which a picture of imageWidth x imageHeight holds exactly the pixels of
 // byteCount bytes: its rows are PictureRows at that width (the last one may be padded).

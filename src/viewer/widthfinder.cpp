@@ -1,7 +1,7 @@
 #include "widthfinder.h"
 
-#include "bitmap.h"
 #include "picture.h"
+#include "pixel.h"
 #include "width.h"
 
 #include <algorithm>

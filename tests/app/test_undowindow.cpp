@@ -8,7 +8,7 @@
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
 #include "hexdump/ui/hexmemo.h"
-#include "viewer/picture.h"
+#include "viewer/image.h"
 #include "viewer/ui/picturepanel.h"
 #include "windowfolder.h"
 

@@ -5,7 +5,7 @@
 #include "fixtures.h"
 #include "gzipbridge/engine.h"
 #include "viewer/bitmap.h"
-#include "viewer/picture.h"
+#include "viewer/image.h"
 
 #include <QImage>
 #include <QJsonArray>

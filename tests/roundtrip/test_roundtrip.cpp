@@ -305,7 +305,15 @@ TEST_F(RoundTrip, BadManifestsStopWithOneMessageAndLeaveOutAlone) {
              const QJsonObject e = m["entries"].toArray()[9].toObject();
              fixtures::writeFile(dir / e["picture"].toString().toStdString(), text("x"));
          },
-         "entry 10 (\"pic.bmp\"), field \"picture\": not a picture Qt can read"},
+         "entry 10 (\"pic.bmp\"), field \"picture\": not a PNG"},
+        {"picture cut short",
+         [](QJsonObject& m, const fs::path& dir) {
+             const fs::path png =
+                 dir / m["entries"].toArray()[9].toObject()["picture"].toString().toStdString();
+             const Bytes whole = fixtures::readFile(png);
+             fixtures::writeFile(png, Bytes(whole.begin(), whole.begin() + 40));
+         },
+         "entry 10 (\"pic.bmp\"), field \"picture\": a damaged PNG"},
         {"order", entryField(9, "order", "grb"),
          "entry 10 (\"pic.bmp\"), field \"order\": \"grb\" is neither bgr nor rgb"},
         {"encoding", entryField(0, "encoding", "big5"),

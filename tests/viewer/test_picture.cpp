@@ -29,14 +29,36 @@ TEST(ChannelOrder, PictureOutAndInKeepsTheWordsInEitherOrder) {
         bytes.push_back(std::uint8_t(word >> 8));
     }
     for (const ChannelOrder order : {ChannelOrder::TopBlue, ChannelOrder::TopRed}) {
-        const QImage image = PixelsToImage(bytes, 6, order);
-        ASSERT_EQ(image.size(), QSize(6, 6));
-        const QColor first = image.pixelColor(0, 0);  // word 0xF800
-        EXPECT_EQ(order == ChannelOrder::TopRed ? first.red() : first.blue(), 248);
+        const std::optional<Picture> picture = PixelsToPicture(bytes, 6, order);
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->width, 6);
+        ASSERT_EQ(picture->height, 6);
+        const Rgb first = picture->pixel(0, 0);  // word 0xF800
+        EXPECT_EQ(order == ChannelOrder::TopRed ? first.red : first.blue, 248);
+        EXPECT_EQ(picture->pixel(5, 5), (Rgb{0, 0, 0}));  // the padding
         std::vector<std::uint8_t> back(bytes.size(), 0);
-        ASSERT_TRUE(ImageToPixels(image, 6, back, order));
+        ASSERT_TRUE(PictureToPixels(*picture, 6, back, order));
         EXPECT_EQ(back, bytes);
     }
+}
+
+// An odd last byte is no pixel and stays as it was; a picture of another size goes nowhere;
+// a side over the limit is no picture.
+TEST(Picture, SizesAndTheOddLastByte) {
+    std::vector<std::uint8_t> bytes = {0x00, 0xF8, 0x1F, 0x00, 0xAB};  // two pixels and a half
+    const std::optional<Picture> picture = PixelsToPicture(bytes, 2);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->height, 1);
+    EXPECT_EQ(picture->rgb, (std::vector<std::uint8_t>{0, 0, 248, 248, 0, 0}));
+    std::vector<std::uint8_t> back(bytes.size(), 0x55);
+    ASSERT_TRUE(PictureToPixels(*picture, 2, back));
+    EXPECT_EQ(back, (std::vector<std::uint8_t>{0x00, 0xF8, 0x1F, 0x00, 0x55}));
+    EXPECT_FALSE(PictureToPixels(*picture, 1, back));  // 1 x 1 is not the picture's size
+    EXPECT_FALSE(PixelsToPicture(bytes, 0));
+    EXPECT_FALSE(PixelsToPicture(bytes, std::int32_t(kMaxPictureSide + 1)));
+    EXPECT_TRUE(PixelsToPicture(bytes, std::int32_t(kMaxPictureSide)));
+    // More rows than a picture may have at width 1.
+    EXPECT_FALSE(PixelsToPicture(std::vector<std::uint8_t>(2 * (kMaxPictureSide + 1)), 1));
 }
 
 TEST(FittingWidth, APictureFitsWhenItsRowsHoldThePixelsWithTheLastRowPadded) {

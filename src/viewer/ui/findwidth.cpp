@@ -2,7 +2,8 @@
 // in a popup, and the choice of one, which goes the way of the other width controls.
 #include "picturepanel.h"
 
-#include "viewer/picture.h"
+#include "viewer/image.h"
+#include "viewer/png.h"
 #include "viewer/widthfinder.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 using namespace pakscope;
 
@@ -77,16 +80,22 @@ bool PicturePanel::savePicturePng(const QString& path, QString& error) const {
         error = tr("寬度不對: %1").arg(BitmapWidth);  // not a width
         return false;
     }
-    const QImage image = viewer::PixelsToImage(*m_picture, BitmapWidth, channelOrder());
-    if (image.isNull()) {
+    const std::optional<viewer::Picture> picture =
+        viewer::PixelsToPicture(*m_picture, BitmapWidth, channelOrder());
+    if (!picture) {
         error = tr("圖片太大: %1 x %2")
                     .arg(BitmapWidth)
                     .arg(viewer::PictureRows(m_picture->size(), BitmapWidth));
         return false;
     }
+    // WritePng fails only when memory runs out.
+    const std::optional<std::vector<std::uint8_t>> png = viewer::WritePng(*picture);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        error = file.errorString();
+    if (!png || !file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(png->data()), qint64(png->size())) !=
+            qint64(png->size()) ||
+        !file.commit()) {
+        error = png ? file.errorString() : QString::fromLocal8Bit(std::strerror(ENOMEM));
         return false;
     }
     return true;

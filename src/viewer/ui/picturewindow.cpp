@@ -4,7 +4,7 @@
 
 #include "dialogs/useranswers.h"
 #include "viewer/bitmap.h"
-#include "viewer/picture.h"
+#include "viewer/image.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "viewer/ui/picturepanel.h"
 
 #include "dialogs/useranswers.h"
-#include "viewer/picture.h"
+#include "viewer/image.h"
 #include "viewer/replot.h"
 
 #include <QAction>

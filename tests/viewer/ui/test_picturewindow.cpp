@@ -3,7 +3,7 @@
 // copy and save.
 #include "dialogs/useranswers.h"
 #include "viewer/bitmap.h"
-#include "viewer/picture.h"
+#include "viewer/image.h"
 #include "viewer/ui/imagebox.h"
 #include "viewer/ui/picturepanel.h"
 #include "viewer/ui/picturewindow.h"
