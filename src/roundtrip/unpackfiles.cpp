@@ -15,7 +15,6 @@
 #include "viewer/widthchoice.h"
 #include "work/parallelfor.h"
 
-#include <QCryptographicHash>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -360,7 +359,6 @@ bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
             error = who + ": cannot make its picture";
             return false;
         }
-        const QByteArrayView png(pngBytes->data(), qsizetype(pngBytes->size()));
         const std::string pngName = names.pictureName(k);
         NewFile out(folder, Place::Files, pngName);
         if (!out.write(*pngBytes) || !out.close()) {
@@ -369,8 +367,12 @@ bool WritePictures(const std::vector<RawEntry>& entries, EntryFileNames& names,
             return false;
         }
         j["picture"] = qs(std::string(kFilesFolder) + "/" + pngName);
-        j["picture_sha256"] =
-            qs(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString());
+        const std::optional<std::string> pngSha = files::Sha256Of(*pngBytes);
+        if (!pngSha) {
+            error = who + ": cannot compute its SHA-256";
+            return false;
+        }
+        j["picture_sha256"] = qs(*pngSha);
         j["width"] = width;
         j["order"] = qs(std::string(ChannelOrderWord(options.order)));
         jsonEntries[qsizetype(k)] = j;
