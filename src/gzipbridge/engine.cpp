@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kGzipWindow = 15 + 16;  // zlib: a gzip wrapper, 32 KiB window
 constexpr int kLevel = 6;
+// The whole-buffer encoder's level that packs as small as zlib's level 6 (within 1%, and mostly
+// smaller) on text, pictures and code, from a few kilobytes up; its level 6 is faster still
+// but up to 3% larger on text.
+constexpr int kWholeLevel = 7;
 constexpr int kOsUnix = 3;
 
 // The member layout the whole-buffer path writes and reads around the deflate data:
@@ -327,7 +331,7 @@ Gzipper::~Gzipper() = default;
 
 std::vector<std::uint8_t> Gzipper::run(std::span<const std::uint8_t> whole) {
     State& s = *m_state;
-    if (s.encoder == nullptr) s.encoder = libdeflate_alloc_compressor(kLevel);
+    if (s.encoder == nullptr) s.encoder = libdeflate_alloc_compressor(kWholeLevel);
     std::vector<std::uint8_t> packed;
     if (s.encoder == nullptr) {
         // No memory for the fast encoder: the streaming path gives the same kind of member.

@@ -3,7 +3,8 @@
 // a multi-member stream is decompressed and the outputs concatenated, each member's CRC-32 and
 // length are checked, and bytes after the last member that do not start another member
 // (trailing zeros, trailing garbage) are ignored. A stream cut short is a failure.
-// Compression is deterministic: level 6, no file name, modification time 0, OS byte 3.
+// Compression is deterministic: no file name, modification time 0, OS byte 3; zlib's level 6 for
+// streams, and for data held whole a faster encoder at a level that packs about as small.
 //
 // Both directions stream in bounded pieces: memory follows the work, never what a stream
 // claims to hold. Data held whole in memory takes a faster whole-buffer codec instead: a member

@@ -325,9 +325,10 @@ TEST(GzipEngine, CompressesDeterministicallyIntoStreamsGzipAccepts) {
 
 TEST(GzipEngine, PacksAboutAsSmallAsZlibAtLevel6) {
     const Bytes text = textLike(1 << 20, 11);
+    const Bytes smallText = textLike(20000, 13);
     const Bytes picture = pictureLike(480, 640, 12);
-    for (const Bytes* input : {&text, &picture}) {
-        SCOPED_TRACE(input == &text ? "text" : "picture");
+    for (const Bytes* input : {&text, &smallText, &picture}) {
+        SCOPED_TRACE(input->size());
         const std::size_t zlibSize = zlibLevel6Size(*input);
         const std::size_t ours = GzipBytes(*input).size();
         EXPECT_LE(double(ours), double(zlibSize) * 1.01) << ours << " against " << zlibSize;
