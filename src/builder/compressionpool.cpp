@@ -20,6 +20,42 @@ namespace {
 // progress callback again.
 constexpr auto kWaitSlice = std::chrono::milliseconds(15);
 
+// Files up to this size are read whole and compressed in one go by the engine's faster
+// whole-buffer codec; larger ones stream through it in pieces.
+constexpr std::uint64_t kWholeFile = std::uint64_t(64) << 20;
+
+// The whole file through `reader`, packed in one go and handed to `writer` in pieces, with the
+// account a streamed run gives.
+StreamResult packWhole(std::uint64_t size, const StreamReader& reader, const StreamWriter& writer,
+                       Gzipper& gzip) {
+    StreamResult r;
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(size));
+    while (r.bytesIn < size) {
+        const std::size_t want =
+            std::size_t(std::min<std::uint64_t>(kStreamPiece, size - r.bytesIn));
+        const std::int64_t n = reader(std::span(whole).subspan(std::size_t(r.bytesIn), want));
+        if (n <= 0) {
+            r.status = StreamStatus::ReadFailed;
+            r.detail = "read error";
+            return r;
+        }
+        r.bytesIn += std::uint64_t(n);
+    }
+    const std::vector<std::uint8_t> packed = gzip.run(whole);
+    for (std::size_t at = 0; at < packed.size(); at += kStreamPiece) {
+        const std::size_t n = std::min(kStreamPiece, packed.size() - at);
+        r.bytesOut += n;
+        if (!writer(std::span(packed).subspan(at, n))) {
+            r.status = StreamStatus::Stopped;
+            r.detail = "stopped";
+            return r;
+        }
+    }
+    r.members = 1;
+    r.status = StreamStatus::Ok;
+    return r;
+}
+
 // Compresses the examined bytes of the job's file (never more, so a file that grows cannot keep
 // the run going); checks `stop` between pieces.
 PreparedFile compress(const CompressionJob& job, const std::filesystem::path& file,
@@ -66,7 +102,8 @@ PreparedFile compress(const CompressionJob& job, const std::filesystem::path& fi
             return !stop.load(std::memory_order_relaxed);
         };
     }
-    const StreamResult r = gzip.run(reader, writer);
+    const StreamResult r =
+        size <= kWholeFile ? packWhole(size, reader, writer, gzip) : gzip.run(reader, writer);
     PreparedFile p;
     if (r.ok()) {
         p.size = std::int64_t(r.bytesOut);
@@ -148,7 +185,7 @@ void CompressionPool::cancel() {
 }
 
 void CompressionPool::work(bool waitForJobs) {
-    Gzipper gzip;  // one zlib state and buffer pair for every file this worker takes
+    Gzipper gzip;  // one set of encoders and buffers for every file this worker takes
     for (;;) {
         std::optional<CompressionJob> job;
         {

@@ -57,6 +57,7 @@ WriteResult WritePlan(const PackagePlan& plan, const std::filesystem::path& out,
     // memory are compressed here.
     std::vector<std::size_t> always, unlessGzip;
     std::size_t toPrepare = 0;
+    Gzipper gzip;  // one encoder for every item in memory
     for (std::size_t k = 0; k < rows; ++k) {
         PlanItem& item = items[k];
         if (item.stored == Storage::AsIs) continue;
@@ -69,7 +70,7 @@ WriteResult WritePlan(const PackagePlan& plan, const std::filesystem::path& out,
                 return failed(Status::ItemFailed, k, "cannot read " + labelOf(item),
                               ItemProblem::CannotOpen, labelOf(item));
             if (item.stored == Storage::Gzip || !LooksLikeGzip(bytes))
-                item.source = ItemSource::memory(GzipBytes(bytes));
+                item.source = ItemSource::memory(gzip.run(bytes));
             item.stored = Storage::AsIs;
         } else {
             return failed(Status::ItemFailed, k,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace pakscope::entry {
 
@@ -55,7 +56,18 @@ Streamed streamEntry(ByteSource& source, std::uint64_t offset, std::uint64_t len
             s.bytes += piece.size();
             return out(piece);
         };
-        s.result = gunzipper ? gunzipper->run(reader, counted) : GunzipStream(reader, counted);
+        std::optional<Gunzipper> own;
+        Gunzipper& g = gunzipper ? *gunzipper : own.emplace();
+        // An entry of modest size is read whole and inflated in one go, which is much faster;
+        // when that read falls short the entry streams, and a failing read shows as before.
+        if (s.stored <= kWholeStored) {
+            std::vector<std::uint8_t> whole(std::size_t(s.stored));
+            if (source.read(offset, whole) == whole.size()) {
+                s.result = g.run(whole, counted);
+                return s;
+            }
+        }
+        s.result = g.run(reader, counted);
         if (s.result.status == StreamStatus::ReadFailed) s.readable = false;
         return s;
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -163,7 +164,27 @@ Outcome Run::inflate(Job& job, std::uint64_t offset, std::uint64_t total,
         writeError = errno;
         return false;
     };
-    const StreamResult result = gunzip.run(reader, writer);
+    // An entry of modest size is read whole and inflated in one go, which is much faster; its
+    // bytes count towards the progress as they are read, as a stream's count as they are fed.
+    std::unique_ptr<std::uint8_t[]> whole;
+    std::span<const std::uint8_t> held;
+    if (shortRead || total <= ready) {
+        held = buffer.first(ready);
+    } else if (total <= kWholeStored) {
+        whole.reset(new std::uint8_t[std::size_t(total)]);
+        std::copy_n(buffer.begin(), ready, whole.get());
+        while (!shortRead && read < total) {
+            const std::size_t want = std::size_t(std::min<std::uint64_t>(total - read, kChunk));
+            const std::size_t got = m_package.read(offset + read, {whole.get() + read, want});
+            read += got;
+            shortRead = got < want;
+        }
+        held = {whole.get(), std::size_t(read)};
+    }
+    fed = held.size();
+    m_storedDone += fed;
+    const StreamResult result =
+        held.empty() ? gunzip.run(reader, writer) : gunzip.run(held, writer);
     if (writeError != 0) return writeFailed(job, writeError);
     if (result.status == StreamStatus::Stopped || stopped(job.position)) return Outcome::Stopped;
     // What the package holds of the entry, whether or not the stream needed all of it.

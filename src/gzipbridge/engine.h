@@ -3,10 +3,14 @@
 // a multi-member stream is decompressed and the outputs concatenated, each member's CRC-32 and
 // length are checked, and bytes after the last member that do not start another member
 // (trailing zeros, trailing garbage) are ignored. A stream cut short is a failure.
-// Compression is deterministic: level 6, no file name, modification time 0, OS byte 3.
+// Compression is deterministic: no file name, modification time 0, OS byte 3; zlib's level 6 for
+// streams, and for data held whole a faster encoder at a level that packs about as small.
 //
 // Both directions stream in bounded pieces: memory follows the work, never what a stream
-// claims to hold.
+// claims to hold. Data held whole in memory takes a faster whole-buffer codec instead: a member
+// is inflated whole only into room bounded by kWholeMember (and the caller's cap), whatever its
+// length field claims, and any member the fast decoder does not take as sound goes through the
+// streaming path from its first byte on, so both paths judge every stream the same way.
 
 #include <cstdint>
 #include <functional>
@@ -50,9 +54,14 @@ struct StreamResult {
 // Size of the pieces the engine reads and writes.
 inline constexpr std::size_t kStreamPiece = 256 * 1024;
 
-// Decompression kept ready for many streams in a row: one zlib state and one pair of buffers
-// serve every run, so a worker inflating thousands of small entries sets up (and never clears)
-// its half megabyte once. Judges each stream exactly as GunzipStream does.
+// The largest member output inflated whole in memory; longer members stream.
+inline constexpr std::uint64_t kWholeMember = std::uint64_t(64) << 20;
+// Stored gzip data up to this size is worth reading whole for the whole-buffer path.
+inline constexpr std::uint64_t kWholeStored = std::uint64_t(16) << 20;
+
+// Decompression kept ready for many streams in a row: the decoders and their buffers are set
+// up on first use and serve every later run, so a worker inflating thousands of small entries
+// sets them up (and never clears them) once. Judges each stream exactly as GunzipStream does.
 class Gunzipper {
 public:
     Gunzipper();
@@ -61,8 +70,18 @@ public:
     Gunzipper& operator=(const Gunzipper&) = delete;
     [[nodiscard]] StreamResult run(const StreamReader& in, const StreamWriter& out);
 
+    // The same over a stream held whole. Each member whose length field (the last four bytes
+    // of what is left) is at most `room` and kWholeMember is inflated in one go and handed out
+    // in pieces of at most kStreamPiece; from the first member that does not fit or that the
+    // fast decoder refuses, the rest goes through the streaming path. A run the writer stops
+    // counts in `bytesIn` the input of the members handed out whole before the stopped one.
+    [[nodiscard]] StreamResult run(std::span<const std::uint8_t> whole, const StreamWriter& out,
+                                   std::uint64_t room = kWholeMember);
+
 private:
     struct State;
+    [[nodiscard]] StreamResult stream(const StreamReader& in, const StreamWriter& out,
+                                      StreamResult r);
     std::unique_ptr<State> m_state;
 };
 
@@ -74,6 +93,10 @@ public:
     Gzipper(const Gzipper&) = delete;
     Gzipper& operator=(const Gzipper&) = delete;
     [[nodiscard]] StreamResult run(const StreamReader& in, const StreamWriter& out);
+
+    // The gzip form of bytes held whole, in one go with the faster whole-buffer codec: the
+    // same header as the streaming path, a member of about the same size.
+    [[nodiscard]] std::vector<std::uint8_t> run(std::span<const std::uint8_t> whole);
 
 private:
     struct State;

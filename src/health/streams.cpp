@@ -42,6 +42,11 @@ const char* NotCheckedReason(CheckState state) {
     return "budget reached";
 }
 
+std::uint64_t UnpackBudget::left() const {
+    const std::uint64_t used = m_used.load(std::memory_order_relaxed);
+    return reached() || used >= m_max ? 0 : m_max - used;
+}
+
 bool UnpackBudget::take(std::uint64_t bytes) {
     if (m_reached.load(std::memory_order_relaxed)) return false;
     const std::uint64_t before = m_used.fetch_add(bytes, std::memory_order_relaxed);
@@ -88,26 +93,45 @@ StreamCheck CheckStream(const files::RegularFile& file, std::uint64_t offset, st
     bool overBudget = false;
     std::uint64_t at = offset;
     const std::uint64_t end = offset + length;
-    const StreamResult result = gunzipper.run(
-        [&](std::span<std::uint8_t> buffer) -> std::int64_t {
-            if (halted()) {
-                stoppedReading = true;
-                return -1;
+    const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
+        if (halted()) {
+            stoppedReading = true;
+            return -1;
+        }
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(buffer.size(), end - at));
+        if (n == 0) return 0;
+        const std::int64_t read = file.readAt(buffer.first(n), at);
+        if (read > 0) at += std::uint64_t(read);
+        return read == 0 ? -1 : read;  // the file was cut while we read it
+    };
+    const StreamWriter writer = [&](std::span<const std::uint8_t> piece) {
+        if (halted()) return false;
+        if (budget && !budget->take(piece.size())) {
+            overBudget = true;
+            return false;
+        }
+        return true;
+    };
+    // A stream of modest size is read whole and inflated in one go, which is much faster, into
+    // no more room than the budget has left; when the read falls short it streams as before.
+    std::vector<std::uint8_t> whole;
+    if (length <= kWholeStored) {
+        whole.resize(std::size_t(length));
+        for (std::size_t got = 0; got < whole.size();) {
+            const std::size_t want = std::min(kStreamPiece, whole.size() - got);
+            const std::int64_t n = reader(std::span(whole).subspan(got, want));
+            if (n <= 0) {
+                whole.clear();
+                at = offset;
+                stoppedReading = false;
+                break;
             }
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(buffer.size(), end - at));
-            if (n == 0) return 0;
-            const std::int64_t read = file.readAt(buffer.first(n), at);
-            if (read > 0) at += std::uint64_t(read);
-            return read == 0 ? -1 : read;  // the file was cut while we read it
-        },
-        [&](std::span<const std::uint8_t> piece) {
-            if (halted()) return false;
-            if (budget && !budget->take(piece.size())) {
-                overBudget = true;
-                return false;
-            }
-            return true;
-        });
+            got += std::size_t(n);
+        }
+    }
+    const StreamResult result =
+        whole.empty() ? gunzipper.run(reader, writer)
+                      : gunzipper.run(whole, writer, budget ? budget->left() : kWholeMember);
     switch (result.status) {
     case StreamStatus::Ok:
         check.unpacked = result.bytesOut;

@@ -68,6 +68,8 @@ public:
     // Takes `bytes`; false when they are more than what is left (the budget is then reached).
     [[nodiscard]] bool take(std::uint64_t bytes);
     [[nodiscard]] bool reached() const { return m_reached.load(std::memory_order_relaxed); }
+    // What is left to take now (other threads may take it first).
+    [[nodiscard]] std::uint64_t left() const;
 
 private:
     const std::uint64_t m_max;
