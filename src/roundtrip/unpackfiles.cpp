@@ -131,7 +131,11 @@ Copy gunzipRange(const StoredRange& range, NewFile& out, files::Sha256& hash, st
         size += piece.size();
         return out.write(piece);
     };
-    const StreamResult r = worker.gunzipper.run(reader, writer);
+    // An entry held whole inflates in one go where its length field allows.
+    const StreamResult r =
+        range.loaded != nullptr
+            ? worker.gunzipper.run(std::span(range.loaded, std::size_t(range.length)), writer)
+            : worker.gunzipper.run(reader, writer);
     if (stopped) return Copy::Stopped;
     if (out.error() != 0) return Copy::WriteFailed;
     if (!r.ok()) return Copy::NotGzip;
