@@ -5,11 +5,13 @@
 #include "files/filestamp.h"
 #include "text/filename.h"
 #include "text/gbk.h"
+#include "viewer/image.h"
 #include "viewer/picture.h"
 #include "viewer/png.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSaveFile>
 #include <QUndoCommand>
 
@@ -194,7 +196,15 @@ PackageSession::Outcome PackageSession::replacePicture(std::size_t row, const QS
                                                        std::int32_t width,
                                                        viewer::ChannelOrder order) {
     const QString name = rowName(row);
-    const viewer::PngRead read = viewer::ReadPngFile(localPath(png));
+    // A PNG goes through the same reader as the command line's; any other picture Qt reads
+    // (BMP, JPEG, ...) is taken too.
+    viewer::PngRead read = viewer::ReadPngFile(localPath(png));
+    if (read.fault == viewer::PngFault::NotPng) {
+        if (auto other = viewer::ImageToPicture(QImage(png))) {
+            read.picture = std::move(*other);
+            read.fault = viewer::PngFault::None;
+        }
+    }
     if (!read.ok()) return problem(tr("無法讀取圖片: ") + QFileInfo(png).fileName());
     const viewer::Picture& image = read.picture;
 

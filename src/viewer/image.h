@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 namespace pakscope::viewer {
 
 // The picture as a Format_RGB888 image over the picture's own bytes; a null image for a
@@ -16,5 +18,9 @@ namespace pakscope::viewer {
 // below 1 or a side longer than kMaxPictureSide.
 [[nodiscard]] QImage PixelsToImage(std::span<const std::uint8_t> data, std::int32_t width,
                                    ChannelOrder order = ChannelOrder::TopBlue);
+
+// An image of any format as a plain picture (alpha left out, as a PNG's is); nullopt for a
+// null image or a side longer than kMaxPictureSide.
+[[nodiscard]] std::optional<Picture> ImageToPicture(const QImage& image);
 
 }  // namespace pakscope::viewer

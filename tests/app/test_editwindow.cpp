@@ -331,9 +331,10 @@ private slots:
         QImage image = pakscope::viewer::PixelsToImage(pixels, 8);
         image.setPixelColor(0, 0, QColor(255, 0, 0));  // red: word 0x001F
         QVERIFY(image.save(path("p.png")));
-        // A picture whose rows do not hold the pixels is refused, naming both sizes.
-        QVERIFY(pakscope::viewer::PixelsToImage(pixels, 5).copy(0, 0, 5, 5).save(path("tall.png")));
-        w.answers().addFileNames({path("tall.png")});
+        // A picture whose rows do not hold the pixels is refused, naming both sizes; one in
+        // another format than PNG is read too.
+        QVERIFY(pakscope::viewer::PixelsToImage(pixels, 5).copy(0, 0, 5, 5).save(path("tall.bmp")));
+        w.answers().addFileNames({path("tall.bmp")});
         w.MI_ReplacePicture->trigger();
         QCOMPARE(answers->toldTexts(),
                  QStringList{QStringLiteral("圖片大小不符: 需要 4 x 4, PNG 為 5 x 5")});
