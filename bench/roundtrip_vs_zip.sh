@@ -42,8 +42,8 @@ prepare() {
     sync
 }
 
-for spec in "2048 4096 4 KiB 1.0" "64 4194304 4 MiB 0.5"; do
-    read -r count bytes size unit goal <<<"$spec"
+for set in "2048 4096 4 KiB 1.0" "64 4194304 4 MiB 0.5"; do
+    read -r count bytes size unit goal <<<"$set"
     dir=$work/$count
     mkdir -p "$dir/files"
     echo "making $count files of $size $unit, their package and their zip ..." >&2
