@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -164,23 +163,11 @@ Outcome Run::inflate(Job& job, std::uint64_t offset, std::uint64_t total,
         writeError = errno;
         return false;
     };
-    // An entry of modest size is read whole and inflated in one go, which is much faster; its
-    // bytes count towards the progress as they are read, as a stream's count as they are fed.
-    std::unique_ptr<std::uint8_t[]> whole;
+    // An entry held whole by the first read is inflated in one go, which is much faster; its
+    // bytes count towards the progress at once. A larger one streams, so that the progress moves
+    // with what is fed even when a small stream inflates a thousandfold.
     std::span<const std::uint8_t> held;
-    if (shortRead || total <= ready) {
-        held = buffer.first(ready);
-    } else if (total <= kWholeStored) {
-        whole.reset(new std::uint8_t[std::size_t(total)]);
-        std::copy_n(buffer.begin(), ready, whole.get());
-        while (!shortRead && read < total) {
-            const std::size_t want = std::size_t(std::min<std::uint64_t>(total - read, kChunk));
-            const std::size_t got = m_package.read(offset + read, {whole.get() + read, want});
-            read += got;
-            shortRead = got < want;
-        }
-        held = {whole.get(), std::size_t(read)};
-    }
+    if (shortRead || total <= ready) held = buffer.first(ready);
     fed = held.size();
     m_storedDone += fed;
     const StreamResult result =

@@ -55,7 +55,7 @@ struct StreamResult {
 inline constexpr std::size_t kStreamPiece = 256 * 1024;
 
 // The largest member output inflated whole in memory; longer members stream.
-inline constexpr std::uint64_t kWholeMember = std::uint64_t(64) << 20;
+inline constexpr std::uint64_t kWholeMember = std::uint64_t(16) << 20;
 // Stored gzip data up to this size is worth reading whole for the whole-buffer path.
 inline constexpr std::uint64_t kWholeStored = std::uint64_t(16) << 20;
 
