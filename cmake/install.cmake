@@ -27,7 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window system's plugins and Qt's own translations are loaded at run time, so no library
 # check can find them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, libssl3")
 # The SVG icon engine lets the window show the icon the menu shows.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-arphic-ukai, fonts-wqy-microhei, fonts-dejavu-core, shared-mime-info, desktop-file-utils, libqt6svg6")

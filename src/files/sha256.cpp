@@ -2,7 +2,9 @@
 
 #include "regularfile.h"
 
+#include <dlfcn.h>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <algorithm>
 #include <memory>
@@ -14,10 +16,46 @@ namespace {
 constexpr std::uint64_t kPieceBytes = std::uint64_t(1) << 20;
 constexpr std::uint64_t kLeastPieceBytes = 4096;
 
-// The digest fetched once: fetching it for every hash costs more than hashing a small file.
-const EVP_MD* sha256Digest() {
-    static EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    return digest;
+// The crypto library is opened on the first hash, not at start: most commands hash nothing,
+// and loading and relocating it costs a short command a good part of its start-up.
+static_assert(OPENSSL_VERSION_MAJOR == 3, "the library's file name below is that of version 3");
+constexpr const char* kCryptoLibrary = "libcrypto.so.3";
+
+struct Crypto {
+    decltype(&EVP_MD_fetch) mdFetch = nullptr;
+    decltype(&EVP_MD_CTX_new) ctxNew = nullptr;
+    decltype(&EVP_MD_CTX_free) ctxFree = nullptr;
+    decltype(&EVP_DigestInit_ex2) init = nullptr;
+    decltype(&EVP_DigestUpdate) update = nullptr;
+    decltype(&EVP_DigestFinal_ex) final = nullptr;
+    decltype(&EVP_Digest) digest = nullptr;
+    // The digest fetched once: fetching it for every hash costs more than hashing a small file.
+    EVP_MD* sha256 = nullptr;
+};
+
+template <typename F> bool resolve(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The library's functions, or nullptr when it cannot be opened (then every hash fails).
+const Crypto* crypto() {
+    static const Crypto* const loaded = []() -> const Crypto* {
+        void* library = dlopen(kCryptoLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return nullptr;
+        static Crypto c;
+        if (!resolve(library, "EVP_MD_fetch", c.mdFetch) ||
+            !resolve(library, "EVP_MD_CTX_new", c.ctxNew) ||
+            !resolve(library, "EVP_MD_CTX_free", c.ctxFree) ||
+            !resolve(library, "EVP_DigestInit_ex2", c.init) ||
+            !resolve(library, "EVP_DigestUpdate", c.update) ||
+            !resolve(library, "EVP_DigestFinal_ex", c.final) ||
+            !resolve(library, "EVP_Digest", c.digest))
+            return nullptr;
+        c.sha256 = c.mdFetch(nullptr, "SHA256", nullptr);
+        return c.sha256 != nullptr ? &c : nullptr;
+    }();
+    return loaded;
 }
 
 std::string lowerHex(const unsigned char* bytes, unsigned int count) {
@@ -32,35 +70,38 @@ std::string lowerHex(const unsigned char* bytes, unsigned int count) {
 
 }  // namespace
 
-Sha256::Sha256() : m_context(EVP_MD_CTX_new()) {
-    m_failed = m_context == nullptr || sha256Digest() == nullptr ||
-               EVP_DigestInit_ex2(m_context, sha256Digest(), nullptr) != 1;
+Sha256::Sha256() {
+    const Crypto* c = crypto();
+    if (c != nullptr) m_context = c->ctxNew();
+    m_failed = m_context == nullptr || c->init(m_context, c->sha256, nullptr) != 1;
 }
 
 Sha256::~Sha256() {
-    EVP_MD_CTX_free(m_context);
+    if (m_context != nullptr) crypto()->ctxFree(m_context);
 }
 
 void Sha256::add(std::span<const std::uint8_t> bytes) {
     if (!m_failed && !bytes.empty())
-        m_failed = EVP_DigestUpdate(m_context, bytes.data(), bytes.size()) != 1;
+        m_failed = crypto()->update(m_context, bytes.data(), bytes.size()) != 1;
 }
 
 std::optional<std::string> Sha256::finish() {
+    if (m_context == nullptr) return std::nullopt;
+    const Crypto* c = crypto();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    const bool done = !m_failed && EVP_DigestFinal_ex(m_context, digest, &length) == 1;
-    m_failed = m_context == nullptr || sha256Digest() == nullptr ||
-               EVP_DigestInit_ex2(m_context, sha256Digest(), nullptr) != 1;
+    const bool done = !m_failed && c->final(m_context, digest, &length) == 1;
+    m_failed = c->init(m_context, c->sha256, nullptr) != 1;
     if (!done) return std::nullopt;
     return lowerHex(digest, length);
 }
 
 std::optional<std::string> Sha256Of(std::span<const std::uint8_t> bytes) {
+    const Crypto* c = crypto();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (sha256Digest() == nullptr ||
-        EVP_Digest(bytes.data(), bytes.size(), digest, &length, sha256Digest(), nullptr) != 1)
+    if (c == nullptr ||
+        c->digest(bytes.data(), bytes.size(), digest, &length, c->sha256, nullptr) != 1)
         return std::nullopt;
     return lowerHex(digest, length);
 }

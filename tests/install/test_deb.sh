@@ -18,7 +18,7 @@ fail() {
 deb=$(ls "$tmp"/out/pakscope_*.deb) || fail "no pakscope_*.deb made"
 [ "$(dpkg-deb -f "$deb" Package)" = pakscope ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6core6 qt6-qpa-plugins libc6; do
+for d in libqt6widgets6 libqt6core6 qt6-qpa-plugins libc6 libssl3; do
     case "$depends" in *"$d"*) ;; *) fail "Depends lacks $d: $depends" ;; esac
 done
 
