@@ -2,11 +2,10 @@
 #include "diff.h"
 
 #include "files/regularfile.h"
+#include "files/sha256.h"
 #include "gzipbridge/engine.h"
 #include "package/infofields.h"
 #include "work/parallelfor.h"
-
-#include <QCryptographicHash>
 
 #include <algorithm>
 #include <atomic>
@@ -232,17 +231,16 @@ bool startsGzip(const Span& s) {
 struct Digest {
     bool gzip = false;
     bool overBudget = false;  // the budget ran out before the stream was decompressed whole
-    QByteArray hash;
-    std::string failure;  // the stream did not decompress: why
+    std::string hash;         // lower-case hex; empty when it could not be computed
+    std::string failure;      // the stream did not decompress: why
 };
 
-void hashStored(const Span& s, std::vector<std::uint8_t>& piece, QCryptographicHash& hash,
-                Run& run) {
+void hashStored(const Span& s, std::vector<std::uint8_t>& piece, files::Sha256& hash, Run& run) {
     for (std::uint64_t at = 0; at < s.length && !run.halted();) {
         const std::size_t n = std::size_t(std::min<std::uint64_t>(kPiece, s.length - at));
         const std::int64_t got = s.file->readAt(std::span(piece).first(n), s.offset + at);
         if (got <= 0) break;
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(piece.data()), got));
+        hash.add(std::span(piece).first(std::size_t(got)));
         at += std::uint64_t(got);
     }
 }
@@ -251,7 +249,7 @@ void hashStored(const Span& s, std::vector<std::uint8_t>& piece, QCryptographicH
 // stream does not decompress. The decompressed bytes are taken from the run's budget.
 Digest digest(const Span& s, Buffers& buf, Run& run) {
     Digest d;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    files::Sha256 hash;
     d.gzip = startsGzip(s);
     if (d.gzip) {
         if (run.budget.reached()) {
@@ -275,20 +273,19 @@ Digest digest(const Span& s, Buffers& buf, Run& run) {
                     d.overBudget = true;
                     return false;
                 }
-                hash.addData(QByteArrayView(reinterpret_cast<const char*>(out.data()),
-                                            qsizetype(out.size())));
+                hash.add(out);
                 return true;
             });
         if (result.ok()) {
-            d.hash = hash.result();
+            d.hash = hash.finish().value_or(std::string());
             return d;
         }
         if (d.overBudget || run.halted()) return d;
         d.failure = DescribeStream(result);
-        hash.reset();
+        static_cast<void>(hash.finish());  // starts the hash afresh for the stored bytes
     }
     hashStored(s, buf.a, hash, run);
-    d.hash = hash.result();
+    d.hash = hash.finish().value_or(std::string());
     return d;
 }
 
@@ -311,7 +308,8 @@ PairResult judgePair(const Span& a, const Span& b, const Digest& da, const Diges
         r.note = NotCheckedReason(CheckState::BudgetReached);
         return r;
     }
-    r.content = da.hash == db.hash ? Content::StoredDifferently : Content::Changed;
+    r.content =
+        !da.hash.empty() && da.hash == db.hash ? Content::StoredDifferently : Content::Changed;
     r.storedA = da.gzip ? "gzip" : "plain";
     r.storedB = db.gzip ? "gzip" : "plain";
     if (a.pastEnd) addNote(r.note, "A's bytes run past the end of the package");
