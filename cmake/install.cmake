@@ -2,6 +2,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS pakscope pakscope-cli pakscope-debugview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pakscope-cli-full RUNTIME DESTINATION ${PAKSCOPE_FULL_CLI_DIR})
 install(FILES data/pakscope.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/pakscope.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES data/pakscope-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages

@@ -12,45 +12,36 @@
 
 namespace pakscope::cli {
 
-namespace {
-
-QString in(const std::string& bytes) {
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
-
-std::string out(const QString& text) {
-    return text.toLatin1().toStdString();
-}
-
-}  // namespace
-
 CommandLine::CommandLine(std::optional<Command> command) : m_command(command) {
-    m_parser.addOption(
-        QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
-    m_parser.addOption(
-        QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")}));
+    m_options.push_back(Option{{"h", "help"}, false});
+    m_options.push_back(Option{{"v", "version"}, false});
 }
 
 void CommandLine::addFlag(const char* name) {
-    m_parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+    m_options.push_back(Option{{name}, false});
 }
 
 void CommandLine::addValue(const char* name) {
-    m_parser.addOption(
-        QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
-    m_valueOptions.push_back(std::string("--") + name);
+    m_options.push_back(Option{{name}, true});
 }
 
 void CommandLine::stopAtFirstPositional() {
-    m_parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    m_stopAtFirstPositional = true;
+}
+
+CommandLine::Option* CommandLine::find(std::string_view name) {
+    for (Option& o : m_options)
+        if (std::find(o.names.begin(), o.names.end(), name) != o.names.end()) return &o;
+    return nullptr;
+}
+
+const CommandLine::Option* CommandLine::find(std::string_view name) const {
+    return const_cast<CommandLine*>(this)->find(name);
 }
 
 std::optional<int> CommandLine::parse(const std::vector<std::string>& args, std::ostream& outStream,
                                       std::ostream& err) {
-    QStringList list{QString::fromLatin1(kProgram.data(), qsizetype(kProgram.size()))};
-    for (const std::string& a : args)
-        list.append(in(a));
-    if (!m_parser.parse(list)) return usageError(err, problem(args));
+    if (const std::string problem = read(args); !problem.empty()) return usageError(err, problem);
     if (isSet("help")) {
         outStream << (m_command ? CommandHelp(*m_command) : ProgramHelp());
         return kExitOk;
@@ -62,48 +53,89 @@ std::optional<int> CommandLine::parse(const std::vector<std::string>& args, std:
     return std::nullopt;
 }
 
+// The whole line is read before a problem is told, and an unknown option is told before any
+// other problem, as a user who mistyped an option name wants to hear first.
+std::string CommandLine::read(const std::vector<std::string>& args) {
+    std::string unknown;  // the first unknown option, as given
+    std::string other;    // the first other problem
+    const auto note = [](std::string& slot, std::string text) {
+        if (slot.empty()) slot = std::move(text);
+    };
+    bool onlyPositional = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (onlyPositional || a.size() < 2 || a[0] != '-') {
+            m_positional.push_back(a);
+            if (m_stopAtFirstPositional) onlyPositional = true;
+            continue;
+        }
+        if (a == "--") {
+            onlyPositional = true;
+            continue;
+        }
+        if (a[1] == '-') {
+            // --name, --name=value
+            const std::size_t eq = a.find('=');
+            const std::string name =
+                a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            Option* o = find(name);
+            if (o == nullptr) {
+                note(unknown, UnknownOption("--" + name));
+                continue;
+            }
+            o->set = true;
+            if (!o->takesValue) {
+                // A flag given a value ("--raw=1") is no option this command knows.
+                if (eq != std::string::npos) note(unknown, UnknownOption(a));
+                continue;
+            }
+            if (eq != std::string::npos)
+                o->value = a.substr(eq + 1);
+            else if (k + 1 < args.size())
+                o->value = args[++k];
+            else
+                note(other, NeedsAValue(a));
+            continue;
+        }
+        // -x, -xy (bundled flags), -xVALUE, -x VALUE
+        for (std::size_t at = 1; at < a.size(); ++at) {
+            Option* o = find(std::string_view(a).substr(at, 1));
+            if (o == nullptr) {
+                note(unknown, UnknownOption(std::string("-") + a[at]));
+                continue;
+            }
+            o->set = true;
+            if (!o->takesValue) continue;
+            if (at + 1 < a.size())
+                o->value = a.substr(at + 1);
+            else if (k + 1 < args.size())
+                o->value = args[++k];
+            else
+                note(other, NeedsAValue(std::string("-") + a[at]));
+            break;
+        }
+    }
+    return unknown.empty() ? other : unknown;
+}
+
 int CommandLine::usageError(std::ostream& err, std::string_view problem) const {
     return m_command ? CommandUsageError(err, *m_command, problem)
                      : ProgramUsageError(err, problem);
 }
 
-// The parser's own words are replaced by ours where we know the case: an unknown option, an
-// option that wants a value at the end of the line, a flag given a value.
-std::string CommandLine::problem(const std::vector<std::string>& args) const {
-    const QStringList unknown = m_parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const std::string name = out(unknown.first());
-        return UnknownOption((name.size() == 1 ? "-" : "--") + name);
-    }
-    if (!args.empty())
-        for (const std::string& option : m_valueOptions)
-            if (args.back() == option) return NeedsAValue(option);
-    // A flag given a value ("--raw=1") is no option this command knows.
-    for (const std::string& a : args) {
-        if (a == "--") break;
-        const std::size_t eq = a.find('=');
-        if (a.rfind("--", 0) == 0 && eq != std::string::npos &&
-            std::find(m_valueOptions.begin(), m_valueOptions.end(), a.substr(0, eq)) ==
-                m_valueOptions.end())
-            return UnknownOption(a);
-    }
-    return m_parser.errorText().toStdString();
-}
-
 bool CommandLine::isSet(const char* name) const {
-    return m_parser.isSet(QString::fromLatin1(name));
+    const Option* o = find(name);
+    return o != nullptr && o->set;
 }
 
 std::optional<std::string> CommandLine::value(const char* name) const {
-    if (!isSet(name)) return std::nullopt;
-    return out(m_parser.value(QString::fromLatin1(name)));
+    const Option* o = find(name);
+    if (o == nullptr || !o->set) return std::nullopt;
+    return o->value;
 }
 
 std::vector<std::string> CommandLine::positional() const {
-    std::vector<std::string> words;
-    for (const QString& w : m_parser.positionalArguments())
-        words.push_back(out(w));
-    return words;
+    return m_positional;
 }
 
 std::optional<std::size_t> ParseEntryNumber(const std::string& text) {

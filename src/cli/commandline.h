@@ -1,12 +1,13 @@
 #pragma once
-// A command's line read by QCommandLineParser, with -h/--help and -v/--version on every
-// command and on the program.
+// A command's line, with -h/--help and -v/--version on every command and on the program.
+// Options are read in the usual way: "--name",
+// "--name=value" or "--name value"; one-letter options also as "-x", several bundled as "-xy",
+// a value joined as "-xVALUE" or following as "-x VALUE"; "--" ends the options; options may
+// follow positional arguments unless stopAtFirstPositional() was called.
 
 #include "health/streams.h"
 #include "messages.h"
 #include "viewer/pixel.h"
-
-#include <QCommandLineParser>
 
 #include <cstdint>
 #include <iosfwd>
@@ -16,9 +17,7 @@
 
 namespace pakscope::cli {
 
-// Arguments pass through the parser byte for byte: paths on Linux are bytes, not text, so each
-// argument goes in as Latin-1 (one character per byte) and comes out the same way. Option
-// names are ASCII and parse as usual.
+// Arguments pass through the parser byte for byte: paths on Linux are bytes, not text.
 class CommandLine {
 public:
     // `command` says whose help and usage are told; none for the program itself.
@@ -43,11 +42,21 @@ public:
     [[nodiscard]] std::vector<std::string> positional() const;
 
 private:
-    [[nodiscard]] std::string problem(const std::vector<std::string>& args) const;
+    struct Option {
+        std::vector<std::string> names;  // "h", "help": the first is the one asked by
+        bool takesValue = false;
+        bool set = false;
+        std::string value{};  // the last given
+    };
+    [[nodiscard]] Option* find(std::string_view name);
+    [[nodiscard]] const Option* find(std::string_view name) const;
+    // The first problem of the line, empty when there is none.
+    [[nodiscard]] std::string read(const std::vector<std::string>& args);
 
     std::optional<Command> m_command;
-    QCommandLineParser m_parser;
-    std::vector<std::string> m_valueOptions;
+    std::vector<Option> m_options;
+    std::vector<std::string> m_positional;
+    bool m_stopAtFirstPositional = false;
 };
 
 // A grid number: decimal digits only, at least 1.

@@ -2,6 +2,7 @@
 // The commands of pakscope-cli. Each reads its own arguments (those after the command word)
 // and returns the exit status.
 
+#include "health/streams.h"
 #include "package/loader.h"
 
 #include <iosfwd>
@@ -25,6 +26,9 @@ int DiffCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int VerifyCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int GrepCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int TextCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+// list --json, once the line is read.
+int ListJsonCommand(const std::string& path, const health::CheckLimits& limits, std::ostream& out,
+                    std::ostream& err);
 
 // The package for list, dump and extract; nullopt after saying why it cannot be read. An
 // index cut at a capacity is told as a warning.

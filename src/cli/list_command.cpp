@@ -1,16 +1,11 @@
 // pakscope-cli list PACKAGE: the header figures as the main window's status bar shows them,
-// then one tab-separated line per entry; with --json, one JSON document (health/listing.h),
-// its stream checks within --max-unpacked BYTES and stopped by SIGINT or SIGTERM.
+// then one tab-separated line per entry; with --json, one JSON document (list_json.cpp).
 #include "cli.h"
 #include "commandline.h"
 #include "commands.h"
-#include "health/listing.h"
-#include "interrupt.h"
 #include "package/describe.h"
 #include "shown.h"
 #include "text/gbk.h"
-
-#include <QJsonDocument>
 
 #include <ostream>
 
@@ -27,18 +22,10 @@ int ListCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     const auto limits = ReadCheckLimits(line, err, status);
     if (!limits) return status;
 
+    if (line.isSet("json")) return ListJsonCommand(positional[0], *limits, out, err);
+
     const auto pkg = OpenPackage(positional[0], err);
     if (!pkg) return kExitFailed;
-    if (line.isSet("json")) {
-        const health::PackageListing listing = health::ListJson(positional[0], *pkg, *limits);
-        if (Interrupted()) {
-            Tell(err, StoppedBySignal());
-            return kExitFailed;
-        }
-        if (listing.notChecked > 0) Tell(err, Warning(NotCheckedEntries(listing.notChecked)));
-        out << QJsonDocument(listing.json).toJson().toStdString();
-        return FinishListing(out, err);
-    }
     out << FileSizeText(pkg->header) << '\n'
         << HeaderSizeText(pkg->header) << '\n'
         << ContentText(pkg->catalogue.count()) << '\n'

@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "handover.h"
 #include "interrupt.h"
 
 #include <clocale>
@@ -8,6 +9,7 @@
 // time than listing a package. The C locale is taken from the environment as Qt would take it,
 // so that system messages (strerror) read the same.
 int main(int argc, char** argv) {
+    pakscope::cli::RememberCommandLine(argc, argv);
     std::setlocale(LC_ALL, "");
     pakscope::cli::InstallInterruptHandlers();
     std::ios::sync_with_stdio(false);

@@ -5,7 +5,6 @@
 
 #include "extract/extract.h"
 #include "gzipbridge/engine.h"
-#include "health/verify.h"
 #include "package/catalogue.h"
 
 #include <cstddef>
@@ -79,6 +78,8 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 
 // The work.
 [[nodiscard]] std::string StoppedBySignal();  // "interrupted"
+// The full program a command is handed over to could not be started.
+[[nodiscard]] std::string CannotStartFullProgram(std::string_view path, int errorNumber);
 // "N entries not checked: budget reached (...)", told as a warning after list and diff.
 [[nodiscard]] std::string NotCheckedEntries(std::size_t count);
 [[nodiscard]] std::string CannotReadEntry(std::string_view path, std::size_t number);
@@ -120,11 +121,6 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string PictureWritten(std::string_view path, std::int32_t width,
                                          std::int64_t height);                  // standard output
 [[nodiscard]] std::string Unpacked(std::string_view dir, std::size_t entries);  // standard output
-// Verify (standard output): "PATH: SEVERITY: [entry N ("NAME"): ]MESSAGE", and the package's
-// summary "PATH: N entries, HeaderSize RULE: E errors, W warnings, N notes" (or ": sound").
-[[nodiscard]] std::string FindingLine(const health::VerifyReport& report,
-                                      const health::Finding& finding);
-[[nodiscard]] std::string VerifySummary(const health::VerifyReport& report);
 // Grep (standard output): "PATH:NO:NAME:OFFSET: CONTEXT", with -c "PATH:COUNT".
 [[nodiscard]] std::string GrepLine(std::string_view path, std::size_t number,
                                    std::string_view gbkName, std::uint64_t offset,

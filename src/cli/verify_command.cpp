@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "health/verify.h"
 #include "interrupt.h"
+#include "verify_messages.h"
 
 #include <QJsonDocument>
 

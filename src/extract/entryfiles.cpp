@@ -216,7 +216,8 @@ void Run::commit(Job& job) {
     }
     if (!r.file.empty()) {
         // A file written earlier in this run under the same name was just replaced.
-        const auto [earlier, first] = m_written.try_emplace(r.file, m_result->entries.size());
+        const auto [earlier, first] =
+            m_written.try_emplace(r.file.native(), m_result->entries.size());
         if (!first) {
             m_result->entries[earlier->second].replacedBy = r.index;
             earlier->second = m_result->entries.size();

@@ -14,17 +14,19 @@ namespace pakscope::extract {
 namespace {
 
 // Entries worked on ahead of the oldest one not yet in place (each holds a file).
-constexpr std::size_t kAhead = 64;
+constexpr std::size_t kAhead = 256;
 // How often the calling thread wakes while it waits for a worker: the cancel question and the
 // byte count are asked this often.
 constexpr auto kTick = std::chrono::milliseconds(20);
 // How many places on from the entry it waits for the calling thread is first woken.
-constexpr std::size_t kWakeAfter = 16;
+constexpr std::size_t kWakeAfter = 64;
 
 }  // namespace
 
 void Run::entries(ExtractResult& result) {
     m_result = &result;
+    m_result->entries.reserve(m_result->entries.size() + m_jobs.size());
+    m_written.reserve(m_jobs.size());
     plan();
     for (const std::size_t index : m_indexes)
         if (index < m_catalogue.count()) m_storedTotal += available(m_catalogue.entries[index]);

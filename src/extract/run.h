@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace pakscope::extract {
@@ -114,7 +115,9 @@ private:
     const ExtractOptions& m_options;
     std::vector<Job> m_jobs;
     ExtractResult* m_result = nullptr;
-    std::map<std::filesystem::path, std::size_t> m_written;  // file -> its report's position
+    // The file's full name -> its report's position. Keyed by the string: the files of a run
+    // share one folder, and comparing paths part by part costs more than the run's bookkeeping.
+    std::unordered_map<std::string, std::size_t> m_written;
     bool m_cancelled = false;
     std::uint64_t m_storedTotal = 0;
     std::optional<WorkerBuffers> m_alone;  // this thread's, when no worker could be started

@@ -25,6 +25,7 @@ done
 root="$tmp/root"
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/pakscope usr/bin/pakscope-cli usr/bin/pakscope-debugview \
+    usr/lib/pakscope/pakscope-cli-full \
     usr/share/applications/pakscope.desktop \
     usr/share/icons/hicolor/scalable/apps/pakscope.svg \
     usr/share/mime/packages/pakscope.xml \
@@ -41,7 +42,7 @@ done
 "$cmake" --install "$build" --prefix "$tmp/prefix" >/dev/null || fail "cmake --install"
 for f in bin/pakscope bin/pakscope-cli bin/pakscope-debugview share/applications/pakscope.desktop \
     share/icons/hicolor/scalable/apps/pakscope.svg share/mime/packages/pakscope.xml \
-    share/man/man1/pakscope.1; do
+    share/man/man1/pakscope.1 lib/pakscope/pakscope-cli-full; do
     [ -e "$tmp/prefix/$f" ] || fail "cmake --install left out $f"
 done
 
@@ -50,4 +51,6 @@ printf 'hello' >"$tmp/a.txt"
 "$root/usr/bin/pakscope-cli" build "$tmp/p.mrp" "$tmp/a.txt" >/dev/null || fail "build"
 "$root/usr/bin/pakscope-cli" list "$tmp/p.mrp" >"$tmp/list.txt" || fail "list"
 grep -q "a.txt" "$tmp/list.txt" || fail "list does not name a.txt"
+# A command that pakscope-cli hands over to the full program where the package puts it.
+"$root/usr/bin/pakscope-cli" list --json "$tmp/p.mrp" | grep -q '"a.txt"' || fail "list --json"
 echo "deb package: ok"
