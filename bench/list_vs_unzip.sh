@@ -7,7 +7,7 @@
 #
 # PAKSCOPE_CLI defaults to $PAKSCOPE_BIN/pakscope-cli (PAKSCOPE_BIN: build/bench/bin); ENTRIES
 # to 2048 (4 KiB of text each); ROUNDS to 9 (the sides take turns; medians count). One call
-# takes milliseconds, so each timed turn makes CALLS calls in a row (CALLS=10 by default).
+# takes milliseconds, so each timed turn makes CALLS calls in a row (CALLS=10 by default), by sh.
 set -euo pipefail
 # shellcheck source=bench/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -37,14 +37,14 @@ listed=$("$cli" list "$work/pkg.mrp" | sed -n 's/^content: \([0-9]*\) files$/\1/
 zipped=$(unzip -l "$work/z.zip" | awk 'END { print $2 }')
 [[ $zipped == "$entries" ]] || { echo "the zip lists $zipped files, not $entries" >&2; exit 1; }
 
-list() {
-    local k
-    for ((k = 0; k < calls; k++)); do "$cli" list "$work/pkg.mrp" >/dev/null; done
+# The calls of a turn are made by sh, not by this bash: a fork of a large bash costs
+# milliseconds, as much as a listing, and would weigh on both sides alike.
+calls_by_sh() {
+    sh -c 'n=$1; shift; while [ "$n" -gt 0 ]; do "$@" >/dev/null; n=$((n - 1)); done' sh \
+        "$calls" "$@"
 }
-unzip_l() {
-    local k
-    for ((k = 0; k < calls; k++)); do unzip -l "$work/z.zip" >/dev/null; done
-}
+list() { calls_by_sh "$cli" list "$work/pkg.mrp"; }
+unzip_l() { calls_by_sh unzip -l "$work/z.zip"; }
 
 echo "timing $calls calls of each, $rounds rounds ..." >&2
 run_rounds "$rounds" list unzip_l
