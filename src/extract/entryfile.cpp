@@ -2,19 +2,38 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
 namespace pakscope::extract {
+namespace {
+
+// The device and inode of an open file. statx with no path at all skips the path lookup that
+// fstat's empty path costs (a kernel of 6.11 or later); older kernels refuse the null path and
+// fstat answers.
+std::optional<std::pair<dev_t, ino_t>> identityOf(int fd) {
+    struct statx sx {};
+    const char* const noPath = nullptr;
+    if (::syscall(SYS_statx, fd, noPath, AT_EMPTY_PATH, STATX_INO, &sx) == 0)
+        return std::pair{makedev(sx.stx_dev_major, sx.stx_dev_minor), ino_t(sx.stx_ino)};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
+}  // namespace
 
 EntryFile EntryFile::createNamed(int dirFd, const std::string& name) {
     EntryFile file;
     files::Fd fd(
         ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd.ok()) return file;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
+    const auto identity = identityOf(fd.get());
+    if (!identity) {
         const int error = errno;
         fd.reset();
         ::unlinkat(dirFd, name.c_str(), 0);  // made a moment ago, never written to
@@ -24,8 +43,8 @@ EntryFile EntryFile::createNamed(int dirFd, const std::string& name) {
     file.m_dirFd = dirFd;
     file.m_name = name;
     file.m_fd = std::move(fd);
-    file.m_device = st.st_dev;
-    file.m_inode = st.st_ino;
+    file.m_device = identity->first;
+    file.m_inode = identity->second;
     return file;
 }
 

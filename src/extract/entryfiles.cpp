@@ -64,7 +64,9 @@ void Run::plan() {
 // On a worker: the entry's bytes into its file, copied or decompressed. A free name takes the
 // file at once; a taken one, or a name that cannot be made, goes the private-file way, which
 // tells in its turn what is wrong with it.
-Outcome Run::prepare(Job& job, std::span<std::uint8_t> buffer, Gunzipper& gunzip) {
+Outcome Run::prepare(Job& job, WorkerBuffers& buffers) {
+    const std::span<std::uint8_t> buffer = buffers.buffer;
+    Gunzipper& gunzip = buffers.gunzip;
     if (job.settled) return Outcome::Done;
     EntryReport& r = job.report;
     const EntryRecord& e = m_catalogue.entries[r.index];
@@ -80,7 +82,7 @@ Outcome Run::prepare(Job& job, std::span<std::uint8_t> buffer, Gunzipper& gunzip
 
     // The first piece tells whether the entry is gzip data.
     const std::size_t firstWant = std::size_t(std::min<std::uint64_t>(total, kChunk));
-    const std::size_t firstGot = m_package.read(e.Offset, buffer.first(firstWant));
+    const std::size_t firstGot = readFirst(buffers, e.Offset, firstWant);
     const auto first = std::span<const std::uint8_t>(buffer.first(firstGot));
     const Outcome outcome = m_decompress && LooksLikeGzip(first)
                                 ? inflate(job, e.Offset, total, buffer, firstGot, gunzip)
@@ -94,6 +96,26 @@ Outcome Run::prepare(Job& job, std::span<std::uint8_t> buffer, Gunzipper& gunzip
     r.cutShort = r.storedBytes < r.length;
     if (!job.keepRaw) r.status = EntryStatus::Written;
     return Outcome::Done;
+}
+
+std::size_t Run::readFirst(WorkerBuffers& buffers, std::uint64_t offset, std::size_t want) {
+    const std::span<std::uint8_t> buffer = buffers.buffer.first(want);
+    if (want > kWindowEntry) return m_package.read(offset, buffer);
+    const bool inWindow = offset >= buffers.windowOffset &&
+                          offset - buffers.windowOffset <= buffers.windowSize &&
+                          buffers.windowSize - (offset - buffers.windowOffset) >= want;
+    if (!inWindow) {
+        if (!buffers.window) buffers.window.reset(new std::uint8_t[kWindow]);
+        buffers.windowOffset = offset;
+        buffers.windowSize = m_package.read(offset, {buffers.window.get(), kWindow});
+        // Short of the entry (the end of the file, a failed read): read as asked.
+        if (buffers.windowSize < want) {
+            buffers.windowSize = 0;
+            return m_package.read(offset, buffer);
+        }
+    }
+    std::copy_n(buffers.window.get() + (offset - buffers.windowOffset), want, buffer.begin());
+    return want;
 }
 
 Outcome Run::writeFailed(Job& job, int error) {

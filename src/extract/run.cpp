@@ -14,12 +14,12 @@ namespace pakscope::extract {
 namespace {
 
 // Entries worked on ahead of the oldest one not yet in place (each holds a file).
-constexpr std::size_t kAhead = 256;
+constexpr std::size_t kAhead = 128;
 // How often the calling thread wakes while it waits for a worker: the cancel question and the
 // byte count are asked this often.
 constexpr auto kTick = std::chrono::milliseconds(20);
 // How many places on from the entry it waits for the calling thread is first woken.
-constexpr std::size_t kWakeAfter = 64;
+constexpr std::size_t kWakeAfter = 32;
 
 }  // namespace
 
@@ -134,7 +134,7 @@ bool Run::takeOne(WorkerBuffers& buffers) {
         k = m_next++;
     }
     Job& job = m_jobs[k];
-    const Outcome outcome = prepare(job, buffers.buffer, buffers.gunzip);
+    const Outcome outcome = prepare(job, buffers);
     bool wake = false;
     {
         const std::lock_guard lock(m_mutex);

@@ -45,12 +45,20 @@ struct Job {
 
 enum class Outcome { Done, Stopped, WriteFailed };
 
+// Entries up to this size are taken from a worker's read-ahead window.
+constexpr std::size_t kWindowEntry = 64 * 1024;
+// The window: small entries lie side by side in a package, so one read serves dozens.
+constexpr std::size_t kWindow = 256 * 1024;
+
 // What a worker keeps from entry to entry: a piece buffer (left uninitialised: every byte is
-// read into before it is used) and a decompressor.
+// read into before it is used), a decompressor, and the package bytes it read ahead.
 struct WorkerBuffers {
     std::unique_ptr<std::uint8_t[]> storage{new std::uint8_t[kChunk]};
     std::span<std::uint8_t> buffer{storage.get(), kChunk};
     Gunzipper gunzip;
+    std::unique_ptr<std::uint8_t[]> window;  // made on first use
+    std::uint64_t windowOffset = 0;          // where in the package it starts
+    std::size_t windowSize = 0;              // how much of it holds package bytes
 };
 
 class Run {
@@ -95,7 +103,9 @@ private:
 
     // ---- one entry's files (entryfiles.cpp) ------------------------------------------------
     // On a worker: the entry's bytes into its file.
-    Outcome prepare(Job& job, std::span<std::uint8_t> buffer, Gunzipper& gunzip);
+    Outcome prepare(Job& job, WorkerBuffers& buffers);
+    // The first `want` bytes of an entry at `offset` into the buffer; how many were read.
+    std::size_t readFirst(WorkerBuffers& buffers, std::uint64_t offset, std::size_t want);
     Outcome copy(Job& job, EntryFile& sink, std::uint64_t offset, std::uint64_t total,
                  std::span<std::uint8_t> buffer, std::size_t ready, bool counted);
     Outcome inflate(Job& job, std::uint64_t offset, std::uint64_t total,
