@@ -49,6 +49,8 @@ void WindowLink::drop(Link& link, bool quarantine) {
     link.unanswered = 0;
     link.out.clear();
     link.outStart = 0;
+    link.awaited = 0;
+    link.answer.reset();
 }
 
 void WindowLink::forgetClosedLinks() {
@@ -78,11 +80,10 @@ Clock::time_point WindowLink::callDeadline() const {
 }
 
 // Takes what the peer has sent so far, without waiting. Answers to the texts sent come first,
-// in order, and are counted off; then, when `code` is not 0, the one answer to that request.
-// Answered once that answer is in *answer. Garbage, an answer to anything else, bytes nobody
-// waits for, or a closed connection fail.
-WindowLink::Reading WindowLink::takeAnswers(Link& link, std::uint32_t code, Frame* answer) {
-    bool answered = false;
+// in order, and are counted off; then the one answer to the request awaited, kept in the link.
+// Answered once that answer is there. Garbage, an answer to anything else, bytes nobody waits
+// for, or a closed connection fail.
+WindowLink::Reading WindowLink::takeAnswers(Link& link) {
     bool closed = false;
     std::uint8_t buffer[4096];
     for (bool more = true; more;) {
@@ -106,18 +107,16 @@ WindowLink::Reading WindowLink::takeAnswers(Link& link, std::uint32_t code, Fram
             if (link.unanswered > 0) {
                 if (frame.window != kWmSetText) return Reading::Failed;
                 --link.unanswered;
-            } else if (code != 0 && !answered && frame.window == code && answer != nullptr) {
-                *answer = std::move(frame);
-                answered = true;
+            } else if (link.awaited != 0 && !link.answer && frame.window == link.awaited) {
+                link.answer = std::move(frame);
             } else {
                 return Reading::Failed;
             }
         }
     }
-    // Bytes beyond every answer awaited are said unasked.
-    const bool awaiting = link.unanswered > 0 || (code != 0 && !answered);
+    const bool awaiting = link.unanswered > 0 || (link.awaited != 0 && !link.answer);
     if (!awaiting && link.reader.Pending() != 0) return Reading::Failed;
-    if (answered) return Reading::Answered;
+    if (link.answer) return Reading::Answered;
     return closed ? Reading::Failed : Reading::NeedMore;
 }
 
@@ -153,10 +152,10 @@ bool WindowLink::settle(Link& link, std::size_t limit, bool answers) {
             link.out.erase(link.out.begin(), link.out.begin() + std::ptrdiff_t(link.outStart));
             link.outStart = 0;
         }
-        // Only answers to texts are taken here; a request's own answer is left to request().
-        if (link.unanswered > 0) {
+        const bool listening = link.unanswered > 0 || (link.awaited != 0 && !link.answer);
+        if (listening) {
             const std::size_t before = link.unanswered;
-            if (takeAnswers(link, 0, nullptr) == Reading::Failed) {
+            if (takeAnswers(link) == Reading::Failed) {
                 drop(link, false);
                 return false;
             }
@@ -191,19 +190,21 @@ void WindowLink::Flush() {
 // bound, garbage, an answer to something else) drops the link.
 std::optional<Frame> WindowLink::request(Link& link, const Frame& frame) {
     const auto bytes = EncodeFrame(frame);
-    if (!bytes || !link.fd.valid() || !sendFrame(link, *bytes) || !settle(link, 0, false))
-        return std::nullopt;
+    if (!bytes || !link.fd.valid()) return std::nullopt;
+    link.awaited = frame.code;
+    link.answer.reset();
+    if (!sendFrame(link, *bytes) || !settle(link, 0, false)) return std::nullopt;
     const auto deadline = callDeadline();
     for (;;) {
-        Frame answer;
-        switch (takeAnswers(link, frame.code, &answer)) {
-        case Reading::Answered:
-            return answer;
-        case Reading::Failed:
+        if (takeAnswers(link) == Reading::Failed) {
             drop(link, false);
             return std::nullopt;
-        case Reading::NeedMore:
-            break;
+        }
+        if (link.answer) {
+            Frame answer = std::move(*link.answer);
+            link.answer.reset();
+            link.awaited = 0;
+            return answer;
         }
         if (!WaitFor(link.fd.get(), POLLIN, deadline)) {
             drop(link, true);
@@ -238,9 +239,10 @@ bool WindowLink::SendSetText(WindowHandle window, std::string_view text) {
     Link* link = linkOf(window);
     if (link == nullptr) return false;
     const auto bytes = EncodeFrame({kWmSetText, window.id, 0, std::string(text)});
-    if (!bytes || !sendFrame(*link, *bytes)) return false;
+    if (!bytes) return false;
+    // Counted first: the answer may come while the frame is being sent.
     ++link->unanswered;
-    return true;
+    return sendFrame(*link, *bytes);
 }
 
 bool WindowLink::PostMessage(WindowHandle window, std::uint32_t message, std::uint32_t key) {
@@ -256,7 +258,7 @@ bool WindowLink::PostMessage(WindowHandle window, std::uint32_t message, std::ui
 bool WindowLink::IsWindow(WindowHandle window) {
     Link* link = linkOf(window);
     if (link == nullptr) return false;
-    if (takeAnswers(*link, 0, nullptr) == Reading::Failed) {
+    if (takeAnswers(*link) == Reading::Failed) {
         drop(*link, false);
         return false;
     }

@@ -85,6 +85,8 @@ private:
         std::size_t unanswered = 0;     // texts sent whose answers have not come yet
         std::vector<std::uint8_t> out;  // frames queued for the socket, from outStart on
         std::size_t outStart = 0;
+        std::uint32_t awaited = 0;    // the request whose answer is due, 0 for none
+        std::optional<Frame> answer;  // its answer, once it has come
     };
     struct Quarantined {
         dev_t device;
@@ -96,7 +98,7 @@ private:
 
     Link* linkOf(WindowHandle window);
     [[nodiscard]] Deadline callDeadline() const;
-    [[nodiscard]] Reading takeAnswers(Link& link, std::uint32_t code, Frame* answer);
+    [[nodiscard]] Reading takeAnswers(Link& link);
     [[nodiscard]] bool sendFrame(Link& link, std::span<const std::uint8_t> bytes);
     [[nodiscard]] bool settle(Link& link, std::size_t limit, bool answers);
     [[nodiscard]] std::optional<Frame> request(Link& link, const Frame& frame);

@@ -60,6 +60,8 @@ WindowHandle WindowLink::FindWindow(std::string_view className, std::string_view
     };
     std::vector<Asked> asked;
     auto ask = [&](Link& link, bool fresh) {
+        link.awaited = kFindWindow;
+        link.answer.reset();
         ssize_t n;
         do {
             n = ::send(link.fd.get(), request->data(), request->size(),
@@ -73,8 +75,9 @@ WindowHandle WindowLink::FindWindow(std::string_view className, std::string_view
         drop(link, n >= 0 || errno == EAGAIN || errno == EWOULDBLOCK);
         return false;
     };
+    // A connection with frames still queued is behind; it is asked again once it has caught up.
     for (auto& link : m_links)
-        if (link->fd.valid()) ask(*link, false);
+        if (link->fd.valid() && link->outStart == link->out.size()) ask(*link, false);
 
     DIR* dir = nullptr;
     OpenedFolder opened = OpenPrivateFolder(m_folder, false, m_options.user);
@@ -112,15 +115,18 @@ WindowHandle WindowLink::FindWindow(std::string_view className, std::string_view
         for (std::size_t i = 0; i < asked.size(); ++i) {
             Link& link = *asked[i].link;
             if (rc > 0 && polls[i].revents != 0) {
-                Frame answer;
-                switch (takeAnswers(link, kFindWindow, &answer)) {
-                case Reading::Answered:
-                    if (answer.param != 0 && found.IsNull())
-                        found = {link.serial, answer.param};
+                switch (takeAnswers(link)) {
+                case Reading::Answered: {
+                    const std::uint32_t window = link.answer->param;
+                    link.answer.reset();
+                    link.awaited = 0;
+                    if (window != 0 && found.IsNull())
+                        found = {link.serial, window};
                     else if (asked[i].fresh)
                         link.fd.reset();
                     asked[i].link = nullptr;
                     break;
+                }
                 case Reading::Failed:
                     drop(link, false);
                     asked[i].link = nullptr;
