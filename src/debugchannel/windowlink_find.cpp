@@ -51,7 +51,6 @@ WindowHandle WindowLink::FindWindow(std::string_view className, std::string_view
     forgetClosedLinks();
     const auto request = EncodeFrame({kFindWindow, 0, 0, EncodeFindPayload(className, caption)});
     if (!request) return {};
-    if (m_options.folder.empty()) m_folder = PrivateFolderPath();
 
     struct Asked {
         Link* link;
@@ -79,8 +78,16 @@ WindowHandle WindowLink::FindWindow(std::string_view className, std::string_view
     for (auto& link : m_links)
         if (link->fd.valid() && link->outStart == link->out.size()) ask(*link, false);
 
+    // The folder is chosen again when the one known is not there or not safe: a viewer that
+    // started meanwhile may have published in the other.
     DIR* dir = nullptr;
     OpenedFolder opened = OpenPrivateFolder(m_folder, false, m_options.user);
+    if (!opened.ready() && m_options.folder.empty()) {
+        if (std::filesystem::path chosen = PrivateFolderPath(); chosen != m_folder) {
+            m_folder = std::move(chosen);
+            opened = OpenPrivateFolder(m_folder, false, m_options.user);
+        }
+    }
     if (opened.ready()) {
         dir = ::fdopendir(opened.fd.get());
         if (dir != nullptr) static_cast<void>(opened.fd.release());  // closedir closes it

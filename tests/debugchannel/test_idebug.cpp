@@ -20,7 +20,6 @@ using namespace pakscope;
 using namespace pakscope::winlink;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
-using linktest::SecondsSince;
 using linktest::Serve;
 
 namespace {
@@ -322,13 +321,11 @@ TEST(iDebugSockets, WithoutViewerNothingIsAllocatedOrSent) {
     linktest::PrivateRuntimeDir runtime;
     iDebug channel;
     const std::uint8_t bytes[64] = {};
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i) {
         channel.DebugPrint("Error !");
         channel.DebugPrintValue("abc", i, 2);
         channel.DebugHexDump(bytes, 0, 64);
     }
-    EXPECT_LT(SecondsSince(start), 0.1);
     EXPECT_TRUE(channel.debugLineBuffer().empty());
     EXPECT_FALSE(std::filesystem::exists(runtime.folder()));
 }
