@@ -109,7 +109,8 @@ void BM_DebugPrint_WithViewer(benchmark::State& state) {
 }
 BENCHMARK(BM_DebugPrint_WithViewer)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
-// The link's share of a line: the same messages without the pause.
+// The link's share of a line: the same messages without the pause, queued for the viewer,
+// whose answers are taken as they come.
 void BM_LineMessages_WithViewer(benchmark::State& state) {
     runtime();
     Viewer viewer;

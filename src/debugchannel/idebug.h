@@ -9,8 +9,11 @@
 // the next line, and the line after that looks one up again. Nothing is ever reported to the
 // caller. Calls may come from any thread; lines never interleave.
 //
-// One line never waits more than kLineBound in all: the look-up among however many programs,
-// the walk of the viewer's children and the delivery share that one bound.
+// Over the local sockets a line does not wait for the viewer to take it: it waits only while
+// the viewer's queue is full and the viewer makes progress. The look-up gives every program
+// its own bound, so silent ones never cost a viewer that answers its lines; the walk of the
+// viewer's children waits at most kLineBound. On destruction the lines still on their way are
+// waited for, while the viewer takes them.
 
 #include "windowsystem.h"
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,22 +25,67 @@ OpenedFolder failure(OpenedFolder::Status status, const std::filesystem::path& f
 
 }  // namespace
 
-std::filesystem::path PrivateFolderPath(const char* xdgRuntimeDir, uid_t user) {
+std::filesystem::path PrivateFolderPath(const char* xdgRuntimeDir, uid_t user,
+                                        const std::filesystem::path& tmpBase) {
     if (xdgRuntimeDir != nullptr && xdgRuntimeDir[0] == '/')
         return std::filesystem::path(xdgRuntimeDir) / "pakscope";
-    return "/tmp/pakscope-" + std::to_string(user);
+    return tmpBase / ("pakscope-" + std::to_string(user));
+}
+
+FolderPlaces FolderPlaces::FromEnvironment() {
+    auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    FolderPlaces places;
+    places.runtimeDir = variable("XDG_RUNTIME_DIR");
+    places.cacheHome = variable("XDG_CACHE_HOME");
+    places.home = variable("HOME");
+    places.user = ::getuid();
+    return places;
+}
+
+std::filesystem::path CacheFolderPath(const FolderPlaces& places) {
+    if (places.cacheHome.starts_with('/'))
+        return std::filesystem::path(places.cacheHome) / "pakscope" / "sockets";
+    if (places.home.starts_with('/'))
+        return std::filesystem::path(places.home) / ".cache" / "pakscope" / "sockets";
+    return {};
+}
+
+FolderChoice ChoosePrivateFolder(const FolderPlaces& places, bool create) {
+    const std::filesystem::path first =
+        PrivateFolderPath(places.runtimeDir.c_str(), places.user, places.tmpBase);
+    const OpenedFolder opened = OpenPrivateFolder(first, create, places.user);
+    if (opened.ready()) return {first, {}, {}};
+    const std::filesystem::path cache = CacheFolderPath(places);
+    if (!create) {
+        const bool cacheReady =
+            !cache.empty() && OpenPrivateFolder(cache, false, places.user).ready();
+        return {cacheReady ? cache : first, {}, {}};
+    }
+    if (cache.empty())
+        return {{}, {}, opened.detail + "; and no cache folder to use instead (HOME is not set)"};
+    // The folders above the cache folder are the user's own; only the last one must be private.
+    std::error_code ignored;
+    std::filesystem::create_directories(cache.parent_path(), ignored);
+    const OpenedFolder fallback = OpenPrivateFolder(cache, true, places.user);
+    if (!fallback.ready()) return {{}, {}, opened.detail + "; and " + fallback.detail};
+    return {cache, opened.detail + "; using " + cache.string() + " instead", {}};
 }
 
 std::filesystem::path PrivateFolderPath() {
-    return PrivateFolderPath(std::getenv("XDG_RUNTIME_DIR"), ::getuid());
+    return ChoosePrivateFolder(FolderPlaces::FromEnvironment(), false).folder;
 }
 
 OpenedFolder OpenPrivateFolder(const std::filesystem::path& folder, bool create, uid_t owner) {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     UniqueFd fd(::open(folder.c_str(), kFlags));
+    bool made = false;
     if (!fd.valid() && errno == ENOENT) {
         if (!create) return failure(OpenedFolder::Status::Missing, folder, "does not exist");
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        made = ::mkdir(folder.c_str(), 0700) == 0;
+        if (!made && errno != EEXIST)
             return failure(OpenedFolder::Status::Failed, folder,
                            std::string("cannot create: ") + std::strerror(errno));
         fd = UniqueFd(::open(folder.c_str(), kFlags));
@@ -48,7 +94,7 @@ OpenedFolder OpenPrivateFolder(const std::filesystem::path& folder, bool create,
         const int error = errno;
         if (error == ELOOP || error == ENOTDIR)
             return failure(OpenedFolder::Status::NotSafe, folder,
-                           "is not a folder (a symbolic link or a file)");
+                           "is not a folder of its own (a symbolic link or a file)");
         return failure(OpenedFolder::Status::Failed, folder, std::strerror(error));
     }
     struct stat info {};
@@ -56,9 +102,17 @@ OpenedFolder OpenPrivateFolder(const std::filesystem::path& folder, bool create,
         return failure(OpenedFolder::Status::Failed, folder, std::strerror(errno));
     if (info.st_uid != owner)
         return failure(OpenedFolder::Status::NotSafe, folder, "belongs to another user");
-    if ((info.st_mode & 07777) != 0700 && ::fchmod(fd.get(), 0700) != 0)
-        return failure(OpenedFolder::Status::NotSafe, folder,
+    // A folder made just now may have lost bits to the umask; one found open to others may
+    // hold what they put there, and is not used.
+    if (made && (info.st_mode & 07777) != 0700 && ::fchmod(fd.get(), 0700) != 0)
+        return failure(OpenedFolder::Status::Failed, folder,
                        std::string("cannot be made private: ") + std::strerror(errno));
+    if (!made && (info.st_mode & 07777) != 0700) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
+        return failure(OpenedFolder::Status::NotSafe, folder,
+                       std::string("has mode ") + mode + ", not 0700");
+    }
     OpenedFolder out;
     out.status = OpenedFolder::Status::Ready;
     out.fd = std::move(fd);

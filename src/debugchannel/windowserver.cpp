@@ -36,9 +36,16 @@ bool WindowServer::Publish(std::string* error, const std::filesystem::path& fold
         return false;
     };
     if (m_server->isListening()) return true;
-    const std::filesystem::path dir = folder.empty() ? PrivateFolderPath() : folder;
-    const OpenedFolder opened = OpenPrivateFolder(dir, true, ::getuid());
-    if (!opened.ready()) return fail(opened.detail);
+    std::filesystem::path dir = folder;
+    if (dir.empty()) {
+        FolderChoice choice = ChoosePrivateFolder(FolderPlaces::FromEnvironment(), true);
+        if (choice.folder.empty()) return fail(choice.error);
+        dir = std::move(choice.folder);
+        m_folderNote = std::move(choice.note);
+    } else {
+        const OpenedFolder opened = OpenPrivateFolder(dir, true, ::getuid());
+        if (!opened.ready()) return fail(opened.detail);
+    }
     RemoveStaleSockets(dir, ::getuid());
 
     // The first free name; one taken by a program of our pid that has ended is stale.

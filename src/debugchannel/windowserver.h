@@ -29,12 +29,15 @@ public:
 
     [[nodiscard]] WindowTable& windows() { return m_windows; }
 
-    // Starts listening in `folder` (empty: PrivateFolderPath()), made private first; clears
-    // socket files left by ended programs. False with the reason in *error when it cannot.
+    // Starts listening in `folder` (empty: the private folder, chosen by ChoosePrivateFolder),
+    // made first when missing; clears socket files left by ended programs. False with the
+    // reason in *error when it cannot.
     [[nodiscard]] bool Publish(std::string* error = nullptr,
                                const std::filesystem::path& folder = {});
     [[nodiscard]] const std::filesystem::path& socketPath() const { return m_path; }
     [[nodiscard]] int connectionCount() const { return int(m_readers.size()); }
+    // Why the private folder's first choice was passed over; empty when it was not.
+    [[nodiscard]] const std::string& folderNote() const { return m_folderNote; }
 
     // Connecting programs must run as this user; getuid() unless set.
     void SetAllowedUser(uid_t user) { m_user = user; }
@@ -47,6 +50,7 @@ private:
     WindowTable m_windows;
     QLocalServer* m_server;
     std::filesystem::path m_path;
+    std::string m_folderNote;
     uid_t m_user;
     std::map<QLocalSocket*, FrameReader> m_readers;
 };

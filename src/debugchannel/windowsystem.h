@@ -39,8 +39,8 @@ public:
     // Copies at most size - 1 bytes of the window's class name and a NUL into buffer; returns
     // the number of bytes copied, 0 when the window is unknown.
     virtual int GetClassName(WindowHandle window, char* buffer, int size) = 0;
-    // Sets the window's text; returns once the window's program has taken it, false when it
-    // could not be delivered or got no answer in time.
+    // Sets the window's text; true once it is on its way to the window's program (which takes
+    // texts in the order sent), false when it cannot be delivered.
     virtual bool SendSetText(WindowHandle window, std::string_view text) = 0;
     // Queues kWmKeyDown or kWmKeyUp with a key code for the window; never waits.
     virtual bool PostMessage(WindowHandle window, std::uint32_t message, std::uint32_t key) = 0;

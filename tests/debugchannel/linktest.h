@@ -24,31 +24,43 @@
 
 namespace linktest {
 
-// Points XDG_RUNTIME_DIR at a fresh temporary folder for the life of the object, so tests
-// running side by side, and a viewer the developer has open, never meet.
+// Points XDG_RUNTIME_DIR at a fresh temporary folder, and XDG_CACHE_HOME at "cache" in it, for
+// the life of the object, so tests running side by side, and a viewer the developer has open,
+// never meet, and no fallback folder lands in the user's own cache.
 class PrivateRuntimeDir {
 public:
     PrivateRuntimeDir()
-        : m_hadOld(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")),
-          m_old(qgetenv("XDG_RUNTIME_DIR")) {
+        : m_hadOld(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), m_old(qgetenv("XDG_RUNTIME_DIR")),
+          m_hadOldCache(qEnvironmentVariableIsSet("XDG_CACHE_HOME")),
+          m_oldCache(qgetenv("XDG_CACHE_HOME")) {
         qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (m_dir.path() + QStringLiteral("/cache")).toLocal8Bit());
     }
     ~PrivateRuntimeDir() {
         if (m_hadOld)
             qputenv("XDG_RUNTIME_DIR", m_old);
         else
             qunsetenv("XDG_RUNTIME_DIR");
+        if (m_hadOldCache)
+            qputenv("XDG_CACHE_HOME", m_oldCache);
+        else
+            qunsetenv("XDG_CACHE_HOME");
     }
     PrivateRuntimeDir(const PrivateRuntimeDir&) = delete;
     PrivateRuntimeDir& operator=(const PrivateRuntimeDir&) = delete;
 
     [[nodiscard]] std::filesystem::path runtime() const { return m_dir.path().toStdString(); }
     [[nodiscard]] std::filesystem::path folder() const { return runtime() / "pakscope"; }
+    [[nodiscard]] std::filesystem::path cacheFolder() const {
+        return runtime() / "cache" / "pakscope" / "sockets";
+    }
 
 private:
     QTemporaryDir m_dir;
     bool m_hadOld;
     QByteArray m_old;
+    bool m_hadOldCache;
+    QByteArray m_oldCache;
 };
 
 // n sockets "w-stuck-<k>" in folder that take connections and never answer: nobody accepts

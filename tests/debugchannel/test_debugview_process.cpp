@@ -141,22 +141,29 @@ TEST_F(DebugViewProcess, ViewerStartedAfterTheFirstClosedIsFound) {
     stopViewer();
 }
 
-// A stopped viewer process holds the sender for the 2 s bound once; then it is passed over.
-TEST_F(DebugViewProcess, StoppedViewerReleasesTheSender) {
+// A stopped viewer process does not hold the sender: lines go on into its connection, and once
+// it runs again every one of them arrives. A sender that starts while the viewer is stopped
+// gives up its look-up and goes on without it.
+TEST_F(DebugViewProcess, StoppedViewerLosesNoLineAndHoldsNobody) {
     startViewer();
-    iDebug channel;
-    channel.DebugPrint("before");
+    std::optional<iDebug> channel(std::in_place);
+    channel->DebugPrint("before");
     EXPECT_EQ(readLines(1), std::vector<std::string>{"before"});
 
     ASSERT_EQ(::kill(pid_t(m_viewer.processId()), SIGSTOP), 0);
-    auto start = std::chrono::steady_clock::now();
-    channel.DebugPrint("while stopped");
-    EXPECT_GE(SecondsSince(start), 1.9);
-    EXPECT_LT(SecondsSince(start), 3.5);
-    start = std::chrono::steady_clock::now();
-    channel.DebugPrint("passed over");
-    EXPECT_LT(SecondsSince(start), 0.2);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 50; ++i) {
+        expected.push_back("while stopped " + std::to_string(i));
+        channel->DebugPrint(expected.back());
+    }
+    {
+        iDebug late;
+        late.DebugPrint("not found");
+        EXPECT_TRUE(late.debugWindow().IsNull());
+    }
     ::kill(pid_t(m_viewer.processId()), SIGCONT);
+    channel.reset();
+    EXPECT_EQ(readLines(50), expected);
     stopViewer();
 }
 

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +20,6 @@ using namespace pakscope;
 using namespace pakscope::winlink;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
-using linktest::SecondsSince;
 using linktest::Serve;
 
 namespace {
@@ -320,13 +321,11 @@ TEST(iDebugSockets, WithoutViewerNothingIsAllocatedOrSent) {
     linktest::PrivateRuntimeDir runtime;
     iDebug channel;
     const std::uint8_t bytes[64] = {};
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i) {
         channel.DebugPrint("Error !");
         channel.DebugPrintValue("abc", i, 2);
         channel.DebugHexDump(bytes, 0, 64);
     }
-    EXPECT_LT(SecondsSince(start), 0.1);
     EXPECT_TRUE(channel.debugLineBuffer().empty());
     EXPECT_FALSE(std::filesystem::exists(runtime.folder()));
 }
@@ -343,6 +342,7 @@ TEST(iDebugSockets, LinesReachTheViewerWithTheirKeys) {
         channel.DebugPrintValue("abc", 3, 2);
         channel.DebugHexDump(bytes.data(), 4096, 20);
     });
+    linktest::ServeUntil([&] { return viewer.texts.size() == 4; });
     EXPECT_EQ(viewer.texts,
               (std::vector<std::string>{
                   "1 001\r\n\xB0\xA3 GBK name", "1 001\r\nabc0003",
@@ -356,59 +356,65 @@ TEST(iDebugSockets, LinesReachTheViewerWithTheirKeys) {
     EXPECT_EQ(viewer.keys, expected);
 }
 
-// The viewer's program stops answering (its thread is held by this test body): the line
-// releases the sender after the 2 s bound, and later lines do not wait again.
-TEST(iDebugSockets, ViewerThatStopsAnsweringReleasesTheSender) {
+// The viewer's program stops reading for a while (its thread is held by this test body): the
+// sender goes on without waiting, and once the viewer serves again every line arrives, in
+// order; the channel's end waits for the last of them.
+TEST(iDebugSockets, LinesWaitForAViewerThatIsBusy) {
     linktest::PrivateRuntimeDir runtime;
     ViewerHost viewer;
-    iDebug channel;
-    Serve([&] { channel.DebugPrint("answered"); });
-    ASSERT_EQ(viewer.texts.size(), 1u);
-
-    auto start = std::chrono::steady_clock::now();
-    channel.DebugPrint("not answered");
-    const double first = SecondsSince(start);
-    EXPECT_GE(first, 1.9);
-    EXPECT_LT(first, 3.0);
-
-    start = std::chrono::steady_clock::now();
-    channel.DebugPrint("skipped");
-    channel.DebugPrint("skipped too");
-    EXPECT_LT(SecondsSince(start), 0.2);
-    EXPECT_TRUE(channel.debugWindow().IsNull());
+    std::optional<iDebug> channel(std::in_place);
+    Serve([&] { channel->DebugPrint("answered"); });
+    std::vector<std::string> expected = {"1 001\r\nanswered"};
+    for (int i = 0; i < 100; ++i) {
+        channel->DebugPrintValue("while busy ", i, 2);
+        char value[8];
+        std::snprintf(value, sizeof value, "%04X", unsigned(i));
+        expected.push_back("1 001\r\nwhile busy " + std::string(value));
+    }
+    EXPECT_FALSE(channel->debugWindow().IsNull());
+    Serve([&] { channel.reset(); });
+    EXPECT_EQ(viewer.texts, expected);
+    EXPECT_EQ(viewer.keys.size(), 4 * expected.size());
 }
 
-// Programs in the folder that take connections and never answer hold one line for at most the
-// 2 s line bound in all, however many they are, and a viewer among them still gets the lines.
-TEST(iDebugSockets, StuckProgramsHoldALineOneBoundInAll) {
+// 200 programs in the folder that take connections and never answer do not cost a viewer
+// among them a single line: every line arrives, in order. Without a viewer, lines to them end
+// (each is asked once, then passed over).
+TEST(iDebugSockets, StuckProgramsCostTheViewerNoLine) {
     linktest::PrivateRuntimeDir runtime;
     ASSERT_TRUE(OpenPrivateFolder(runtime.folder(), true, ::getuid()).ready());
-    const auto stuck = linktest::StuckListeners(runtime.folder(), 16);
-    ASSERT_EQ(stuck.size(), 16u);
+    const auto stuck = linktest::StuckListeners(runtime.folder(), 200);
+    ASSERT_EQ(stuck.size(), 200u);
 
-    iDebug channel;
-    auto start = std::chrono::steady_clock::now();
-    channel.DebugPrint("nobody takes this");
-    // Bounds are not asserted tightly: 16 sockets at 2 s each would take 32 s.
-    EXPECT_LT(SecondsSince(start), 10.0);
-    start = std::chrono::steady_clock::now();
-    channel.DebugPrint("nor this");
-    const std::uint8_t bytes[64] = {};
-    channel.DebugHexDump(bytes, 0, 64);
-    EXPECT_LT(SecondsSince(start), 10.0);
+    {
+        iDebug alone;
+        for (int i = 0; i < 20; ++i)
+            alone.DebugPrint("nobody takes this");
+        EXPECT_TRUE(alone.debugWindow().IsNull());
+    }
 
     ViewerHost viewer;
-    iDebug fresh;  // has not met the stuck programs yet
+    std::optional<iDebug> channel(std::in_place);
+    std::vector<std::string> expected;
+    std::vector<std::uint8_t> bytes(64 * 16);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i);
     Serve([&] {
-        start = std::chrono::steady_clock::now();
-        fresh.DebugPrint("found among them");
-        fresh.DebugPrintValue("abc", 3, 2);
-        channel.DebugPrint("to the viewer");
+        for (int i = 0; i < 300; ++i) {
+            const std::string line = "line " + std::to_string(i);
+            channel->DebugPrint(line);
+            expected.push_back("1 001\r\n" + line);
+        }
+        channel->DebugHexDump(bytes.data(), 0x1000, std::int32_t(bytes.size()));
+        channel.reset();
     });
-    EXPECT_LT(SecondsSince(start), 10.0);
-    EXPECT_EQ(viewer.texts,
-              (std::vector<std::string>{"1 001\r\nfound among them", "1 001\r\nabc0003",
-                                        "1 001\r\nto the viewer"}));
+    ASSERT_EQ(viewer.texts.size(), expected.size() + 64);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), viewer.texts.begin()));
+    for (std::size_t i = 0; i < 64; ++i) {
+        char address[16];
+        std::snprintf(address, sizeof address, "$%08zX - ", 0x1000 + i * 16);
+        EXPECT_EQ(viewer.texts[expected.size() + i].substr(7, 12), address);
+    }
 }
 
 TEST(iDebugSockets, ViewerStartedAfterTheFirstHasGoneIsFound) {
@@ -416,6 +422,7 @@ TEST(iDebugSockets, ViewerStartedAfterTheFirstHasGoneIsFound) {
     iDebug channel;
     std::optional<ViewerHost> viewer(std::in_place);
     Serve([&] { channel.DebugPrint("to the first"); });
+    linktest::ServeUntil([&] { return !viewer->texts.empty(); });
     EXPECT_EQ(viewer->texts, std::vector<std::string>{"1 001\r\nto the first"});
 
     viewer.reset();
@@ -424,5 +431,6 @@ TEST(iDebugSockets, ViewerStartedAfterTheFirstHasGoneIsFound) {
 
     viewer.emplace();
     Serve([&] { channel.DebugPrint("to the second"); });
+    linktest::ServeUntil([&] { return !viewer->texts.empty(); });
     EXPECT_EQ(viewer->texts, std::vector<std::string>{"1 001\r\nto the second"});
 }

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,7 @@ protected:
     static WindowLink::Options quick() {
         WindowLink::Options options;
         options.answerBound = 300ms;
+        options.lookupBound = 300ms;
         return options;
     }
     fs::path folder() const { return m_runtime.folder(); }
@@ -136,6 +138,7 @@ TEST_F(WindowLinkTest, SetTextArrivesWhole) {
         for (const auto& t : texts)
             taken.push_back(link.SendSetText(realMemo, t));
         tooLarge = link.SendSetText(realMemo, std::string(kMaxPayload + 1, 'x'));
+        link.Flush();
         alive = link.IsWindow(realMemo);
     });
     EXPECT_EQ(taken, std::vector<bool>(texts.size(), true));
@@ -163,6 +166,7 @@ TEST_F(WindowLinkTest, PostedKeysArriveInOrder) {
         // Requests on one connection are handled in order: once this is answered, every key
         // posted before it has been handled.
         EXPECT_TRUE(link.SendSetText(memo, "sync"));
+        link.Flush();
     });
     EXPECT_EQ(host.keys, sent);
     EXPECT_FALSE(otherMessage);
@@ -322,7 +326,8 @@ TEST_F(WindowLinkTest, ManySilentPeersCostOneBoundInAll) {
     EXPECT_EQ(fresh.connectionCount(), 1u);
 }
 
-// A deadline set for a group of calls cuts every wait short, the look-up's included.
+// A look-up keeps its own bound per socket, however long the bound of requests is, and
+// whatever deadline is set for a group of calls.
 TEST_F(WindowLinkTest, DeadlineBoundsCallsBeyondTheirOwnBound) {
     makeFolder();
     const auto stuck = linktest::StuckListeners(folder(), 4);
@@ -337,24 +342,51 @@ TEST_F(WindowLinkTest, DeadlineBoundsCallsBeyondTheirOwnBound) {
     link.ClearDeadline();
 }
 
-// The viewer's program stops serving (here: its thread is busy in this test body) after the
-// window was found: the set-text returns after the bound and the peer is dropped.
-TEST_F(WindowLinkTest, FoundWindowThatStopsAnsweringIsDropped) {
+// The viewer's program stops reading (here: its thread is busy in this test body) after the
+// window was found: texts go into the connection without waiting until it is full; then the
+// peer, taking nothing more, is dropped, and the calls that follow fail at once.
+TEST_F(WindowLinkTest, FoundWindowThatStopsReadingIsDropped) {
     Host host;
     WindowLink link(quick());
     WindowHandle memo;
     Serve([&] { memo = link.GetWindow(link.FindWindow("TDebugSu", kCaption), kGwChild); });
     ASSERT_FALSE(memo.IsNull());
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(link.SendSetText(memo, "nobody takes this"));
-    EXPECT_GE(SecondsSince(start), 0.29);
-    EXPECT_LT(SecondsSince(start), 1.0);
+    const std::string text(kMaxPayload, 't');
+    int taken = 0;
+    while (taken < 10000 && link.SendSetText(memo, text))
+        ++taken;
+    EXPECT_GT(taken, 0);
+    EXPECT_LT(taken, 10000);
     EXPECT_FALSE(link.IsWindow(memo));
     EXPECT_FALSE(link.PostMessage(memo, kWmKeyDown, kVkEnd));
     EXPECT_EQ(link.connectionCount(), 0u);
-    // The late text reaches a closed connection: the host takes it and goes on.
+    // The texts reach a closed connection: the host takes what came whole and goes on.
     linktest::ServeUntil([&] { return host.server.connectionCount() == 0; });
     EXPECT_EQ(host.server.connectionCount(), 0);
+}
+
+// Texts are not waited for one by one: a host that serves again later gets all of them, in
+// order, and Flush returns once it has answered the last.
+TEST_F(WindowLinkTest, TextsWaitInTheConnectionUntilTheHostReads) {
+    Host host;
+    WindowLink link;
+    WindowHandle memo;
+    Serve([&] {
+        memo = link.GetWindow(link.GetWindow(link.FindWindow("TDebugSu", kCaption), kGwChild),
+                              kGwHwndNext);
+    });
+    ASSERT_FALSE(memo.IsNull());
+    std::vector<std::string> sent;
+    for (int i = 0; i < 200; ++i) {
+        sent.push_back("line " + std::to_string(i));
+        ASSERT_TRUE(link.SendSetText(memo, sent.back()));
+        ASSERT_TRUE(link.PostMessage(memo, kWmKeyDown, kVkEnd));
+    }
+    EXPECT_TRUE(host.texts.empty());  // nobody has served the host yet
+    Serve([&] { link.Flush(); });
+    EXPECT_EQ(host.texts, sent);
+    EXPECT_EQ(host.keys.size(), sent.size());
+    EXPECT_TRUE(link.IsWindow(memo));
 }
 
 TEST_F(WindowLinkTest, ClosedProgramIsNoticedAndANewOneFound) {
@@ -460,10 +492,13 @@ TEST(PrivateFolder, IsMadePrivateAndCheckedBeforeUse) {
     EXPECT_EQ(OpenPrivateFolder(root / "a", true, me).status, S::Ready);
     EXPECT_EQ(mode(root / "a"), 0700u);
 
+    // A folder found open to others is refused as it is, not repaired.
     fs::create_directory(root / "open");
     ::chmod((root / "open").c_str(), 0777);
-    EXPECT_EQ(OpenPrivateFolder(root / "open", false, me).status, S::Ready);
-    EXPECT_EQ(mode(root / "open"), 0700u);
+    const OpenedFolder open = OpenPrivateFolder(root / "open", true, me);
+    EXPECT_EQ(open.status, S::NotSafe);
+    EXPECT_NE(open.detail.find("mode 0777"), std::string::npos) << open.detail;
+    EXPECT_EQ(mode(root / "open"), 0777u);
 
     fs::create_directory_symlink(root / "a", root / "link");
     EXPECT_EQ(OpenPrivateFolder(root / "link", true, me).status, S::NotSafe);
@@ -480,6 +515,94 @@ TEST(PrivateFolder, SocketNamesCarryThePid) {
     EXPECT_EQ(SocketNamePid("w-1234-7"), 1234);
     for (const char* name : {"w-1234", "w--7", "w-x-1", "x-1-1", "w-0-1", "w-12a-1", ""})
         EXPECT_EQ(SocketNamePid(name), 0) << name;
+}
+
+// Without a runtime folder the first choice lies in the temporary base, where another user
+// may have taken the name. Such a folder is refused and the cache folder chosen, by the viewer
+// (which makes it) and by senders alike.
+TEST(PrivateFolder, SquattedTemporaryFolderFallsBackToTheCache) {
+    QTemporaryDir base;
+    const fs::path root = base.path().toStdString();
+    FolderPlaces places;
+    places.tmpBase = root / "tmp";
+    places.cacheHome = (root / "cache").string();
+    places.home = "/nonexistent";
+    places.user = ::getuid();
+    const fs::path first = places.tmpBase / ("pakscope-" + std::to_string(places.user));
+    const fs::path cache = root / "cache" / "pakscope" / "sockets";
+
+    struct Case {
+        const char* what;
+        std::function<void()> squat;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a folder of ours", [&] { fs::create_directory_symlink(root, first); },
+         "not a folder of its own"},
+        {"a folder open to others",
+         [&] {
+             fs::create_directory(first);
+             ::chmod(first.c_str(), 0777);
+         },
+         "has mode 0777"},
+        {"a file", [&] { std::ofstream(first) << "x"; }, "not a folder of its own"},
+        {"a folder of another user",
+         [&] {
+             fs::create_directory(first);
+             ::chmod(first.c_str(), 0700);
+             if (::chown(first.c_str(), 65534, 65534) != 0) fs::remove(first);
+         },
+         "belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "tmp");
+        fs::remove_all(root / "cache");
+        fs::create_directory(root / "tmp");
+        c.squat();
+        if (!fs::exists(fs::symlink_status(first))) continue;  // needs root to act as another user
+        EXPECT_EQ(ChoosePrivateFolder(places, false).folder, first);  // no viewer yet: nothing made
+        EXPECT_FALSE(fs::exists(cache));
+
+        const FolderChoice viewer = ChoosePrivateFolder(places, true);
+        EXPECT_EQ(viewer.folder, cache);
+        EXPECT_NE(viewer.note.find(first.string()), std::string::npos) << viewer.note;
+        EXPECT_NE(viewer.note.find(c.reason), std::string::npos) << viewer.note;
+        EXPECT_NE(viewer.note.find("using " + cache.string()), std::string::npos) << viewer.note;
+        EXPECT_TRUE(OpenPrivateFolder(cache, false, places.user).ready());
+        EXPECT_EQ(ChoosePrivateFolder(places, false).folder, cache);
+    }
+
+    // Free, the first choice is made private and taken by both sides.
+    fs::remove_all(root / "tmp");
+    fs::remove_all(root / "cache");
+    fs::create_directory(root / "tmp");
+    const FolderChoice viewer = ChoosePrivateFolder(places, true);
+    EXPECT_EQ(viewer.folder, first);
+    EXPECT_TRUE(viewer.note.empty());
+    EXPECT_TRUE(OpenPrivateFolder(first, false, places.user).ready());
+    EXPECT_EQ(ChoosePrivateFolder(places, false).folder, first);
+    EXPECT_FALSE(fs::exists(cache));
+
+    // The cache lies under HOME when XDG_CACHE_HOME names no absolute folder.
+    places.cacheHome = "relative";
+    places.home = "/home/someone";
+    EXPECT_EQ(CacheFolderPath(places), fs::path("/home/someone/.cache/pakscope/sockets"));
+    places.home.clear();
+    EXPECT_TRUE(CacheFolderPath(places).empty());
+}
+
+// A viewer whose first choice is taken publishes in the cache folder, says so, and senders
+// find it there.
+TEST_F(WindowLinkTest, ViewerPublishesInTheCacheWhenTheFolderIsTaken) {
+    fs::create_directory_symlink(m_runtime.runtime(), folder());
+    Host host;
+    EXPECT_EQ(host.server.socketPath().parent_path(), m_runtime.cacheFolder());
+    EXPECT_NE(host.server.folderNote().find(folder().string()), std::string::npos);
+    WindowLink link;
+    WindowHandle found;
+    Serve([&] { found = link.FindWindow("TDebugSu", kCaption); });
+    EXPECT_EQ(found.id, host.viewer);
 }
 
 TEST_F(WindowLinkTest, PublishingClearsSocketsOfEndedPrograms) {
@@ -500,10 +623,14 @@ TEST_F(WindowLinkTest, PublishingClearsSocketsOfEndedPrograms) {
 
 TEST_F(WindowLinkTest, PublishingReportsWhyItCannot) {
     std::ofstream(folder()) << "a file where the folder belongs";
+    fs::create_directories(m_runtime.cacheFolder().parent_path());
+    std::ofstream(m_runtime.cacheFolder()) << "and where the cache folder belongs";
     WindowServer server;
     std::string error;
     EXPECT_FALSE(server.Publish(&error));
-    EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
+    EXPECT_NE(error.find(folder().string() + ": is not a folder"), std::string::npos) << error;
+    EXPECT_NE(error.find(m_runtime.cacheFolder().string() + ": is not a folder"), std::string::npos)
+        << error;
 
     const fs::path deep = m_runtime.runtime() / std::string(120, 'd');
     fs::create_directory(deep);

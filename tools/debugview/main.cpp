@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pakscope-debugview: cannot publish the window: %s\n", error.c_str());
         return 1;
     }
+    // The first choice of folder was passed over (another user's, a link): say where it is.
+    if (const std::string& note = window.server().folderNote(); !note.empty())
+        std::fprintf(stderr, "pakscope-debugview: %s\n", note.c_str());
     window.show();
     return app.exec();
 }
