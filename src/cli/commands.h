@@ -25,6 +25,7 @@ int DiffCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int VerifyCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int GrepCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int TextCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int ThumbnailCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // The package for list, dump and extract; nullopt after saying why it cannot be read. An
 // index cut at a capacity is told as a warning.

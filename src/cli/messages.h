@@ -31,7 +31,8 @@ enum class Command {
     Verify,
     Diff,
     Grep,
-    Text
+    Text,
+    Thumbnail
 };
 
 // "pakscope-cli --help": the usage of every command and what each does.
@@ -120,6 +121,16 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string PictureWritten(std::string_view path, std::int32_t width,
                                          std::int64_t height);                  // standard output
 [[nodiscard]] std::string Unpacked(std::string_view dir, std::size_t entries);  // standard output
+// Thumbnails.
+[[nodiscard]] std::string BadThumbnailSide(std::string_view word);
+[[nodiscard]] std::string NoThumbnail(std::string_view path);
+[[nodiscard]] std::string ThumbnailBudgetReached(std::string_view path);
+[[nodiscard]] std::string ThumbnailOfEntry(std::string_view target, std::int32_t width,
+                                           std::int32_t height, std::size_t entry,
+                                           std::int32_t pictureWidth);  // standard output
+[[nodiscard]] std::string ThumbnailOfIcon(std::string_view target, std::int32_t width,
+                                          std::int32_t height,
+                                          std::size_t entries);  // standard output
 // Verify (standard output): "PATH: SEVERITY: [entry N ("NAME"): ]MESSAGE", and the package's
 // summary "PATH: N entries, HeaderSize RULE: E errors, W warnings, N notes" (or ": sound").
 [[nodiscard]] std::string FindingLine(const health::VerifyReport& report,
