@@ -344,8 +344,8 @@ std::string BadThumbnailSide(std::string_view word) {
 std::string NoThumbnail(std::string_view path) {
     return Shown(path) + ": no thumbnail could be made";
 }
-std::string ThumbnailBudgetReached(std::string_view path) {
-    return Shown(path) + ": pictures left untried: their contents passed 256 MiB";
+std::string PicturesLeftUntried(std::string_view path) {
+    return Shown(path) + ": the icon is drawn: no picture found within 64 entries or 256 MiB";
 }
 std::string ThumbnailOfEntry(std::string_view target, std::int32_t width, std::int32_t height,
                              std::size_t entry, std::int32_t pictureWidth) {

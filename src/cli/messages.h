@@ -124,7 +124,7 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 // Thumbnails.
 [[nodiscard]] std::string BadThumbnailSide(std::string_view word);
 [[nodiscard]] std::string NoThumbnail(std::string_view path);
-[[nodiscard]] std::string ThumbnailBudgetReached(std::string_view path);
+[[nodiscard]] std::string PicturesLeftUntried(std::string_view path);
 [[nodiscard]] std::string ThumbnailOfEntry(std::string_view target, std::int32_t width,
                                            std::int32_t height, std::size_t entry,
                                            std::int32_t pictureWidth);  // standard output

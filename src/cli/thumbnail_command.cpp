@@ -63,7 +63,7 @@ int ThumbnailCommand(const Arguments& args, std::ostream& out, std::ostream& err
         return kExitFailed;
     }
     const thumbnail::Thumbnail& t = made.thumbnail;
-    if (t.budgetReached) Tell(err, Warning(ThumbnailBudgetReached(package)));
+    if (t.leftUntried) Tell(err, Warning(PicturesLeftUntried(package)));
 
     // WritePng fails only when memory runs out.
     const std::optional<std::vector<std::uint8_t>> png = viewer::WritePng(t.picture);

@@ -80,14 +80,16 @@ ThumbnailResult MakeThumbnail(ByteSource& source, std::int32_t side) {
     Thumbnail& t = result.thumbnail;
     t.entries = pkg.catalogue.count();
     std::uint64_t spent = 0;
+    std::size_t tries = 0;
     std::set<std::pair<std::uint32_t, std::uint32_t>> tried;  // entries over the same bytes
     for (const Candidate& c : pictureEntries(source, pkg)) {
         const EntryRecord& e = pkg.catalogue.entries[c.index];
         if (!tried.insert({e.Offset, e.Length}).second) continue;
-        if (spent >= kThumbnailBudget) {
-            t.budgetReached = true;
+        if (spent >= kThumbnailBudget || tries == kThumbnailTries) {
+            t.leftUntried = true;
             break;
         }
+        ++tries;
         const entry::EntryView view =
             entry::ShowEntry(source, e.Offset, e.Length, pkg.name(c.index), true,
                              std::min(kThumbnailEntryCap, kThumbnailBudget - spent));

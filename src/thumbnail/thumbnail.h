@@ -8,7 +8,8 @@
 // index says, or for gzip data by the stream's own length field), so an application's logo or
 // screen wins over a tiny icon. Time and memory are bounded as in the main window's inspection:
 // an entry showing more than kThumbnailEntryCap bytes (a gzip bomb) is passed over after that
-// many, and the entries tried show at most kThumbnailBudget bytes together.
+// many, the entries tried show at most kThumbnailBudget bytes together, and at most
+// kThumbnailTries entries are tried (the finder's time on each small entry adds up too).
 //
 // Usage:
 //   const ThumbnailResult t = MakeThumbnail(path, 128);
@@ -31,6 +32,8 @@ inline constexpr std::int32_t kMaxThumbnailSide = 4096;
 inline constexpr std::uint64_t kThumbnailEntryCap = std::uint64_t(16) << 20;
 // What all entries tried may show together.
 inline constexpr std::uint64_t kThumbnailBudget = std::uint64_t(256) << 20;
+// The most entries tried: the largest pictures, where a logo or a screen is.
+inline constexpr std::size_t kThumbnailTries = 64;
 
 enum class ThumbnailSource {
     Picture,  // a ".bmp" entry
@@ -40,10 +43,10 @@ enum class ThumbnailSource {
 struct Thumbnail {
     viewer::RgbaPicture picture;
     ThumbnailSource source = ThumbnailSource::Icon;
-    std::size_t entry = 0;       // the entry drawn (from 1), for Picture
-    std::int32_t width = 0;      // the width it was drawn at, for Picture
-    std::size_t entries = 0;     // entries the index lists
-    bool budgetReached = false;  // entries were left untried: kThumbnailBudget was spent
+    std::size_t entry = 0;     // the entry drawn (from 1), for Picture
+    std::int32_t width = 0;    // the width it was drawn at, for Picture
+    std::size_t entries = 0;   // entries the index lists
+    bool leftUntried = false;  // pictures were left untried: the budget or the tries ran out
 };
 
 enum class ThumbnailFault {

@@ -190,7 +190,7 @@ TEST(Thumbnail, BombsAndDamagedStreamsArePassedOverUnreadWhole) {
     ASSERT_EQ(r.fault, ThumbnailFault::None);
     EXPECT_EQ(r.thumbnail.source, ThumbnailSource::Picture);
     EXPECT_EQ(r.thumbnail.entry, 4u);
-    EXPECT_FALSE(r.thumbnail.budgetReached);
+    EXPECT_FALSE(r.thumbnail.leftUntried);
     // With only bombs, the icon.
     const ThumbnailResult onlyBomb = thumbnailOf({{"bomb.bmp", bomb(4096)}}, 128);
     EXPECT_EQ(onlyBomb.thumbnail.source, ThumbnailSource::Icon);
@@ -211,9 +211,24 @@ TEST(Thumbnail, EntriesPastTheBudgetAreLeftUntried) {
     }
     entries.push_back({"screen.bmp", screen(30, 20)});
     const ThumbnailResult r = thumbnailOf(entries, 128);
-    EXPECT_TRUE(r.thumbnail.budgetReached);
+    EXPECT_TRUE(r.thumbnail.leftUntried);
     EXPECT_EQ(r.thumbnail.source, ThumbnailSource::Icon);
     EXPECT_EQ(r.thumbnail.entries, 18u);
+}
+
+TEST(Thumbnail, AtMostSoManyPicturesAreTried) {
+    // Pictures of noise, each larger than the one picture the finder is sure of: that picture
+    // is found while the tries last, and left untried past them.
+    for (const std::size_t noisy : {kThumbnailTries - 1, kThumbnailTries}) {
+        std::vector<fixtures::Entry> entries;
+        for (std::size_t k = 0; k < noisy; ++k)
+            entries.push_back({"n" + std::to_string(k) + ".bmp", noise(3000 + k)});
+        entries.push_back({"screen.bmp", screen(40, 30)});
+        const ThumbnailResult r = thumbnailOf(entries, 128);
+        const bool found = noisy < kThumbnailTries;
+        EXPECT_EQ(r.thumbnail.source, found ? ThumbnailSource::Picture : ThumbnailSource::Icon);
+        EXPECT_EQ(r.thumbnail.leftUntried, !found);
+    }
 }
 
 TEST(Thumbnail, WhatIsNoPackageIsTold) {
