@@ -55,7 +55,7 @@ TEST(Scale, NumberBadgeSitsInTheCornerAndFitsNarrowPictures) {
     // Plate of 2 digits: 3 + 1 + 3 font pixels and a margin each side, 7 rows; scale 128/28 = 4.
     EXPECT_EQ(changedColumns(big), 9 * 4);
     EXPECT_NE(big.rgba[(127u * 128 + 127) * 4 + 3], 0);  // the bottom right corner
-    EXPECT_EQ(big.rgba[(99u * 128 + 127) * 4 + 3], 0);  // above the plate
+    EXPECT_EQ(big.rgba[(99u * 128 + 127) * 4 + 3], 0);   // above the plate
     // A picture too narrow for the digits at any scale: cut at its left edge, no overrun.
     RgbaPicture narrow = blank(5, 40);
     DrawNumberBadge(narrow, 2048);
