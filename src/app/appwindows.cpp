@@ -10,7 +10,7 @@ AppWindows::AppWindows(const QString& settingsFile, const QString& language, Use
     : m_language(pakscope::i18n::StartLanguage(settingsFile, language)),
       m_answers(std::make_shared<UserAnswers>(mode)), Extr(&XMRP), HdrInfo(&XMRP),
       NewMRP(&HdrInfo, &XMRP) {
-    QGuiApplication::setDesktopFileName(QStringLiteral("pakscope"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.pakscope.Pakscope"));
     if (QGuiApplication::windowIcon().isNull())
         QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pakscope")));
     if (!settingsFile.isEmpty()) XMRP.setSettingsFile(settingsFile);

@@ -32,6 +32,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "verify") return VerifyCommand(words, out, err);
     if (command == "grep") return GrepCommand(words, out, err);
     if (command == "text") return TextCommand(words, out, err);
+    if (command == "thumbnail") return ThumbnailCommand(words, out, err);
     return line.usageError(err, UnknownCommand(command));
 }
 

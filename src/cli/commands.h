@@ -26,6 +26,7 @@ int DiffCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int VerifyCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int GrepCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int TextCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int ThumbnailCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 // list --json, once the line is read.
 int ListJsonCommand(const std::string& path, const health::CheckLimits& limits, std::ostream& out,
                     std::ostream& err);

@@ -22,6 +22,9 @@ int VerifyCommand(const Arguments&, std::ostream&, std::ostream& err) {
 int GrepCommand(const Arguments&, std::ostream&, std::ostream& err) {
     return HandOver(err);
 }
+int ThumbnailCommand(const Arguments&, std::ostream&, std::ostream& err) {
+    return HandOver(err);
+}
 int ListJsonCommand(const std::string&, const health::CheckLimits&, std::ostream&,
                     std::ostream& err) {
     return HandOver(err);

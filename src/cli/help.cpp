@@ -132,6 +132,12 @@ constexpr CommandWords kCommands[] = {
      "  -i                ignore the case of ASCII letters\n"
      "  -c                print PATH:COUNT per package instead of the matches\n"
      "  --json            print the matches (with -c the counts) as a JSON array\n"},
+    {Command::Thumbnail, "thumbnail", "PACKAGE OUT.png [--size N]",
+     "write the package's thumbnail as a PNG of at most N x N pixels: the\n"
+     "largest \".bmp\" entry whose width the width finder is sure of, made\n"
+     "smaller to fit with its aspect kept, else the program's icon with the\n"
+     "number of entries on it\n",
+     "  --size N          the longest side, 1 to 4096 pixels (128 when not given)\n"},
 };
 
 constexpr std::string_view kCommonOptions = "  -h, --help        print this help\n"

@@ -47,6 +47,8 @@ std::string WrongArguments(Command command) {
         return "grep takes PATTERN and at least one PACKAGE";
     case Command::Text:
         return "text takes PACKAGE and NO";
+    case Command::Thumbnail:
+        return "thumbnail takes PACKAGE and OUT.png";
     }
     return {};
 }
@@ -301,6 +303,28 @@ std::string GrepLine(std::string_view path, std::size_t number, std::string_view
 
 std::string GrepCount(std::string_view path, std::uint64_t count) {
     return Shown(path) + ":" + std::to_string(count) + "\n";
+}
+
+std::string BadThumbnailSide(std::string_view word) {
+    return "--size takes 1 to 4096 pixels, not '" + Shown(word) + "'";
+}
+std::string NoThumbnail(std::string_view path) {
+    return Shown(path) + ": no thumbnail could be made";
+}
+std::string PicturesLeftUntried(std::string_view path) {
+    return Shown(path) + ": the icon is drawn: no picture found within 64 entries or 256 MiB";
+}
+std::string ThumbnailOfEntry(std::string_view target, std::int32_t width, std::int32_t height,
+                             std::size_t entry, std::int32_t pictureWidth) {
+    return "wrote " + Shown(target) + " (" + std::to_string(width) + " x " +
+           std::to_string(height) + ", entry " + std::to_string(entry) + " at width " +
+           std::to_string(pictureWidth) + ")";
+}
+std::string ThumbnailOfIcon(std::string_view target, std::int32_t width, std::int32_t height,
+                            std::size_t entries) {
+    return "wrote " + Shown(target) + " (" + std::to_string(width) + " x " +
+           std::to_string(height) + ", the icon with the entry count " + std::to_string(entries) +
+           ")";
 }
 
 }  // namespace pakscope::cli

@@ -30,7 +30,8 @@ enum class Command {
     Verify,
     Diff,
     Grep,
-    Text
+    Text,
+    Thumbnail
 };
 
 // "pakscope-cli --help": the usage of every command and what each does.
@@ -121,6 +122,16 @@ int CommandUsageError(std::ostream& err, Command command, std::string_view probl
 [[nodiscard]] std::string PictureWritten(std::string_view path, std::int32_t width,
                                          std::int64_t height);                  // standard output
 [[nodiscard]] std::string Unpacked(std::string_view dir, std::size_t entries);  // standard output
+// Thumbnails.
+[[nodiscard]] std::string BadThumbnailSide(std::string_view word);
+[[nodiscard]] std::string NoThumbnail(std::string_view path);
+[[nodiscard]] std::string PicturesLeftUntried(std::string_view path);
+[[nodiscard]] std::string ThumbnailOfEntry(std::string_view target, std::int32_t width,
+                                           std::int32_t height, std::size_t entry,
+                                           std::int32_t pictureWidth);  // standard output
+[[nodiscard]] std::string ThumbnailOfIcon(std::string_view target, std::int32_t width,
+                                          std::int32_t height,
+                                          std::size_t entries);  // standard output
 // Grep (standard output): "PATH:NO:NAME:OFFSET: CONTEXT", with -c "PATH:COUNT".
 [[nodiscard]] std::string GrepLine(std::string_view path, std::size_t number,
                                    std::string_view gbkName, std::uint64_t offset,

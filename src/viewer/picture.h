@@ -36,6 +36,16 @@ struct Picture {
     friend bool operator==(const Picture&, const Picture&) = default;
 };
 
+// A picture with transparency: width x height pixels of four bytes (red, green, blue, alpha:
+// 0 clear to 255 opaque), rows top first with nothing between them. What thumbnails are
+// drawn on; scale.h makes one of a Picture.
+struct RgbaPicture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
+    friend bool operator==(const RgbaPicture&, const RgbaPicture&) = default;
+};
+
 // Rows needed for the pixels of byteCount bytes at `width` (at least one).
 [[nodiscard]] std::int64_t PictureRows(std::uint64_t byteCount, std::int32_t width);
 

@@ -57,10 +57,18 @@ void flushNothing(png_structp) {}
 
 void onWarning(png_structp, png_const_charp) {}  // the picture is read all the same
 
-// The header, the size check, the transforms to 8-bit RGB, then the rows straight into the
-// picture. Everything that owns memory lives in the caller, made before the setjmp, so that
+// Where decode puts the pixels: three channels (RGB) or four (RGBA).
+struct Pixels {
+    int channels = 3;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t>& bytes;
+};
+
+// The header, the size check, the transforms to 8-bit RGB (or RGBA), then the rows straight into
+// the pixels. Everything that owns memory lives in the caller, made before the setjmp, so that
 // libpng's longjmp on an error skips no destructor.
-PngFault decode(png_structp png, png_infop info, Picture& picture, std::vector<png_bytep>& rows) {
+PngFault decode(png_structp png, png_infop info, Pixels& picture, std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png))) return PngFault::Damaged;
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
@@ -76,53 +84,65 @@ PngFault decode(png_structp png, png_infop info, Picture& picture, std::vector<p
         png_set_expand_gray_1_2_4_to_8(png);
         png_set_gray_to_rgb(png);
     }
-    png_set_strip_alpha(png);  // also the alpha a palette's transparency adds
+    if (picture.channels == 3) {
+        png_set_strip_alpha(png);  // also the alpha a palette's transparency adds
+    } else {
+        if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // opaque where there is none
+    }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != 8 ||
-        png_get_rowbytes(png, info) != std::size_t(width) * 3)
+    const auto channels = std::size_t(picture.channels);
+    if (png_get_channels(png, info) != channels || png_get_bit_depth(png, info) != 8 ||
+        png_get_rowbytes(png, info) != std::size_t(width) * channels)
         return PngFault::Damaged;
 
     picture.width = std::int32_t(width);
     picture.height = std::int32_t(height);
-    picture.rgb.assign(std::size_t(width) * height * 3, 0);
+    picture.bytes.assign(std::size_t(width) * height * channels, 0);
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = picture.row(std::int32_t(y));
+        rows[y] = picture.bytes.data() + std::size_t(y) * width * channels;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     return PngFault::None;
 }
 
+// What encode writes: three channels (RGB) or four (RGBA).
+struct ConstPixels {
+    int channels = 3;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    const std::vector<std::uint8_t>& bytes;
+};
+
 // Writes the header and rows; as decode, with everything that owns memory in the caller.
-bool encode(png_structp png, png_infop info, const Picture& picture, std::vector<png_bytep>& rows) {
+bool encode(png_structp png, png_infop info, const ConstPixels& picture,
+            std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 picture.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     rows.resize(std::size_t(picture.height));
-    for (std::int32_t y = 0; y < picture.height; ++y)
-        rows[std::size_t(y)] = const_cast<png_bytep>(picture.row(y));  // libpng only reads them
+    const std::size_t stride = std::size_t(picture.width) * std::size_t(picture.channels);
+    for (std::int32_t y = 0; y < picture.height; ++y)  // libpng only reads the rows
+        rows[std::size_t(y)] =
+            const_cast<png_bytep>(picture.bytes.data() + std::size_t(y) * stride);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     return true;
 }
 
-}  // namespace
-
-PngRead ReadPng(std::span<const std::uint8_t> bytes) {
-    PngRead result;
-    if (bytes.size() < kSignatureBytes || png_sig_cmp(bytes.data(), 0, kSignatureBytes) != 0) {
-        result.fault = PngFault::NotPng;
-        return result;
-    }
+// ReadPng and ReadPngWithAlpha: the pixels in `picture.channels` channels, or the fault.
+PngFault readPixels(std::span<const std::uint8_t> bytes, Pixels& picture) {
+    if (bytes.size() < kSignatureBytes || png_sig_cmp(bytes.data(), 0, kSignatureBytes) != 0)
+        return PngFault::NotPng;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        result.fault = PngFault::TooLarge;  // no memory even for the reader
-        return result;
+        return PngFault::TooLarge;  // no memory even for the reader
     }
     Source source{bytes.data(), bytes.size(), 0};
     png_set_read_fn(png, &source, readBytes);
@@ -130,26 +150,22 @@ PngRead ReadPng(std::span<const std::uint8_t> bytes) {
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     std::vector<png_bytep> rows;
+    PngFault fault = PngFault::None;
     try {
-        result.fault = decode(png, info, result.picture, rows);
+        fault = decode(png, info, picture, rows);
     } catch (const std::bad_alloc&) {
-        result.fault = PngFault::TooLarge;
+        fault = PngFault::TooLarge;
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!result.ok()) result.picture = {};
-    return result;
+    return fault;
 }
 
-PngRead ReadPngFile(const std::filesystem::path& file) {
-    const auto bytes = files::ReadWholeFile(file);
-    if (!bytes) return PngRead{{}, PngFault::Unreadable};
-    return ReadPng(*bytes);
-}
-
-std::optional<std::vector<std::uint8_t>> WritePng(const Picture& picture) {
+// WritePng of either kind; nullopt when the pixels do not add up or memory runs out.
+std::optional<std::vector<std::uint8_t>> writePixels(const ConstPixels& picture) {
     if (picture.width < 1 || picture.height < 1 || picture.width > kMaxPictureSide ||
         picture.height > kMaxPictureSide ||
-        picture.rgb.size() != std::size_t(picture.width) * std::size_t(picture.height) * 3)
+        picture.bytes.size() != std::size_t(picture.width) * std::size_t(picture.height) *
+                                    std::size_t(picture.channels))
         return std::nullopt;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -170,6 +186,41 @@ std::optional<std::vector<std::uint8_t>> WritePng(const Picture& picture) {
     png_destroy_write_struct(&png, &info);
     if (!written) return std::nullopt;
     return bytes;
+}
+
+}  // namespace
+
+PngRead ReadPng(std::span<const std::uint8_t> bytes) {
+    PngRead result;
+    Pixels pixels{3, 0, 0, result.picture.rgb};
+    result.fault = readPixels(bytes, pixels);
+    result.picture.width = pixels.width;
+    result.picture.height = pixels.height;
+    if (!result.ok()) result.picture = {};
+    return result;
+}
+
+std::optional<RgbaPicture> ReadPngWithAlpha(std::span<const std::uint8_t> bytes) {
+    RgbaPicture picture;
+    Pixels pixels{4, 0, 0, picture.rgba};
+    if (readPixels(bytes, pixels) != PngFault::None) return std::nullopt;
+    picture.width = pixels.width;
+    picture.height = pixels.height;
+    return picture;
+}
+
+PngRead ReadPngFile(const std::filesystem::path& file) {
+    const auto bytes = files::ReadWholeFile(file);
+    if (!bytes) return PngRead{{}, PngFault::Unreadable};
+    return ReadPng(*bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> WritePng(const Picture& picture) {
+    return writePixels({3, picture.width, picture.height, picture.rgb});
+}
+
+std::optional<std::vector<std::uint8_t>> WritePng(const RgbaPicture& picture) {
+    return writePixels({4, picture.width, picture.height, picture.rgba});
 }
 
 std::string_view PngFaultText(PngFault fault) {

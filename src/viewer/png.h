@@ -52,6 +52,14 @@ struct PngRead {
 // kMaxPictureSide, or when memory runs out.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> WritePng(const Picture& picture);
 
+// The picture a PNG holds with its transparency, as four 8-bit channels (a palette's or a
+// single colour's transparency turned into alpha; opaque where the PNG has none). Read and
+// bounded as ReadPng; nullopt where ReadPng tells a fault.
+[[nodiscard]] std::optional<RgbaPicture> ReadPngWithAlpha(std::span<const std::uint8_t> bytes);
+
+// The picture as an 8-bit RGBA PNG; nullopt as for WritePng.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> WritePng(const RgbaPicture& picture);
+
 // A few words for a fault, to follow a name: "not a PNG", "a damaged PNG", ...
 [[nodiscard]] std::string_view PngFaultText(PngFault fault);
 

@@ -251,6 +251,40 @@ TEST(Png, WrittenPicturesReadBackExactly) {
     EXPECT_FALSE(WritePng(Picture{2, 2, Bytes(11)}));  // fewer bytes than the size says
 }
 
+// With its transparency: every kind reads as Qt reads it into non-premultiplied RGBA (opaque
+// where the file has no alpha), and RGBA pictures written read back exactly.
+TEST(Png, TransparencyReadsAsQtReadsItAndWritesBack) {
+    const Format formats[] = {
+        {"rgb 8", PNG_COLOR_TYPE_RGB, 8},
+        {"grey alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"rgba 8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"rgba 16 interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true},
+        {"rgb 8 transparent colour", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"palette 8 with alpha", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+    };
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        const Bytes png = makePng(f, 37, 11);
+        const auto read = ReadPngWithAlpha(png);
+        ASSERT_TRUE(read);
+        QImage qt = QImage::fromData(png.data(), int(png.size()));
+        qt = qt.convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_EQ(read->width, qt.width());
+        ASSERT_EQ(read->height, qt.height());
+        for (int y = 0; y < qt.height(); ++y)
+            ASSERT_TRUE(std::equal(read->rgba.begin() + std::ptrdiff_t(y) * 37 * 4,
+                                   read->rgba.begin() + std::ptrdiff_t(y + 1) * 37 * 4,
+                                   qt.constScanLine(y)))
+                << "row " << y;
+        const auto written = WritePng(*read);
+        ASSERT_TRUE(written);
+        EXPECT_EQ((*written)[25], PNG_COLOR_TYPE_RGB_ALPHA);
+        EXPECT_EQ(ReadPngWithAlpha(*written), read);
+    }
+    EXPECT_FALSE(ReadPngWithAlpha(Bytes{1, 2, 3}));
+    EXPECT_FALSE(WritePng(RgbaPicture{2, 2, Bytes(15)}));
+}
+
 TEST(Png, BadFilesAreToldApart) {
     const Bytes good = *WritePng(patterned(40, 30));
     const auto cut = [&](std::size_t keep) { return Bytes(good.begin(), good.begin() + keep); };
