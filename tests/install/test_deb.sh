@@ -74,9 +74,8 @@ done
 for f in bin/pakscope bin/pakscope-cli bin/pakscope-debugview \
     share/applications/org.pakscope.Pakscope.desktop share/metainfo/org.pakscope.Pakscope.metainfo.xml \
     share/icons/hicolor/scalable/apps/pakscope.svg share/mime/packages/pakscope.xml \
-    share/man/man1/pakscope.1 lib/pakscope/pakscope-cli-full; do
     share/thumbnailers/pakscope.thumbnailer share/bash-completion/completions/pakscope-cli \
-    share/man/man1/pakscope.1.gz; do
+    share/man/man1/pakscope.1.gz lib/pakscope/pakscope-cli-full; do
     [ -e "$tmp/prefix/$f" ] || fail "cmake --install left out $f"
 done
 
@@ -86,6 +85,7 @@ printf 'hello' >"$tmp/a.txt"
 "$root/usr/bin/pakscope-cli" list "$tmp/p.mrp" >"$tmp/list.txt" || fail "list"
 grep -q "a.txt" "$tmp/list.txt" || fail "list does not name a.txt"
 # A command that pakscope-cli hands over to the full program where the package puts it.
+"$root/usr/bin/pakscope-cli" list --json "$tmp/p.mrp" | grep -q '"a.txt"' || fail "list --json"
 # The thumbnail the thumbnailer asks for: the icon, as the package holds no picture.
 "$root/usr/bin/pakscope-cli" thumbnail "$tmp/p.mrp" "$tmp/p.png" --size 64 >/dev/null || fail "thumbnail"
 [ "$(head -c 8 "$tmp/p.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "thumbnail is no PNG"
