@@ -31,6 +31,13 @@ std::uint64_t pauseAt() {
     return at;
 }
 
+// For tests of the way taken where a file system has no unnamed files:
+// PAKSCOPE_TEST_HIDDEN_TEMP=1 writes to a hidden named file instead.
+files::TempFile::Naming tempNaming() {
+    static const bool hidden = std::getenv("PAKSCOPE_TEST_HIDDEN_TEMP") != nullptr;
+    return hidden ? files::TempFile::Naming::Hidden : files::TempFile::Naming::UnnamedWherePossible;
+}
+
 void pauseWriter(std::uint64_t written, const std::function<bool()>& keepGoing) {
     const std::string line = "pakscope: writer paused at " + std::to_string(written) + " bytes\n";
     (void)!::write(STDERR_FILENO, line.data(), line.size());
@@ -56,7 +63,7 @@ public:
         }
         m_target = *resolved;
         (void)files::RemoveStaleTempFiles(m_target.parent_path());
-        m_file = files::TempFile::create(m_target.parent_path());
+        m_file = files::TempFile::create(m_target.parent_path(), tempNaming());
         if (!m_file.valid()) m_error = std::strerror(errno);
     }
 

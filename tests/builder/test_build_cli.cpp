@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <optional>
 #include <random>
@@ -178,15 +180,20 @@ TEST(BuildCli, NamedPipesAreRefused) {
 
 // `build` and `pack` stopped in the middle of writing OUT (the writer held after 1 MiB by its
 // test hook), by SIGTERM or by a kill that nothing can catch: OUT is the old package, whole,
-// and nothing stands beside it.
+// and nothing stands beside it. Where the writer must take a hidden named file (as on a file
+// system without unnamed files; a test hook makes it), a kill leaves that file, and the next
+// write into the folder removes it once it is a minute old.
 TEST(BuildCli, AWriteKilledInTheMiddleLeavesTheOldPackageAndNothingBeside) {
     struct Case {
         const char* command;
         int signal;
+        bool hidden;
     };
-    for (const Case c : {Case{"build", SIGTERM}, Case{"build", SIGKILL}, Case{"pack", SIGKILL},
-                         Case{"pack", SIGTERM}}) {
-        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.signal));
+    for (const Case c : {Case{"build", SIGTERM, false}, Case{"build", SIGKILL, false},
+                         Case{"pack", SIGKILL, false}, Case{"pack", SIGTERM, false},
+                         Case{"build", SIGTERM, true}, Case{"build", SIGKILL, true}}) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.signal) +
+                     (c.hidden ? " hidden" : ""));
         QTemporaryDir tmp, work, runtime;
         const fs::path dir = tmp.path().toStdString();
         const fs::path out = dir / "out" / "o.mrp";
@@ -215,6 +222,7 @@ TEST(BuildCli, AWriteKilledInTheMiddleLeavesTheOldPackageAndNothingBeside) {
         env.insert(QStringLiteral("TMPDIR"), work.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("PAKSCOPE_TEST_PAUSE_WRITE_AT"), QStringLiteral("1048576"));
+        if (c.hidden) env.insert(QStringLiteral("PAKSCOPE_TEST_HIDDEN_TEMP"), QStringLiteral("1"));
         cli.setProcessEnvironment(env);
         cli.setReadChannel(QProcess::StandardError);
         cli.start(QStringLiteral(PAKSCOPE_CLI), args);
@@ -230,7 +238,18 @@ TEST(BuildCli, AWriteKilledInTheMiddleLeavesTheOldPackageAndNothingBeside) {
         EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(cli.exitCode(), c.signal);
         EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'}));
-        EXPECT_EQ(FolderNames(dir / "out"), std::vector<std::string>{"o.mrp"});
+        std::vector<std::string> beside = FolderNames(dir / "out");
+        if (c.hidden && c.signal == SIGKILL) {
+            // The killed writer's file, made to look a few minutes old; the next build takes
+            // it away.
+            ASSERT_EQ(beside.size(), 2u);
+            EXPECT_TRUE(beside[0].starts_with(".pakscope-"));
+            const timespec old[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "out" / beside[0]).c_str(), old, 0), 0);
+            ASSERT_EQ(runCli({"build", out.string(), (dir / "notes.txt").string()}).status, 0);
+            beside = FolderNames(dir / "out");
+        }
+        EXPECT_EQ(beside, std::vector<std::string>{"o.mrp"});
         if (c.signal == SIGTERM) {
             EXPECT_EQ(FolderNames(work.path().toStdString()), std::vector<std::string>{});
         }
