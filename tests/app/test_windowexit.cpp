@@ -3,7 +3,8 @@
 // was and nothing beside it, and the process ends by the signal; closing every window during a
 // Verify of a package whose streams take long to inflate ends the process, its runs stopped.
 //
-// The test program starts itself as the child: `test_windowexit --child save|verify PACKAGE`.
+// The test program starts itself as the child: `test_windowexit --child save|verify|verify-main
+// PACKAGE`.
 
 #include "app/appwindows.h"
 #include "app/healthwindows.h"
@@ -39,13 +40,16 @@ std::chrono::nanoseconds processCpu() {
 // Processor time the runs spend before the windows close: by then the Verify is inflating.
 constexpr std::chrono::milliseconds kBusyCpu{300};
 
-// As a person would, once the runs are at work: the Verify window closed, then the main window.
-void closeOnceBusy(AppWindows& windows, std::chrono::nanoseconds until) {
+// As a person would, once the runs are at work: the Verify window closed, then the main window
+// (or the main window alone, the Verify window left open).
+void closeOnceBusy(AppWindows& windows, std::chrono::nanoseconds until, bool verifyToo) {
     if (processCpu() < until) {
-        QTimer::singleShot(10, &windows.XMRP, [&windows, until] { closeOnceBusy(windows, until); });
+        QTimer::singleShot(10, &windows.XMRP, [&windows, until, verifyToo] {
+            closeOnceBusy(windows, until, verifyToo);
+        });
         return;
     }
-    if (windows.XMRP.verifyWindow()) windows.XMRP.verifyWindow()->close();
+    if (verifyToo && windows.XMRP.verifyWindow()) windows.XMRP.verifyWindow()->close();
     windows.XMRP.close();
     std::fputs("windows closed\n", stderr);
 }
@@ -61,7 +65,7 @@ int runChild(const QString& scenario, const QString& package) {
                 return;
             }
             windows.XMRP.MI_Verify->trigger();
-            closeOnceBusy(windows, processCpu() + kBusyCpu);
+            closeOnceBusy(windows, processCpu() + kBusyCpu, scenario == QLatin1String("verify"));
         });
     });
 }
@@ -131,7 +135,14 @@ private slots:
         QCOMPARE(fixtures::FolderNames(folder), std::vector<std::string>{"p.mrp"});
     }
 
+    void closingEveryWindowDuringAVerifyEndsTheProgram_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("Verify window, then main window") << QStringLiteral("verify");
+        QTest::newRow("main window only") << QStringLiteral("verify-main");
+    }
+
     void closingEveryWindowDuringAVerifyEndsTheProgram() {
+        QFETCH(QString, scenario);
         QTemporaryDir dir, home;
         const fs::path folder = dir.path().toStdString();
         // Entries over a stream of 16 GiB of zeros, each cut a little shorter, so each is a
@@ -154,9 +165,8 @@ private slots:
         QProcess child;
         child.setProcessEnvironment(childEnvironment(home));
         child.setReadChannel(QProcess::StandardError);
-        child.start(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--child"), QStringLiteral("verify"), dir.filePath("bomb.mrp")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child"), scenario, dir.filePath("bomb.mrp")});
         QVERIFY(child.waitForStarted(kBound));
         const QByteArray said = waitForLine(child, "windows closed");
         QVERIFY2(said.contains("windows closed"), said.constData());
