@@ -202,6 +202,9 @@ private:
     void retranslateUi();
     void setNote(const QString& text);
     void clearNote();
+    // A copy from the dump was cut at its bound: the note says so and offers Save entry as...
+    // for the whole entry, as a link.
+    void dumpCopyCut(qsizetype copied, qsizetype selected);
     // A change of the plan or of the entry shown begins: the note goes, and text typed in the
     // text view and not yet applied is settled; false when the user goes on editing it.
     [[nodiscard]] bool beginChange();
