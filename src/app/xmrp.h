@@ -120,6 +120,8 @@ public:
     [[nodiscard]] bool streamChecksPending() const { return m_runs->checksPending(); }
     void finishStreamChecks() { m_runs->finishChecks(); }
     void finishHealthRuns() { m_runs->finishReports(); }
+    // Less than the CLI's budget of decompressed bytes for the checks (tests).
+    void setMaxUnpacked(std::uint64_t bytes) { m_runs->setMaxUnpacked(bytes); }
     [[nodiscard]] VerifyWindow* verifyWindow() const { return m_runs->verifyWindow(); }
     [[nodiscard]] CompareWindow* compareWindow() const { return m_runs->compareWindow(); }
     // The Find in entries window, once it has been opened.
