@@ -39,7 +39,7 @@ void AppWindows::show() {
 
 int RunWindows(const StartOptions& options, const QString& settingsFile,
                const std::function<void(AppWindows&)>& started) {
-    const SignalQuit signalQuit;
+    SignalQuit signalQuit;
     int status = 0;
     {
         AppWindows windows(settingsFile, options.language);

@@ -61,11 +61,17 @@ SignalQuit::~SignalQuit() {
 
 void SignalQuit::arrived() {
     char numbers[16];
-    ssize_t got = 0;
-    while ((got = ::read(g_pipe[0], numbers, sizeof numbers)) > 0)
-        if (m_signal == 0) m_signal = numbers[0];
-    if (m_signal == 0) return;
-    m_notifier->setEnabled(false);
+    const ssize_t got = ::read(g_pipe[0], numbers, sizeof numbers);
+    if (got <= 0) return;
+    // A second signal while the first is being answered: the person insists, so the default
+    // action ends the program now.
+    if (m_signal != 0 || got > 1) {
+        const int sig = numbers[got - 1];
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    m_signal = numbers[0];
     CancelEveryProgress();
     QTimer::singleShot(0, this, &SignalQuit::quitWhenSettled);
 }

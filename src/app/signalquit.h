@@ -1,7 +1,8 @@
 #pragma once
 // SIGINT and SIGTERM in the windows, as pakscope-cli answers them: the work under way stops and
 // takes away what it made (a save in progress is cancelled, so the package stays as it was and
-// nothing stands beside it), then the program ends by the signal. The handler only writes the
+// nothing stands beside it), then the program ends by the signal. A second signal before that
+// ends it at once. The handler only writes the
 // signal's number into a pipe; the windows' thread reads it through a socket notifier, so
 // everything else happens in ordinary event handling.
 
