@@ -1350,6 +1350,10 @@ Reloading it drops your unsaved changes.</translation>
         <source>info. offset: %1</source>
         <translation>info. offset: %1</translation>
     </message>
+    <message>
+        <source>只复制了所选 %1 行中的前 %2 行 (复制最多 %3 MiB); 整个条目: %4</source>
+        <translation>Copied the first %2 of the %1 lines selected (a copy takes at most %3 MiB); the whole entry: %4</translation>
+    </message>
 </context>
 <context>
     <name>TextPanel</name>

@@ -1350,6 +1350,10 @@ B: %2</translation>
         <source>info. offset: %1</source>
         <translation>信息偏移: %1</translation>
     </message>
+    <message>
+        <source>只复制了所选 %1 行中的前 %2 行 (复制最多 %3 MiB); 整个条目: %4</source>
+        <translation>只复制了所选 %1 行中的前 %2 行 (复制最多 %3 MiB); 整个条目: %4</translation>
+    </message>
 </context>
 <context>
     <name>TextPanel</name>

@@ -1,8 +1,11 @@
 #include "appwindows.h"
 
+#include "signalquit.h"
+
 #include "i18n/language.h"
 #include "viewer/ui/picturepanel.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 
@@ -32,4 +35,19 @@ AppWindows::AppWindows(const QString& settingsFile, const QString& language, Use
 
 void AppWindows::show() {
     XMRP.show();
+}
+
+int RunWindows(const StartOptions& options, const QString& settingsFile,
+               const std::function<void(AppWindows&)>& started) {
+    SignalQuit signalQuit;
+    int status = 0;
+    {
+        AppWindows windows(settingsFile, options.language);
+        windows.show();
+        if (!options.package.isEmpty()) windows.XMRP.openPackageFrom(options.package);
+        if (started) started(windows);
+        status = QApplication::exec();
+    }
+    signalQuit.endBySignal();
+    return status;
 }

@@ -7,10 +7,12 @@
 
 #include "builder/ui/hdrinfo.h"
 #include "builder/ui/newmrp.h"
+#include "commandline.h"
 #include "dialogs/useranswers.h"
 #include "extract/ui/extr.h"
 #include "xmrp.h"
 
+#include <functional>
 #include <memory>
 
 class AppWindows {
@@ -42,3 +44,11 @@ public:
     THdrInfo HdrInfo;
     TNewMRP NewMRP;
 };
+
+// The program's run once its command line is read: the four windows in `language`, remembering
+// in `settingsFile`, the package of `options` opened; `started` (tests) is called once they
+// stand. Runs until the last window closes or SIGINT / SIGTERM arrives (signalquit.h); the
+// windows are gone, their work stopped and waited for, before it returns the exit status (or
+// ends the process by the signal).
+int RunWindows(const StartOptions& options, const QString& settingsFile,
+               const std::function<void(AppWindows&)>& started = {});

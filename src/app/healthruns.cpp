@@ -36,8 +36,10 @@ void HealthRuns::checkStreams(File file, std::vector<EntryRecord> entries,
                               std::function<void(std::vector<health::StreamCheck>)> shown) {
     using Checks = std::optional<std::vector<health::StreamCheck>>;
     m_checks.start<Checks>(
-        [file = std::move(file), entries = std::move(entries)](const std::atomic<bool>& stop) {
-            health::StreamChecks result = health::CheckStreams(*file, entries, &stop);
+        [file = std::move(file), entries = std::move(entries),
+         max = m_maxUnpacked](const std::atomic<bool>& stop) {
+            health::StreamChecks result =
+                health::CheckStreams(*file, entries, health::CheckLimits(&stop, max));
             return result.complete ? Checks(std::move(result.checks)) : std::nullopt;
         },
         [shown = std::move(shown)](Checks checks) {
@@ -49,12 +51,15 @@ void HealthRuns::verify(File file, const QString& path, bool changed) {
     if (!m_verifyWindow) {
         m_verifyWindow = new VerifyWindow(m_window);
         connect(m_verifyWindow, &VerifyWindow::entryChosen, this, &HealthRuns::entryChosen);
+        // A window closed takes its run with it.
+        connect(m_verifyWindow, &QDialog::finished, this, [this] { m_verify.stop(); });
     }
     m_verifyWindow->showRunning(path);
     bringUp(m_verifyWindow);
     m_verify.start<health::VerifyReport>(
-        [file = std::move(file), path](const std::atomic<bool>&) {
-            health::VerifyReport report = health::VerifyPackage(heldName(*file));
+        [file = std::move(file), path, max = m_maxUnpacked](const std::atomic<bool>& stop) {
+            health::VerifyReport report =
+                health::VerifyPackage(heldName(*file), 0, health::CheckLimits(&stop, max));
             report.package = path.toStdString();
             return report;
         },
@@ -67,12 +72,15 @@ void HealthRuns::compare(File file, const QString& path, const QString& other, b
     if (!m_compareWindow) {
         m_compareWindow = new CompareWindow(m_window);
         connect(m_compareWindow, &CompareWindow::entryChosen, this, &HealthRuns::entryChosen);
+        connect(m_compareWindow, &QDialog::finished, this, [this] { m_compare.stop(); });
     }
     m_compareWindow->showRunning(path, other);
     bringUp(m_compareWindow);
     m_compare.start<health::PackageDiff>(
-        [a = std::move(file), b = std::filesystem::path(QFile::encodeName(other).toStdString())](
-            const std::atomic<bool>&) { return health::DiffPackages(heldName(*a), b); },
+        [a = std::move(file), b = std::filesystem::path(QFile::encodeName(other).toStdString()),
+         max = m_maxUnpacked](const std::atomic<bool>& stop) {
+            return health::DiffPackages(heldName(*a), b, 0, health::CheckLimits(&stop, max));
+        },
         [this, path, other, changed](health::PackageDiff diff) {
             m_compareWindow->showDiff(diff, path, other, changed);
         });

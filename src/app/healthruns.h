@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     // Waits for the verify and compare runs under way and shows what they found: for tests.
     void finishReports();
 
+    // The decompressed bytes each run may spend, as pakscope-cli's --max-unpacked: the CLI's
+    // default unless a test sets less. Past it the streams left are "not checked".
+    void setMaxUnpacked(std::uint64_t bytes) { m_maxUnpacked = bytes; }
+
     [[nodiscard]] VerifyWindow* verifyWindow() const { return m_verifyWindow; }
     [[nodiscard]] CompareWindow* compareWindow() const { return m_compareWindow; }
 
@@ -55,6 +60,7 @@ signals:
 
 private:
     QWidget* m_window;
+    std::uint64_t m_maxUnpacked = pakscope::health::kDefaultMaxUnpacked;
     LatestRun m_checks{this, LatestRun::Below};
     LatestRun m_verify{this, LatestRun::Below};
     LatestRun m_compare{this, LatestRun::Below};

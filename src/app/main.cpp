@@ -13,8 +13,5 @@ int main(int argc, char** argv) {
     StartOptions options;
     if (const auto status = AnswerCommandLine(QApplication::arguments(), true, out, err, &options))
         return *status;
-    AppWindows windows(pakscope::i18n::UserSettingsFile(), options.language);
-    windows.show();
-    if (!options.package.isEmpty()) windows.XMRP.openPackageFrom(options.package);
-    return app.exec();
+    return RunWindows(options, pakscope::i18n::UserSettingsFile());
 }

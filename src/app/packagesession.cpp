@@ -3,6 +3,8 @@
 #include "builder/packageplan.h"
 #include "entry/showentry.h"
 #include "files/filestamp.h"
+#include "files/finaltarget.h"
+#include "files/tempfile.h"
 #include "text/filename.h"
 #include "text/gbk.h"
 #include "viewer/image.h"
@@ -12,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QUndoCommand>
 
 #include <system_error>
@@ -119,21 +120,21 @@ PackageSession::Outcome PackageSession::replace(std::size_t row, const QString& 
 PackageSession::Outcome PackageSession::saveEntry(std::size_t row, const QString& path,
                                                   bool decompress) const {
     roundtrip::ContentView content = roundtrip::OpenContent(m_plan.rows()[row].item.source);
-    QSaveFile out(path);
-    if (!content.source || !out.open(QIODevice::WriteOnly))
-        return problem(tr("寫出檔案時, 發生錯誤: ") + path);
+    // Whole or not at all, as a package is written: a file without a name where the file system
+    // allows, put over the name (or the file a link there leads to, keeping its mode) once
+    // complete, so a kill in the middle leaves nothing beside it.
+    const std::optional<std::filesystem::path> target = files::FinalTarget(localPath(path));
+    files::TempFile out;
+    if (target) out = files::TempFile::create(target->parent_path());
+    if (!content.source || !out.valid()) return problem(tr("寫出檔案時, 發生錯誤: ") + path);
     const entry::Streamed s =
         entry::StreamEntry(*content.source, content.offset, content.length, decompress,
-                           [&](std::span<const std::uint8_t> piece) {
-                               return out.write(reinterpret_cast<const char*>(piece.data()),
-                                                qint64(piece.size())) == qint64(piece.size());
-                           });
+                           [&](std::span<const std::uint8_t> piece) { return out.write(piece); });
     const bool whole = s.readable && (!s.decompressed || s.result.ok()) &&
                        (s.decompressed || s.bytes == content.length);
-    if (!whole || !out.commit()) {
-        out.cancelWriting();
+    if (!whole || !out.sync() || !out.close() ||
+        !out.replace(*target, files::TempFile::Mode::KeepReplaced))
         return problem(tr("寫出檔案時, 發生錯誤: ") + path);
-    }
     return {tr("已另存: %1 (%2 位元組)").arg(QFileInfo(path).fileName()).arg(qulonglong(s.bytes)),
             QString(), false, std::nullopt, std::nullopt};
 }

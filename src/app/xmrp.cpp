@@ -27,6 +27,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+namespace {
+// The link of a note that offers Save entry as...
+constexpr const char* kSaveEntryLink = "save-entry";
+}  // namespace
+
 QString ApplicationTitle() {
     return QStringLiteral("Pakscope v" PAKSCOPE_VERSION);
 }
@@ -109,6 +114,21 @@ void TXMRP::buildLowerPanel() {
     StatBar1 = lower->statusBar;
     StatusPanels = lower->statusPanels;
     connect(Button1, &QPushButton::clicked, this, &TXMRP::Button1Click);
+    connect(Memo1, &HexMemo::copyCut, this, &TXMRP::dumpCopyCut);
+    // A link in the note offers the action it names.
+    connect(StatusPanels[kNotePanel], &QLabel::linkActivated, this, [this](const QString& link) {
+        if (link == QLatin1String(kSaveEntryLink)) MI_SaveEntryAsClick();
+    });
+}
+
+void TXMRP::dumpCopyCut(qsizetype copied, qsizetype selected) {
+    const QString action = MI_SaveEntryAs->text().remove(QLatin1Char('&'));
+    setNote(tr("只复制了所选 %1 行中的前 %2 行 (复制最多 %3 MiB); 整个条目: %4")
+                .arg(qlonglong(selected))
+                .arg(qlonglong(copied))
+                .arg(qlonglong(HexMemo::kMostCopiedChars >> 20))
+                .arg(QStringLiteral("<a href=\"%1\">%2</a>")
+                         .arg(QLatin1String(kSaveEntryLink), action.toHtmlEscaped())));
 }
 
 void TXMRP::setNote(const QString& text) {

@@ -120,6 +120,8 @@ public:
     [[nodiscard]] bool streamChecksPending() const { return m_runs->checksPending(); }
     void finishStreamChecks() { m_runs->finishChecks(); }
     void finishHealthRuns() { m_runs->finishReports(); }
+    // Less than the CLI's budget of decompressed bytes for the checks (tests).
+    void setMaxUnpacked(std::uint64_t bytes) { m_runs->setMaxUnpacked(bytes); }
     [[nodiscard]] VerifyWindow* verifyWindow() const { return m_runs->verifyWindow(); }
     [[nodiscard]] CompareWindow* compareWindow() const { return m_runs->compareWindow(); }
     // The Find in entries window, once it has been opened.
@@ -202,6 +204,9 @@ private:
     void retranslateUi();
     void setNote(const QString& text);
     void clearNote();
+    // A copy from the dump was cut at its bound: the note says so and offers Save entry as...
+    // for the whole entry, as a link.
+    void dumpCopyCut(qsizetype copied, qsizetype selected);
     // A change of the plan or of the entry shown begins: the note goes, and text typed in the
     // text view and not yet applied is settled; false when the user goes on editing it.
     [[nodiscard]] bool beginChange();

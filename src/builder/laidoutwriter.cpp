@@ -3,33 +3,67 @@
 #include "planfailure.h"
 
 #include "files/finaltarget.h"
+#include "files/staletemp.h"
 #include "files/tempfile.h"
 #include "regularfile.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
 
 namespace pakscope::builder {
 namespace {
 
-// The package goes to a hidden file beside the target, put in its place once complete. A target
-// that is a symbolic link stays one: the file at the end of its chain is the one replaced, and
-// the hidden file is made beside that, since a rename stays within one file system. The
-// replaced file's permission bits carry over. The first failure is kept; later writes are
-// skipped.
+// For tests that stop the program in the middle of a write: PAKSCOPE_TEST_PAUSE_WRITE_AT=N
+// holds the writer once N bytes are written, after one line on standard error, until the run is
+// stopped or the process killed. 0 when unset.
+std::uint64_t pauseAt() {
+    static const std::uint64_t at = [] {
+        const char* text = std::getenv("PAKSCOPE_TEST_PAUSE_WRITE_AT");
+        return text ? std::strtoull(text, nullptr, 10) : 0;
+    }();
+    return at;
+}
+
+// For tests of the way taken where a file system has no unnamed files:
+// PAKSCOPE_TEST_HIDDEN_TEMP=1 writes to a hidden named file instead.
+files::TempFile::Naming tempNaming() {
+    static const bool hidden = std::getenv("PAKSCOPE_TEST_HIDDEN_TEMP") != nullptr;
+    return hidden ? files::TempFile::Naming::Hidden : files::TempFile::Naming::UnnamedWherePossible;
+}
+
+void pauseWriter(std::uint64_t written, const std::function<bool()>& keepGoing) {
+    const std::string line = "pakscope: writer paused at " + std::to_string(written) + " bytes\n";
+    (void)!::write(STDERR_FILENO, line.data(), line.size());
+    while (keepGoing())
+        ::poll(nullptr, 0, 10);
+}
+
+// The package goes to a file without a name in the target's folder (a hidden one where the file
+// system has none), put in its place once complete, so a kill in the middle leaves nothing
+// beside it; hidden files such a kill left before are removed first (files/staletemp.h). A
+// target that is a symbolic link stays one: the file at the end of its chain is the one
+// replaced, and the new file is made beside that, since a link or rename stays within one file
+// system. The replaced file's permission bits carry over. The first failure is kept; later
+// writes are skipped.
 class AtomicOutput {
 public:
-    explicit AtomicOutput(const std::filesystem::path& target) {
+    AtomicOutput(const std::filesystem::path& target, const std::function<bool()>& keepGoing)
+        : m_keepGoing(keepGoing) {
         const std::optional<std::filesystem::path> resolved = files::FinalTarget(target);
         if (!resolved) {
             m_error = std::strerror(errno);
             return;
         }
         m_target = *resolved;
-        m_file = files::TempFile::create(m_target.parent_path(), files::TempFile::Naming::Hidden);
+        (void)files::RemoveStaleTempFiles(m_target.parent_path());
+        m_file = files::TempFile::create(m_target.parent_path(), tempNaming());
         if (!m_file.valid()) m_error = std::strerror(errno);
     }
 
@@ -42,10 +76,13 @@ public:
 
     void write(std::span<const std::uint8_t> bytes) {
         if (!ok()) return;
-        if (m_file.write(bytes))
-            m_written += bytes.size();
-        else
+        if (!m_file.write(bytes)) {
             m_error = std::strerror(errno);
+            return;
+        }
+        const std::uint64_t before = m_written;
+        m_written += bytes.size();
+        if (pauseAt() > before && pauseAt() <= m_written) pauseWriter(m_written, m_keepGoing);
     }
 
     // Replaces the target, unless keepGoing says stop once the data is on disk: the rename is
@@ -63,6 +100,7 @@ public:
     }
 
 private:
+    const std::function<bool()>& m_keepGoing;
     std::filesystem::path m_target;
     files::TempFile m_file;  // removed when the object goes, unless it was put in place
     std::string m_error;
@@ -152,7 +190,7 @@ WriteResult WriteLaidOut(const PackageHeader& header, const PackageInfoBlock& in
     using Status = WriteResult::Status;
     std::size_t written = 0;
     const std::function<bool()> keepGoing = [&] { return progress(written); };
-    AtomicOutput file(out);
+    AtomicOutput file(out, keepGoing);
     // A failure names the file the links led to as well, where that is another.
     const auto cannotWrite = [&] {
         std::string what = "cannot write " + out.string();

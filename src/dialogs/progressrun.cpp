@@ -10,7 +10,19 @@
 namespace {
 // About a frame: how often the figures are shown and Cancel is carried over.
 constexpr auto kFrame = std::chrono::milliseconds(15);
+
+// Both only ever touched on the windows' thread.
+bool g_cancelEvery = false;
+int g_underWay = 0;
 }  // namespace
+
+void CancelEveryProgress() {
+    g_cancelEvery = true;
+}
+
+bool ProgressUnderWay() {
+    return g_underWay > 0;
+}
 
 void ShowProgressUntilDone(const ProgressSetup& setup, ProgressFigures& figures) {
     QProgressDialog progress(setup.label, setup.cancelText, 0, 1, setup.parent);
@@ -22,9 +34,10 @@ void ShowProgressUntilDone(const ProgressSetup& setup, ProgressFigures& figures)
         progress.setMaximum(int(std::max<std::size_t>(figures.total, 1)));
         progress.setValue(int(std::min(figures.done.load(), figures.total.load())));
         if (setup.hook) setup.hook(progress);
-        if (progress.wasCanceled()) figures.cancelled = true;
+        if (progress.wasCanceled() || g_cancelEvery) figures.cancelled = true;
         if (progress.isVisible() != shown) setup.runner.leaveWait();
     };
+    ++g_underWay;
     QTimer frames;
     frames.setInterval(kFrame);
     QObject::connect(&frames, &QTimer::timeout, &progress, frame);
@@ -36,6 +49,7 @@ void ShowProgressUntilDone(const ProgressSetup& setup, ProgressFigures& figures)
                                           : QEventLoop::ExcludeUserInputEvents);
     }
     frames.stop();
+    --g_underWay;
     QApplication::restoreOverrideCursor();
     progress.reset();
 }

@@ -41,6 +41,12 @@ struct ProgressFigures {
 // Shows the dialog over the newest run of `setup.runner` until it has delivered.
 void ShowProgressUntilDone(const ProgressSetup& setup, ProgressFigures& figures);
 
+// The program is ending (a SIGTERM, say): every run under a progress dialog, and every one
+// started from now on, is told Cancel as if the person had pressed it.
+void CancelEveryProgress();
+// A progress dialog is open, its run not yet delivered (its local event loop still runs).
+[[nodiscard]] bool ProgressUnderWay();
+
 template <class Result>
 Result RunWithProgress(const ProgressSetup& setup,
                        std::function<Result(const WorkProgress& report)> work) {

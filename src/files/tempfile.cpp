@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@ namespace {
 
 // The hidden prefix keeps the private files out of ordinary listings while they exist.
 constexpr const char* kTempPattern = ".pakscope-XXXXXX";
+static_assert(std::string_view(kTempPattern).substr(0, kHiddenPrefix.size()) == kHiddenPrefix);
 
 // Fills the last six characters of path with random letters and digits.
 void randomTail(std::string& path) {
@@ -32,6 +34,10 @@ TempFile TempFile::create(const std::filesystem::path& folder, Naming naming) {
     if (naming == Naming::UnnamedWherePossible && canLink) {
         Fd unnamed(::open(dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666));
         if (unnamed.ok()) return TempFile(dir, {}, std::move(unnamed));
+        // Only a file system (or kernel) without unnamed files falls back to a hidden name;
+        // any other failure (no such folder, no right to write there, a full disk) is the
+        // answer a named file would get as well.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return {};
     }
     std::string path = (dir / kTempPattern).string();
     for (int attempt = 0; attempt < 100; ++attempt) {

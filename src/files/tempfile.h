@@ -13,8 +13,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 
 namespace pakscope::files {
+
+// How the hidden names of private files begin (six random letters and digits follow).
+inline constexpr std::string_view kHiddenPrefix = ".pakscope-";
 
 class TempFile {
 public:
@@ -29,7 +33,8 @@ public:
     enum class Mode { NewFile, KeepReplaced };
 
     // A new private file in `folder` (empty: the working folder), open for writing. Invalid,
-    // errno set, when it can't be made.
+    // errno set, when it can't be made. An unnamed file falls back to a hidden name only where
+    // the file system has no unnamed files (EOPNOTSUPP, EISDIR, EINVAL) or /proc is missing.
     [[nodiscard]] static TempFile create(const std::filesystem::path& folder,
                                          Naming naming = Naming::UnnamedWherePossible);
 

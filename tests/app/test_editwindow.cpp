@@ -250,6 +250,15 @@ private slots:
         w.answers().addFileName(path("b-new-out.dat"));
         w.MI_SaveEntryAs->trigger();
         QCOMPARE(read(path("b-new-out.dat")), text("replacement"));
+        // Saved over a file of its own mode: the mode stays, and nothing is left beside it.
+        QVERIFY(QFile::setPermissions(path("b-new-out.dat"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        w.answers().addFileName(path("b-new-out.dat"));
+        w.MI_SaveEntryAs->trigger();
+        QCOMPARE(read(path("b-new-out.dat")), text("replacement"));
+        QCOMPARE(fixtures::permissionBits(path("b-new-out.dat").toStdString()), mode_t(0640));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
         QVERIFY(answers->told().empty());
         w.answers().addButton(QMessageBox::Discard);
     }

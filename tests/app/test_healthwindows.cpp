@@ -2,6 +2,7 @@
 // double-clicked finding picks its entry in the grid, through a filter that hides it.
 
 #include "app/entrygrid.h"
+#include "app/entrymodel.h"
 #include "app/healthwindows.h"
 #include "app/xmrp.h"
 #include "dialogs/useranswers.h"
@@ -41,7 +42,65 @@ class HealthWindowsTest : public QObject {
         return shown;
     }
 
+    // A package whose entries all lie over one stream of 256 MiB of zeros (some 256 KiB
+    // stored): the first entry holds it, the others point at it, each cut `cut` times k bytes
+    // shorter (0: the very same bytes).
+    QString bombPackage(const QString& name, std::size_t entries, std::uint32_t cut) {
+        static const Bytes member = pakscope::GzipBytes(Bytes(std::size_t(64) << 20, 0));
+        const Bytes bomb = fixtures::repeatedMember(member, 4);
+        std::vector<fixtures::Entry> list{{"bomb", bomb}};
+        for (std::size_t k = 1; k < entries; ++k)
+            list.push_back({"e" + std::to_string(1000 + k), {}});
+        Bytes package = fixtures::makePackage(list);
+        const std::size_t first = 240, bombSize = 4 + 5 + 12, aliasSize = 4 + 6 + 12;
+        for (std::size_t k = 1; k < entries; ++k) {
+            const std::size_t at = first + bombSize + (k - 1) * aliasSize + 4 + 6;
+            std::copy_n(package.begin() + first + 4 + 5, 4, package.begin() + std::ptrdiff_t(at));
+            fixtures::putWord(package, at + 4, std::uint32_t(bomb.size() - k * cut));
+        }
+        const QString p = m_dir.filePath(name);
+        fixtures::writeFile(p.toStdString(), package);
+        return p;
+    }
+
+    static QStringList unpackedColumn(const TXMRP& w) {
+        QStringList cells;
+        for (int r = 0; r < w.StrGrid1->model()->rowCount(); ++r)
+            cells << w.StrGrid1->model()->index(r, EntryModel::kUnpackedColumn).data().toString();
+        return cells;
+    }
+
 private slots:
+    void hostileStreamsAreCheckedOnceAndNotPastTheBudget() {
+        // 2000 entries over one stream of 256 MiB: checked once (else past the budget of 64
+        // GiB), every row tells what it gives.
+        TXMRP w;
+        w.LoadPackage(bombPackage("shared.mrp", 2000, 0));
+        w.finishStreamChecks();
+        QCOMPARE(unpackedColumn(w), QStringList(2000, QStringLiteral("268435456")));
+
+        // Eight cuts of it, eight streams, under a budget of one and a half of them: the checks
+        // stop where the budget ends (two streams at once may share it out and both stop), in
+        // the grid and in Verify alike, and say so as the CLI does.
+        w.setMaxUnpacked(std::uint64_t(384) << 20);
+        w.LoadPackage(bombPackage("cuts.mrp", 8, 1000));
+        w.finishStreamChecks();
+        const QStringList cells = unpackedColumn(w);
+        const qsizetype notChecked = cells.count(QStringLiteral("not checked"));
+        QVERIFY2(notChecked >= 7, qPrintable(cells.join(',')));
+        const int row = int(cells.indexOf(QStringLiteral("not checked")));
+        QCOMPARE(w.StrGrid1->model()->index(row, EntryModel::kUnpackedColumn).data(Qt::ToolTipRole),
+                 QVariant(QStringLiteral("not checked: budget reached")));
+        w.MI_Verify->trigger();
+        w.finishHealthRuns();
+        QTreeWidget* list = w.verifyWindow()->FindingList;
+        int budgetFindings = 0;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            budgetFindings += list->topLevelItem(i)->text(2) ==
+                              QLatin1String(pakscope::health::kBudgetReachedFinding);
+        QVERIFY(budgetFindings >= 7);
+    }
+
     void verifyListsFindingsAndPicksTheEntry() {
         Bytes damaged = pakscope::GzipBytes(text(std::string(3000, 'x')));
         damaged[damaged.size() - 8] ^= 0x55;  // the stored CRC-32

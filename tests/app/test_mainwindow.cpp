@@ -389,6 +389,20 @@ private slots:
                      QStringLiteral("$0FFFFFF0 - 00 00 00 00-00 00 00 00-00 00 00 00-00 00 00 00"));
             QVERIFY2(growth < 400'000'000, qPrintable(QString::number(growth)));
         }
+        // Select All and Copy over the 256 MiB shown: the copy takes its bound of text, and
+        // neither the copy nor what it built outgrows that.
+        w.Memo1->setFocus();
+        QTest::keyClick(w.Memo1, Qt::Key_A, Qt::ControlModifier);
+        resetPeak();
+        const std::int64_t beforeCopy = statusBytes("VmRSS:");
+        QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier);
+        const std::int64_t copyGrowth = statusBytes("VmHWM:") - beforeCopy;
+        QCOMPARE(QApplication::clipboard()->text().size(),
+                 HexMemo::kMostCopiedChars / 78 * 78);  // whole lines of 77 and a break
+        QVERIFY2(copyGrowth < 8 * HexMemo::kMostCopiedChars,
+                 qPrintable(QString::number(copyGrowth)));
+        QApplication::clipboard()->clear();
+
         // The bomb's picture: all black pixels, kept for redrawing as far as the copy holds.
         clickRow(w, 0);
         QCOMPARE(w.Panel3->viewBitmap().pixel(200, 200), rgb(0, 0, 0));
@@ -719,6 +733,42 @@ private slots:
         memo.clear();
         QCOMPARE(memo.lineCount(), 0);
         QVERIFY(memo.selectedText().isEmpty());
+    }
+
+    void aCopyPastItsBoundIsCutAndOffersTheWholeEntry() {
+        // 4 MiB of bytes are 262144 lines of dump: some 20 Mi characters, past the bound.
+        const Bytes big = pattern(std::size_t(4) << 20);
+        TXMRP w;
+        w.LoadPackage(writePackage("big.mrp", {{"big.dat", big}, {"small.txt", {'s'}}}));
+        clickRow(w, 0);
+        w.Memo1->setFocus();
+        QTest::keyClick(w.Memo1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        const qsizetype lines = copied.count(QLatin1Char('\n'));
+        QVERIFY(copied.size() <= HexMemo::kMostCopiedChars);
+        QVERIFY(lines > 200000 && lines < 262144);
+        QVERIFY(copied.startsWith(w.Memo1->lineText(0) + "\n"));
+        QVERIFY(copied.endsWith(w.Memo1->lineText(lines - 1) + "\n"));
+        QLabel* note = w.StatusPanels[TXMRP::kNotePanel];
+        QCOMPARE(note->text(),
+                 QStringLiteral("只复制了所选 262144 行中的前 %1 行 (复制最多 16 MiB); 整个条目: "
+                                "<a href=\"save-entry\">条目另存为...</a>")
+                     .arg(lines));
+        QApplication::clipboard()->clear();
+
+        // The link saves the whole entry.
+        w.answers().addFileName(path("whole.dat"));
+        emit note->linkActivated(QStringLiteral("save-entry"));
+        QVERIFY(fixtures::readFile(path("whole.dat").toStdString()) == big);
+
+        // A copy within the bound is whole and leaves the note alone.
+        clickRow(w, 1);
+        w.Memo1->setFocus();
+        QTest::keyClick(w.Memo1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w.Memo1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), w.Memo1->lineText(0) + "\n");
+        QVERIFY(!note->text().contains(QStringLiteral("save-entry")));
     }
 
     void dumpViewDrawsUnshownBytesAsDots() {

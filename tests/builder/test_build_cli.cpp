@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <optional>
 #include <random>
@@ -177,51 +178,82 @@ TEST(BuildCli, NamedPipesAreRefused) {
     EXPECT_FALSE(fs::exists(dir / "o.mrp"));
 }
 
-TEST(BuildCli, TerminatedBuildLeavesNothingBehind) {
-    QTemporaryDir tmp, work, runtime;
-    const fs::path dir = tmp.path().toStdString();
-    // One entry that claims 256 MiB of a sparse package, named twelve times: 3 GiB to write,
-    // none of it taking room to set up.
-    Bytes pkg = fixtures::makePackage({{"big", Bytes(16, 1)}});
-    fixtures::putWord(pkg, 240 + 4 + 4 + 4, 256u << 20);
-    fixtures::writeFile(dir / "src.mrp", pkg);
-    fs::resize_file(dir / "src.mrp", std::uint64_t(300) << 20);
-    fixtures::writeFile(dir / "notes.txt", Bytes(5000, 'n'));
-    fixtures::writeFile(dir / "o.mrp", {'o', 'l', 'd'});
-    QStringList args = {QStringLiteral("build"), tmp.filePath(QStringLiteral("o.mrp")),
-                        tmp.filePath(QStringLiteral("notes.txt"))};
-    for (int i = 0; i < 12; ++i)
-        args << tmp.filePath(QStringLiteral("src.mrp:1"));
-
-    QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), work.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(PAKSCOPE_CLI), args);
-    ASSERT_TRUE(cli.waitForStarted(30000));
-
-    // Wait (bounded) until the package is being written: its hidden file holds a few MiB.
-    bool writing = false;
-    const QDeadlineTimer deadline(120000);
-    while (!writing && !deadline.hasExpired()) {
-        for (const auto& e : fs::directory_iterator(dir)) {
-            std::error_code ec;
-            const auto size = fs::file_size(e.path(), ec);
-            if (e.path().filename().string().starts_with(".pakscope-") && !ec && size >= (4u << 20))
-                writing = true;
+// `build` and `pack` stopped in the middle of writing OUT (the writer held after 1 MiB by its
+// test hook), by SIGTERM or by a kill that nothing can catch: OUT is the old package, whole,
+// and nothing stands beside it. Where the writer must take a hidden named file (as on a file
+// system without unnamed files; a test hook makes it), a kill leaves that file, and the next
+// write into the folder removes it once it is a minute old.
+TEST(BuildCli, AWriteKilledInTheMiddleLeavesTheOldPackageAndNothingBeside) {
+    struct Case {
+        const char* command;
+        int signal;
+        bool hidden;
+    };
+    for (const Case c : {Case{"build", SIGTERM, false}, Case{"build", SIGKILL, false},
+                         Case{"pack", SIGKILL, false}, Case{"pack", SIGTERM, false},
+                         Case{"build", SIGTERM, true}, Case{"build", SIGKILL, true}}) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.signal) +
+                     (c.hidden ? " hidden" : ""));
+        QTemporaryDir tmp, work, runtime;
+        const fs::path dir = tmp.path().toStdString();
+        const fs::path out = dir / "out" / "o.mrp";
+        fs::create_directory(dir / "out");
+        // Bytes that do not compress, so OUT passes the hook's mark whatever is packed how.
+        Bytes noise(3 << 20);
+        std::mt19937 random(7);
+        std::generate(noise.begin(), noise.end(), [&] { return std::uint8_t(random()); });
+        fixtures::writeFile(dir / "notes.txt", noise);
+        fixtures::writeFile(out, {'o', 'l', 'd'});
+        QStringList args{QString::fromLatin1(c.command)};
+        if (c.command == "build"s) {
+            args << QString::fromStdString(out.string())
+                 << QString::fromStdString((dir / "notes.txt").string());
+        } else {
+            fixtures::writeFile(dir / "src.mrp", fixtures::makePackage({{"a", noise}}));
+            ASSERT_EQ(
+                runCli({"unpack", (dir / "src.mrp").string(), (dir / "unpacked").string()}).status,
+                0);
+            args << QString::fromStdString((dir / "unpacked").string())
+                 << QString::fromStdString(out.string());
         }
-        if (!writing && cli.waitForFinished(10)) break;
+
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), work.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("PAKSCOPE_TEST_PAUSE_WRITE_AT"), QStringLiteral("1048576"));
+        if (c.hidden) env.insert(QStringLiteral("PAKSCOPE_TEST_HIDDEN_TEMP"), QStringLiteral("1"));
+        cli.setProcessEnvironment(env);
+        cli.setReadChannel(QProcess::StandardError);
+        cli.start(QStringLiteral(PAKSCOPE_CLI), args);
+        ASSERT_TRUE(cli.waitForStarted(30000));
+        // The hook says when the writer holds; the bound is only there to fail, never to time.
+        QByteArray said;
+        while (!said.contains("writer paused") && cli.waitForReadyRead(120000))
+            said += cli.readAllStandardError();
+        ASSERT_TRUE(said.contains("writer paused"))
+            << said.toStdString() << cli.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(cli.processId()), c.signal), 0);
+        ASSERT_TRUE(cli.waitForFinished(120000));
+        EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(cli.exitCode(), c.signal);
+        EXPECT_EQ(fixtures::readFile(out), (Bytes{'o', 'l', 'd'}));
+        std::vector<std::string> beside = FolderNames(dir / "out");
+        if (c.hidden && c.signal == SIGKILL) {
+            // The killed writer's file, made to look a few minutes old; the next build takes
+            // it away.
+            ASSERT_EQ(beside.size(), 2u);
+            EXPECT_TRUE(beside[0].starts_with(".pakscope-"));
+            const timespec old[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "out" / beside[0]).c_str(), old, 0), 0);
+            ASSERT_EQ(runCli({"build", out.string(), (dir / "notes.txt").string()}).status, 0);
+            beside = FolderNames(dir / "out");
+        }
+        EXPECT_EQ(beside, std::vector<std::string>{"o.mrp"});
+        if (c.signal == SIGTERM) {
+            EXPECT_EQ(FolderNames(work.path().toStdString()), std::vector<std::string>{});
+        }
     }
-    ASSERT_TRUE(writing) << "the build ended or stalled before writing: "
-                         << cli.readAllStandardError().toStdString();
-    ASSERT_EQ(::kill(pid_t(cli.processId()), SIGTERM), 0);
-    ASSERT_TRUE(cli.waitForFinished(120000));
-    EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(cli.exitCode(), SIGTERM);
-    EXPECT_EQ(fixtures::readFile(dir / "o.mrp"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"notes.txt", "o.mrp", "src.mrp"}));
-    EXPECT_EQ(FolderNames(work.path().toStdString()), std::vector<std::string>{});
 }
 
 TEST(BuildCli, LooseFilesInAReadOnlyFolderPackAndDecompressToThemselves) {

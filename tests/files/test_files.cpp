@@ -2,6 +2,7 @@
 #include "files/finaltarget.h"
 #include "files/foldertrust.h"
 #include "files/regularfile.h"
+#include "files/staletemp.h"
 #include "files/tempfile.h"
 #include "files/wholefile.h"
 #include "fixtures.h"
@@ -10,6 +11,7 @@
 
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,6 +257,51 @@ TEST_P(TempFileTest, TheModeIsANewFilesOrTheReplacedOnes) {
         EXPECT_EQ(permissions(dir() / "fresh"), newFile);
         fs::remove(dir() / "fresh");
     }
+}
+
+// What a killed writer leaves where a file system has no unnamed files, and what must stay: the
+// next write into the folder removes only hidden files of this user, a minute old, that no
+// process holds.
+TEST_F(FilesTest, OnlySureLeftoversOfKilledWritesAreRemoved) {
+    const auto make = [&](const std::string& name, std::time_t age) {
+        fixtures::writeFile(dir() / name, {'x'});
+        const timespec times[2] = {{std::time(nullptr) - age, 0}, {std::time(nullptr) - age, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, (dir() / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    const std::time_t old = 2 * kStaleAge.count(), young = kStaleAge.count() / 2;
+    make(".pakscope-Ab3xY9", old);    // a leftover: removed
+    make(".pakscope-QQQQQQ", young);  // perhaps a writer at work
+    make(".pakscope-held00", old);    // held open by a process (this one)
+    make(".pakscope-abc", old);       // not a name the writer makes
+    make("package.mrp", old);
+    make(".pakscope-other0", old);
+    fs::create_symlink(dir() / "package.mrp", dir() / ".pakscope-link00");
+    fs::create_directory(dir() / ".pakscope-fold00");
+    const Fd held(::open((dir() / ".pakscope-held00").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(held.ok());
+    std::vector<std::string> kept{".pakscope-QQQQQQ", ".pakscope-abc",    ".pakscope-fold00",
+                                  ".pakscope-held00", ".pakscope-link00", "package.mrp"};
+    // Another user's file stays, however old (only root can make one to try it with).
+    if (::geteuid() == 0 && ::chown((dir() / ".pakscope-other0").c_str(), 65534, 65534) == 0)
+        kept.push_back(".pakscope-other0");
+    std::sort(kept.begin(), kept.end());
+
+    EXPECT_EQ(RemoveStaleTempFiles(dir()), 8 - kept.size());
+    EXPECT_EQ(names(), kept);
+    EXPECT_EQ(RemoveStaleTempFiles(dir() / "missing"), 0u);
+}
+
+// Where the file system has unnamed files the writer's file has no name at all, and a failure
+// to make one is told as it is, never hidden behind a named file's.
+TEST_F(FilesTest, TheUnnamedFileHasNoNameAndItsFailuresAreTheRealOnes) {
+    TempFile file = TempFile::create(dir());
+    ASSERT_TRUE(file.valid());
+    if (!file.path().empty()) GTEST_SKIP() << "no unnamed files on this file system";
+    EXPECT_EQ(names(), std::vector<std::string>{});
+    fixtures::writeFile(dir() / "plain", {'p'});
+    errno = 0;
+    EXPECT_FALSE(TempFile::create(dir() / "plain").valid());
+    EXPECT_EQ(errno, ENOTDIR);
 }
 
 TEST_F(FilesTest, FinalTargetFollowsTheWholeChainOfLinks) {

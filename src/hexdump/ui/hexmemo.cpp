@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace hd = pakscope::hexdump;
 
@@ -78,13 +79,22 @@ QString HexMemo::shownLineText(qsizetype i) const {
     return line;
 }
 
-QString HexMemo::selectedText() const {
+qsizetype HexMemo::selectedLineCount() const {
+    return m_anchor < 0 ? 0 : std::abs(m_cursor - m_anchor) + 1;
+}
+
+QString HexMemo::selectedText(qsizetype mostChars) const {
     if (m_anchor < 0) return {};
     const qsizetype first = std::min(m_anchor, m_cursor), last = std::max(m_anchor, m_cursor);
+    // Room for the longest lines, never more than the bound.
+    const qsizetype room =
+        std::min((last - first + 1) * qsizetype(hd::kMaxLineChars + 1), mostChars);
     QString text;
-    text.reserve((last - first + 1) * qsizetype(hd::kMaxLineChars + 1));
+    text.reserve(room);
     for (qsizetype i = first; i <= last; ++i) {
-        text += lineText(i);
+        const QString line = lineText(i);
+        if (text.size() + line.size() + 1 > mostChars) break;
+        text += line;
         text += QLatin1Char('\n');
     }
     return text;
@@ -114,9 +124,16 @@ void HexMemo::selectAll() {
     selectLines(0, lineCount() - 1);
 }
 
-void HexMemo::copy() const {
-    const QString text = selectedText();
-    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+void HexMemo::copy() {
+    const qsizetype selected = selectedLineCount();
+    qsizetype copied = 0;
+    {
+        const QString text = selectedText();
+        if (text.isEmpty()) return;
+        copied = text.count(QLatin1Char('\n'));
+        QApplication::clipboard()->setText(text);
+    }
+    if (copied < selected) emit copyCut(copied, selected);
 }
 
 qsizetype HexMemo::firstVisibleLine() const {

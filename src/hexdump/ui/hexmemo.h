@@ -29,7 +29,14 @@ public:
     [[nodiscard]] QString lineText(qsizetype i) const;
     // Line i as drawn: a byte the font cannot show (0x80-0x9F among them) appears as '.'.
     [[nodiscard]] QString shownLineText(qsizetype i) const;
-    [[nodiscard]] QString selectedText() const;
+    // Dump text a copy takes at most: 16 Mi characters, in whole lines. A copy of more lines
+    // than that (Select All on a large entry) is cut, and says so by copyCut.
+    static constexpr qsizetype kMostCopiedChars = qsizetype(16) << 20;
+    // The selected lines, each with its line break; at most `mostChars` characters of them (the
+    // whole lines that fit).
+    [[nodiscard]] QString selectedText(qsizetype mostChars = kMostCopiedChars) const;
+    // How many lines are selected (0 when none).
+    [[nodiscard]] qsizetype selectedLineCount() const;
     void selectLines(qsizetype first, qsizetype last);
     // Marks `count` bytes from `offset` (a found string) in both byte columns, selects their
     // lines and scrolls them into the middle of the view. Cleared by new data.
@@ -39,8 +46,14 @@ public:
         return {m_markFirst, m_markCount};
     }
     void selectAll();
-    void copy() const;
+    // Puts the selected lines on the clipboard, cut at kMostCopiedChars. The text is built for
+    // the clipboard alone and let go at once, so nothing of it stays here.
+    void copy();
     [[nodiscard]] qsizetype firstVisibleLine() const;
+
+signals:
+    // A copy was cut at kMostCopiedChars: `copied` of the `selected` lines went to the clipboard.
+    void copyCut(qsizetype copied, qsizetype selected);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
