@@ -8,6 +8,7 @@
 #include "manifest.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace pakscope::roundtrip {
@@ -38,5 +39,9 @@ struct PackResult {
 // keepGoing is asked between pieces of every file read and written; a stop leaves OUT alone.
 [[nodiscard]] PackResult Pack(const std::filesystem::path& dir, const std::filesystem::path& out,
                               const KeepGoing& keepGoing = {});
+
+// For tests: called once the manifest is read and checked, before any file it names is opened
+// (so a test can swap a file for a link there). None by default.
+void SetPackFilesHook(std::function<void()> hook);
 
 }  // namespace pakscope::roundtrip
