@@ -26,6 +26,7 @@ std::vector<std::string> namesIn(int folder) {
         ::close(copy);
         return names;
     }
+    ::rewinddir(d);  // the copy shares its place with the caller's descriptor, read before
     while (const dirent* e = ::readdir(d))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             names.emplace_back(e->d_name);
