@@ -2,12 +2,25 @@
 
 #include "files/sha256.h"
 #include "manifest.h"
+#include "pack.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace pakscope::roundtrip {
 namespace fs = std::filesystem;
+namespace {
+
+std::function<void(const std::string&)>& betweenCheckAndOpen() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetPackFilesHook(std::function<void(const std::string& name)> hook) {
+    betweenCheckAndOpen() = std::move(hook);
+}
 
 std::nullopt_t Fail(std::string& fault, std::string text) {
     fault = std::move(text);
@@ -77,6 +90,7 @@ std::optional<NamedFile> ManifestFolder::open(const std::string& name, const cha
     fs::path inside;
     for (auto part = f; part != full.end(); ++part)
         inside /= *part;
+    if (const auto& hook = betweenCheckAndOpen()) hook(name);
     const files::FolderFiles::Opened opened = m_folder.open(inside);
     using Refusal = files::FolderFiles::Refusal;
     switch (opened.refusal) {

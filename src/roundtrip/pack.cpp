@@ -25,11 +25,6 @@ namespace pakscope::roundtrip {
 namespace fs = std::filesystem;
 namespace {
 
-std::function<void()>& beforeFilesOpen() {
-    static std::function<void()> hook;
-    return hook;
-}
-
 std::optional<PackageInfoBlock> readInfo(const QJsonObject& root, std::string& fault) {
     const std::string place = "info";
     const QJsonValue iv = root.value("info");
@@ -348,7 +343,6 @@ std::optional<builder::PackagePlan> readPlan(const fs::path& dir, const KeepGoin
     const QJsonArray list = entries.toArray();
     if (std::string tooMuch = capacityFault(list); !tooMuch.empty())
         return Fail(fault, std::move(tooMuch));
-    if (const auto& hook = beforeFilesOpen()) hook();
     const ManifestFolder folder(dir);
     PackHashes hashes;
     if (!hashes.fill(folder, list, keepGoing)) return Fail(fault, std::string(kStopped));
@@ -361,10 +355,6 @@ std::optional<builder::PackagePlan> readPlan(const fs::path& dir, const KeepGoin
 }
 
 }  // namespace
-
-void SetPackFilesHook(std::function<void()> hook) {
-    beforeFilesOpen() = std::move(hook);
-}
 
 PlanResult ReadManifestPlan(const fs::path& dir, const KeepGoing& keepGoing) {
     PlanResult result;

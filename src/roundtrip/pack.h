@@ -40,8 +40,9 @@ struct PackResult {
 [[nodiscard]] PackResult Pack(const std::filesystem::path& dir, const std::filesystem::path& out,
                               const KeepGoing& keepGoing = {});
 
-// For tests: called once the manifest is read and checked, before any file it names is opened
-// (so a test can swap a file for a link there). None by default.
-void SetPackFilesHook(std::function<void()> hook);
+// For tests: called with the name of each file the manifest names once the name was checked and
+// before the file is opened (so a test can swap the file for a link there), on the worker threads
+// that hash the files too. None by default.
+void SetPackFilesHook(std::function<void(const std::string& name)> hook);
 
 }  // namespace pakscope::roundtrip

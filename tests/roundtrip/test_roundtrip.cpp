@@ -412,3 +412,15 @@ TEST_F(RoundTrip, UnpackWantsANewOrEmptyFolder) {
 }
 
 }  // namespace
+
+// Names longer than the 255 bytes readers show go back whole: the package held them so.
+TEST_F(RoundTrip, NamesLongerThan255BytesComeBackWhole) {
+    const std::string longName = std::string(296, 'L') + ".txt";
+    const Bytes original = fixtures::makePackage(
+        {{longName, text("long name"), 0}, {"short", GzipBytes(text("short")), 0}});
+    unpack(original);
+    const QJsonObject entry = manifest()["entries"].toArray()[0].toObject();
+    EXPECT_EQ(entry["name"].toString().toStdString(), longName);
+    EXPECT_EQ(entry["file"].toString(), "files/_entry_0001");
+    EXPECT_EQ(pack(), original);
+}
