@@ -186,6 +186,18 @@ UnpackFolder::~UnpackFolder() {
 }
 
 bool UnpackFolder::commit(std::string& error) {
+    // The name must still be the folder the run wrote into (in a parent others may write into,
+    // another folder could have been put in its place).
+    struct stat made {
+    }, named{};
+    if (!m_staging.empty() &&
+        (::fstat(m_top.get(), &made) != 0 ||
+         ::fstatat(m_parent.get(), m_staging.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+         made.st_dev != named.st_dev || made.st_ino != named.st_ino)) {
+        error = "cannot give " + m_dir.string() + " its name: the folder " + m_staging +
+                " it was unpacked into was moved";
+        return false;
+    }
     if (!m_staging.empty() && ::renameat2(m_parent.get(), m_staging.c_str(), m_parent.get(),
                                           m_leaf.c_str(), m_replaces ? 0 : RENAME_NOREPLACE) != 0) {
         error = "cannot give " + m_dir.string() + " its name (from " + m_staging +
