@@ -37,6 +37,7 @@ bool isEmpty(int folder) {
         ::close(copy);
         return false;
     }
+    ::rewinddir(d);  // the copy shares its place with `folder`, which may have been read before
     bool empty = true;
     while (const dirent* e = ::readdir(d)) {
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
