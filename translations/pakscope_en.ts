@@ -919,6 +919,10 @@ Replace it anyway?</translation>
         <source>路徑</source>
         <translation>path</translation>
     </message>
+    <message>
+        <source>項目名稱共需 %1 位元組, 超過名稱區的 %2 位元組</source>
+        <translation>the names take %1 bytes, more than the %2 bytes of the name pool</translation>
+    </message>
 </context>
 <context>
     <name>TXMRP</name>

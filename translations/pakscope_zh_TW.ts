@@ -919,6 +919,10 @@ B: %2</translation>
         <source>路徑</source>
         <translation>路徑</translation>
     </message>
+    <message>
+        <source>項目名稱共需 %1 位元組, 超過名稱區的 %2 位元組</source>
+        <translation>項目名稱共需 %1 位元組, 超過名稱區的 %2 位元組</translation>
+    </message>
 </context>
 <context>
     <name>TXMRP</name>

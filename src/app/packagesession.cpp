@@ -1,5 +1,7 @@
 #include "packagesession.h"
 
+#include "files/regularfile.h"
+
 #include "builder/packageplan.h"
 #include "entry/showentry.h"
 #include "files/filestamp.h"
@@ -108,11 +110,13 @@ bool PackageSession::rowIsPicture(std::size_t row) const {
 }
 
 PackageSession::Outcome PackageSession::replace(std::size_t row, const QString& file) {
-    const auto source = FileSource::open(localPath(file));
-    if (!source) return problem(tr("無法開啟檔案: ") + file);
+    // Opened once: the save reads this descriptor, whatever takes the file's name meanwhile.
+    auto source = std::make_shared<const files::RegularFile>(localPath(file));
+    if (!source->ok()) return problem(tr("無法開啟檔案: ") + file);
     const QString name = rowName(row);
     roundtrip::PlacedRows before = m_plan.rowsAt({row});
-    (void)m_plan.replace(row, builder::ItemSource::file(localPath(file)), source->size());
+    const std::uint64_t size = source->size();
+    (void)m_plan.replace(row, builder::ItemSource::file(std::move(source), localPath(file)), size);
     recordStep(tr("替换 %1").arg(name), std::move(before), m_plan.rowsAt({row}));
     return changed(row, tr("已替換: ") + name);
 }
@@ -168,14 +172,15 @@ PackageSession::Outcome PackageSession::add(const QStringList& files) {
     const std::size_t first = m_plan.rows().size();
     QStringList refused;
     for (const QString& path : files) {
-        const auto file = FileSource::open(localPath(path));
+        auto file = std::make_shared<const files::RegularFile>(localPath(path));
         const std::optional<std::string> gbk =
             text::Utf8ToGbk(QFileInfo(path).fileName().toStdString());
-        if (!file || !gbk || gbk->empty() || gbk->size() > kMaxNameBytes) {
+        if (!file->ok() || !gbk || gbk->empty() || gbk->size() > kMaxNameBytes) {
             refused << QFileInfo(path).fileName();
             continue;
         }
-        m_plan.add(localPath(path), *gbk, file->size());
+        const std::uint64_t size = file->size();
+        m_plan.add(builder::ItemSource::file(std::move(file), localPath(path)), *gbk, size);
         ++added;
     }
     Outcome outcome{tr("已加入 %1 個檔案").arg(qulonglong(added)), QString(), added > 0,

@@ -60,13 +60,13 @@ StreamResult packWhole(std::uint64_t size, const StreamReader& reader, const Str
 // the run going); checks `stop` between pieces.
 PreparedFile compress(const CompressionJob& job, const std::filesystem::path& file,
                       const std::atomic<bool>& stop, Gzipper& gzip) {
-    const std::uint64_t size = job.input.size();
+    const std::uint64_t size = job.input->size();
     std::uint64_t offset = 0;
     bool shrank = false;
     const StreamReader reader = [&](std::span<std::uint8_t> buffer) -> std::int64_t {
         if (stop.load(std::memory_order_relaxed)) return -1;
         const std::size_t want = std::size_t(std::min<std::uint64_t>(buffer.size(), size - offset));
-        const std::int64_t n = want ? job.input.readAt(buffer.first(want), offset) : 0;
+        const std::int64_t n = want ? job.input->readAt(buffer.first(want), offset) : 0;
         if (n >= 0 && std::size_t(n) < want) shrank = true;
         if (n < 0 || shrank) return -1;
         offset += want;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,7 +24,7 @@ namespace pakscope::builder {
 // what was checked is what gets compressed. No output path: the copy is made in memory.
 struct CompressionJob {
     std::size_t index;
-    RegularFile input;
+    std::shared_ptr<const RegularFile> input;
     std::filesystem::path output;
 };
 

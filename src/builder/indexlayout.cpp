@@ -1,13 +1,51 @@
 #include "indexlayout.h"
 
+#include "package/catalogue.h"
+
 #include <algorithm>
 
 namespace pakscope::builder {
+namespace {
+
+std::string_view storedName(std::string_view name, bool keepLongNames) {
+    return keepLongNames ? name : name.substr(0, kMaxNameBytes);
+}
+
+}  // namespace
+
+std::uint64_t NamePoolBytes(std::span<const IndexItem> items, bool keepLongNames) {
+    std::uint64_t pool = 0;
+    for (const IndexItem& item : items)
+        pool += storedName(item.Name, keepLongNames).size() + 2;
+    return pool;
+}
+
+std::string NamePoolFault(std::uint64_t poolBytes) {
+    if (poolBytes <= kNamePoolBytes) return {};
+    return "the names take " + std::to_string(poolBytes) + " bytes of the " +
+           std::to_string(kNamePoolBytes) +
+           "-byte name pool readers keep (each name's GBK bytes and 2); readers would list "
+           "only the entries before it";
+}
 
 IndexLayout LayOutIndex(
     std::span<const IndexItem> items, HeaderSizeRule rule,
-    const std::function<void(const std::vector<std::uint8_t>&, std::uint64_t)>& betweenPasses) {
+    const std::function<void(const std::vector<std::uint8_t>&, std::uint64_t)>& betweenPasses,
+    bool keepLongNames) {
     IndexLayout out;
+    out.poolBytes = NamePoolBytes(items, keepLongNames);
+    if (std::string fault = NamePoolFault(out.poolBytes); !fault.empty()) {
+        // The first entry a reader would not list.
+        std::uint64_t pool = 0;
+        std::size_t k = 0;
+        while (k + 1 < items.size() &&
+               (pool += storedName(items[k].Name, keepLongNames).size() + 2) <= kNamePoolBytes)
+            ++k;
+        out.failedItem = k;
+        out.problem = ItemProblem::NamesFull;
+        out.error = std::move(fault);
+        return out;
+    }
     std::vector<std::uint8_t>& index = out.IndexBuffer;
     out.offsetFields.resize(items.size(), 0);
     out.Sizes.resize(items.size(), 0);
@@ -23,7 +61,7 @@ IndexLayout LayOutIndex(
             return out;
         }
         out.Sizes[k] = std::uint32_t(item.size);
-        const std::string_view cut = item.Name.substr(0, kMaxNameBytes);
+        const std::string_view cut = storedName(item.Name, keepLongNames);
         const std::size_t at = index.size();
         index.resize(at + cut.size() + 17, 0);
         PutWord(index, at, std::uint32_t(cut.size() + 1));

@@ -158,8 +158,11 @@ std::optional<WriteResult> copyItem(const PlanItem& item, std::size_t k, std::ui
         break;
     }
     case ItemSource::Kind::File: {
-        // A file taken whole: it must still be the size it was examined at.
-        const RegularFile in(src.path);
+        // A file taken whole, through the descriptor it was examined by: it must still be the
+        // size it was examined at.
+        std::optional<RegularFile> reopened;
+        if (!src.opened) reopened.emplace(src.path);
+        const RegularFile& in = src.opened ? *src.opened : *reopened;
         if (!in.ok()) return refusedFile(k, in, src.path, label);
         copied =
             in.size() == size ? copyPieces(in, 0, size, file, buffer, keepGoing) : Copied::Short;

@@ -26,6 +26,19 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const Progr
             looseFiles.emplace_back(composition.ComposedRecords[k].Name);
         }
     }
+    // The names are known before any file is read: a set the name pool cannot hold is refused
+    // before anything is compressed.
+    {
+        std::vector<std::string> early(rows);
+        std::vector<IndexItem> named(rows);
+        for (std::size_t k = 0; k < rows; ++k) {
+            const std::string& name = composition.ComposedRecords[k].Name;
+            early[k] = composition.ComposedOrigins[k] == kLooseFile ? fileNamePart(name) : name;
+            named[k].Name = early[k];
+        }
+        if (!NamePoolFault(NamePoolBytes(named)).empty())
+            return LayOutIndex(named, HeaderSizeRule::IndexMinus8);
+    }
     Preparation prepared = PrepareNewFiles(looseFiles, progress);
     layout.work = prepared.folder;
     if (prepared.cancelled) {
@@ -36,6 +49,7 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const Progr
 
     std::vector<std::string> names(rows);
     std::vector<IndexItem> items(rows);
+    layout.wholeFiles.resize(rows);
     std::map<const PreparedCopy*, OriginCode> copyCodes;
 
     // Names and sizes first; the index itself is laid out once every item is known.
@@ -60,6 +74,7 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const Progr
                 if (fresh) layout.PreparedCopies.push_back(p.copy);
                 composition.ComposedOrigins[k] = it->second;
             }
+            if (p.whole) layout.wholeFiles[k] = p.whole;
             names[k] = fileNamePart(record.Name);
             size = std::uint64_t(p.size);
         } else {
@@ -84,6 +99,7 @@ IndexLayout BuildIndex(Composition& composition, Diagnostics& debug, const Progr
             debug.DebugHexDump(index.data(), 0, std::int32_t(index.size()));
         });
     laid.PreparedCopies = std::move(layout.PreparedCopies);
+    laid.wholeFiles = std::move(layout.wholeFiles);
     laid.work = std::move(layout.work);
     if (!laid.ok) return laid;
     const std::vector<std::uint8_t>& index = laid.IndexBuffer;

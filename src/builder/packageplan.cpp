@@ -36,6 +36,13 @@ ItemSource ItemSource::file(std::filesystem::path path) {
     return s;
 }
 
+ItemSource ItemSource::file(std::shared_ptr<const files::RegularFile> opened,
+                            std::filesystem::path path) {
+    ItemSource s = file(std::move(path));
+    s.opened = std::move(opened);
+    return s;
+}
+
 ItemSource ItemSource::memory(std::vector<std::uint8_t> bytes) {
     return copy(std::make_shared<const PreparedCopy>(std::move(bytes)));
 }
@@ -50,6 +57,7 @@ ItemSource ItemSource::copy(std::shared_ptr<const PreparedCopy> copy) {
 WriteResult WritePlan(const PackagePlan& plan, const std::filesystem::path& out, Diagnostics& debug,
                       const Progress& progress) {
     using Status = WriteResult::Status;
+    RemoveLeftWorkFolders();
     std::vector<PlanItem> items = plan.items;
     const std::size_t rows = items.size();
 
@@ -82,9 +90,9 @@ WriteResult WritePlan(const PackagePlan& plan, const std::filesystem::path& out,
     const auto prepareGroup = [&](const std::vector<std::size_t>& group,
                                   bool keepGzip) -> std::optional<WriteResult> {
         if (group.empty()) return std::nullopt;
-        std::vector<std::filesystem::path> paths;
+        std::vector<LooseFile> paths;
         for (const std::size_t k : group)
-            paths.push_back(items[k].source.path);
+            paths.push_back({items[k].source.path, items[k].source.opened});
         const Progress step = [&](std::size_t done, std::size_t) {
             return !progress || progress(prepared + done, toPrepare + rows);
         };
@@ -98,7 +106,10 @@ WriteResult WritePlan(const PackagePlan& plan, const std::filesystem::path& out,
                               f.error.empty() ? "cannot prepare " + labelOf(item) : f.error,
                               f.problem == ItemProblem::None ? ItemProblem::CannotOpen : f.problem,
                               labelOf(item));
-            if (f.copy) item.source = ItemSource::copy(f.copy);
+            if (f.copy)
+                item.source = ItemSource::copy(f.copy);
+            else if (!item.source.opened)
+                item.source.opened = f.whole;
             item.stored = Storage::AsIs;
         }
         prepared += group.size();
@@ -117,17 +128,22 @@ WriteResult WritePlan(const PackagePlan& plan, const std::filesystem::path& out,
         } else if (src.kind == ItemSource::Kind::Bytes) {
             size = src.bytes ? src.bytes->size() : 0;
         } else {
-            const RegularFile in(src.path);
+            // Opened here when not before; the writer then reads this very descriptor.
+            if (!src.opened) items[k].source.opened = std::make_shared<RegularFile>(src.path);
+            const RegularFile& in = *items[k].source.opened;
             if (!in.ok()) return refusedFile(k, in, src.path, labelOf(items[k]));
             size = in.size();
         }
         entries[k] = IndexItem{items[k].Name, size, items[k].Extra};
     }
-    const IndexLayout layout = LayOutIndex(entries, plan.headerSize);
-    if (!layout.ok)
-        return failed(Status::ItemFailed, layout.failedItem,
-                      layout.error + ": " + (rows ? labelOf(items[layout.failedItem]) : ""),
-                      layout.problem);
+    const IndexLayout layout = LayOutIndex(entries, plan.headerSize, {}, plan.keepLongNames);
+    if (!layout.ok) {
+        WriteResult r = failed(
+            Status::ItemFailed, layout.failedItem,
+            layout.error + ": " + (rows ? labelOf(items[layout.failedItem]) : ""), layout.problem);
+        r.poolBytes = layout.poolBytes;
+        return r;
+    }
 
     const std::function<bool(std::size_t)> keepGoing = [&](std::size_t written) {
         return !progress || progress(toPrepare + written, toPrepare + rows);

@@ -35,8 +35,8 @@ struct ItemSource {
     std::uint64_t offset = 0;                   // PackageRange: where the bytes start
     std::uint64_t length = 0;                   // PackageRange: how many bytes
     std::shared_ptr<const PreparedCopy> bytes;  // Bytes
-    // PackageRange: the package opened earlier, read instead of `path` when given, so the
-    // bytes are those of the file that was looked at even when another file took its name.
+    // PackageRange and File: the file opened earlier, read instead of `path` when given, so
+    // the bytes are those of the file that was looked at even when another file took its name.
     std::shared_ptr<const files::RegularFile> opened;
 
     [[nodiscard]] static ItemSource range(std::filesystem::path package, std::uint64_t offset,
@@ -45,6 +45,10 @@ struct ItemSource {
                                           std::filesystem::path package, std::uint64_t offset,
                                           std::uint64_t length);
     [[nodiscard]] static ItemSource file(std::filesystem::path path);
+    // A file opened already (File: `opened`); it is read only through that descriptor, and
+    // `path` names it in messages.
+    [[nodiscard]] static ItemSource file(std::shared_ptr<const files::RegularFile> opened,
+                                         std::filesystem::path path);
     [[nodiscard]] static ItemSource memory(std::vector<std::uint8_t> bytes);
     [[nodiscard]] static ItemSource copy(std::shared_ptr<const PreparedCopy> copy);
 };
@@ -67,6 +71,8 @@ struct PackagePlan {
     std::vector<PlanItem> items;
     PackageInfoBlock InfoBlock{};
     HeaderSizeRule headerSize = HeaderSizeRule::IndexMinus8;
+    // Names kept whole past 255 bytes (the round trip gives back what a package held).
+    bool keepLongNames = false;
 };
 
 struct WriteResult {
@@ -78,6 +84,7 @@ struct WriteResult {
     // For ItemFailed and CannotWrite: the file concerned, or the system's reason; for
     // BadNumber: the text that is no number.
     std::string detail;
+    std::uint64_t poolBytes = 0;  // for NamesFull: what the names take of the name pool
     std::size_t entries = 0;
     std::uint64_t bytes = 0;
     [[nodiscard]] bool ok() const { return status == Status::Written; }

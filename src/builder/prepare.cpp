@@ -1,6 +1,7 @@
 #include "prepare.h"
 
 #include "compressionpool.h"
+#include "files/lockedfolder.h"
 #include "gzipbridge/engine.h"
 #include "regularfile.h"
 
@@ -9,27 +10,48 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
 
 namespace pakscope::builder {
 
-std::shared_ptr<WorkFolder> WorkFolder::make(std::string& error) {
+namespace {
+
+constexpr std::string_view kWorkFolderPrefix = "pakscope-build-";
+
+std::filesystem::path temporaryFolder() {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "pakscope-build-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {  // mode 0700
+    return ec ? std::filesystem::path("/tmp") : base;
+}
+
+}  // namespace
+
+std::shared_ptr<WorkFolder> WorkFolder::make(std::string& error) {
+    const std::filesystem::path base = temporaryFolder();
+    const files::Fd parent(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::optional<files::LockedFolder> made;
+    if (parent.ok()) made = files::MakeLockedFolder(parent.get(), kWorkFolderPrefix, 0700);
+    if (!made) {
         error = "cannot create a private folder in " + base.string() + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::shared_ptr<WorkFolder>(new WorkFolder(pattern));
+    return std::shared_ptr<WorkFolder>(new WorkFolder(base / made->name, std::move(made->fd)));
 }
 
 WorkFolder::~WorkFolder() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
+}
+
+void RemoveLeftWorkFolders() {
+    const files::Fd parent(::open(temporaryFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.ok()) return;
+    (void)files::RemoveLeftFolders(
+        parent.get(), [](std::string_view name) { return name.starts_with(kWorkFolderPrefix); },
+        kLeftFolderAge);
 }
 
 std::int64_t PreparedCopy::readAt(std::span<std::uint8_t> out, std::uint64_t offset) const {
@@ -42,8 +64,22 @@ std::int64_t PreparedCopy::readAt(std::span<std::uint8_t> out, std::uint64_t off
     return files::ReadAt(m_fd.get(), out.first(want), offset);
 }
 
-Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files,
+Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& paths,
                             const Progress& progress, bool keepGzip) {
+    std::vector<LooseFile> files;
+    files.reserve(paths.size());
+    for (const std::filesystem::path& path : paths)
+        files.push_back({path, nullptr});
+    return PrepareNewFiles(files, progress, keepGzip);
+}
+
+Preparation PrepareNewFiles(const std::vector<LooseFile>& loose, const Progress& progress,
+                            bool keepGzip) {
+    files::AllowManyOpenFiles();  // gzip files kept whole stay open until they are written
+    std::vector<std::filesystem::path> files;
+    files.reserve(loose.size());
+    for (const LooseFile& f : loose)
+        files.push_back(f.path);
     // Open loose files waiting for a worker, at most: enough to keep every core busy.
     constexpr std::size_t kWindow = 64;
     Preparation out;
@@ -66,7 +102,9 @@ Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files,
     for (std::size_t i = 0; i < files.size() && !out.cancelled; ++i) {
         sameAs[i] = i;
         PreparedFile& p = out.files[i];
-        RegularFile file(files[i]);
+        std::shared_ptr<const RegularFile> opened =
+            loose[i].opened ? loose[i].opened : std::make_shared<const RegularFile>(files[i]);
+        const RegularFile& file = *opened;
         if (!file.ok()) {
             p.problem = file.problem() == RegularFile::Problem::NotRegular
                             ? ItemProblem::NotRegular
@@ -91,13 +129,14 @@ Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files,
         }
         if (keepGzip && LooksLikeGzip(std::span(head).first(std::size_t(n)))) {
             p.size = std::int64_t(file.size());
+            p.whole = std::move(opened);
             settle();
             continue;
         }
-        CompressionJob job{i, std::move(file), {}};
-        if (job.input.size() <= kMemoryCopyLimit &&
-            inMemory + job.input.size() <= kMemoryCopyBudget) {
-            inMemory += job.input.size();
+        CompressionJob job{i, std::move(opened), {}};
+        if (job.input->size() <= kMemoryCopyLimit &&
+            inMemory + job.input->size() <= kMemoryCopyBudget) {
+            inMemory += job.input->size();
         } else {
             if (!out.folder) {
                 std::string error;

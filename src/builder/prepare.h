@@ -3,7 +3,9 @@
 // in memory or into a private folder of the run, on a pool of worker threads.
 
 #include "files/fd.h"
+#include "files/regularfile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,13 +26,15 @@ enum class ItemProblem {
     PackageTooLarge,  // the whole package would pass 4 GiB
     ReadsShort,       // a source entry runs past the end of its package
     Changed,          // a loose file changed size while packing
+    NamesFull,        // the names pass the readers' 64 KiB name pool
 };
 
 // Called between pieces of work with what is done of how much; returning false stops the run.
 using Progress = std::function<bool(std::size_t done, std::size_t total)>;
 
-// A private folder (mode 0700, unpredictable name, in the system's temporary folder) holding the
-// compressed copies of one run; removed with everything in it when the last holder lets go.
+// A private folder (mode 0700, unpredictable name "pakscope-build-XXXXXX", in the system's
+// temporary folder) holding the compressed copies of one run; removed with everything in it when
+// the last holder lets go.
 class WorkFolder {
 public:
     [[nodiscard]] static std::shared_ptr<WorkFolder> make(std::string& error);
@@ -40,9 +44,16 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
 
 private:
-    explicit WorkFolder(std::filesystem::path path) : m_path(std::move(path)) {}
+    WorkFolder(std::filesystem::path path, files::Fd lock)
+        : m_path(std::move(path)), m_lock(std::move(lock)) {}
     std::filesystem::path m_path;
+    files::Fd m_lock;  // the folder, locked while the run uses it (files/lockedfolder.h)
 };
+
+// A private folder left by a run that was killed is removed by the next run that starts: one of
+// this user's, whose lock no live run holds, last changed at least this long ago.
+inline constexpr std::chrono::seconds kLeftFolderAge{60};
+void RemoveLeftWorkFolders();
 
 // Loose files up to this size are compressed in memory, as long as the copies held in memory
 // stay within kMemoryCopyBudget in all; anything else goes to a file of the private folder.
@@ -75,6 +86,8 @@ struct PreparedFile {
     std::int64_t size = -1;  // bytes the entry holds; below 1: failure
     std::shared_ptr<const PreparedCopy>
         copy;  // the compressed copy, none for a gzip file kept whole
+    // A gzip file kept whole: the descriptor it was examined by, for the writer to read.
+    std::shared_ptr<const files::RegularFile> whole;
     ItemProblem problem = ItemProblem::None;
     std::string error;  // why the preparation failed
 };
@@ -92,6 +105,15 @@ struct Preparation {
 // while the workers run; a false answer stops them between pieces and drops what they made.
 // With keepGzip false, gzip data is compressed like anything else.
 [[nodiscard]] Preparation PrepareNewFiles(const std::vector<std::filesystem::path>& files,
+                                          const Progress& progress = {}, bool keepGzip = true);
+
+// A loose file by its path, or opened already (then read only through that descriptor, the
+// path naming it in messages).
+struct LooseFile {
+    std::filesystem::path path;
+    std::shared_ptr<const files::RegularFile> opened;
+};
+[[nodiscard]] Preparation PrepareNewFiles(const std::vector<LooseFile>& files,
                                           const Progress& progress = {}, bool keepGzip = true);
 
 }  // namespace pakscope::builder

@@ -22,7 +22,10 @@ std::vector<PlanItem> ComposedPlanItems(const Composition& composition, const In
                                                      : std::filesystem::path();
             item.source = ItemSource::range(source, record.Offset, record.Length);
         } else if (origin == kLooseFile) {
-            item.source = ItemSource::file(record.Name);  // a loose gzip file, taken whole
+            // A loose gzip file, taken whole through the descriptor it was examined by.
+            const auto& whole = k < layout.wholeFiles.size() ? layout.wholeFiles[k] : nullptr;
+            item.source =
+                whole ? ItemSource::file(whole, record.Name) : ItemSource::file(record.Name);
         } else {
             const std::size_t slot = origin - kPreparedBase;
             item.source = ItemSource::copy(
@@ -36,6 +39,7 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
                          const std::filesystem::path& out, Diagnostics& debug,
                          const Progress& progress) {
     using Status = WriteResult::Status;
+    RemoveLeftWorkFolders();
     // The numbers are checked before anything is prepared or written.
     const InfoBlockResult info = FillInfoBlock(fields);
     if (!info.block)
@@ -56,10 +60,14 @@ WriteResult WritePackage(Composition& composition, const HeaderFields& fields,
 
     IndexLayout layout = BuildIndex(composition, debug, preparing);
     if (layout.cancelled) return failed(Status::Cancelled, 0, "cancelled");
-    if (!layout.ok)
-        return failed(Status::ItemFailed, layout.failedItem, layout.error, layout.problem,
-                      layout.failedItem < rows ? composition.ComposedRecords[layout.failedItem].Name
-                                               : std::string());
+    if (!layout.ok) {
+        WriteResult r =
+            failed(Status::ItemFailed, layout.failedItem, layout.error, layout.problem,
+                   layout.failedItem < rows ? composition.ComposedRecords[layout.failedItem].Name
+                                            : std::string());
+        r.poolBytes = layout.poolBytes;
+        return r;
+    }
     if (!keepGoing(0)) return failed(Status::Cancelled, 0, "cancelled");
     return WriteLaidOut(layout.NewHeader, *info.block, layout.IndexBuffer,
                         ComposedPlanItems(composition, layout), layout.Sizes, out, debug,

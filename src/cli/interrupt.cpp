@@ -1,6 +1,7 @@
 #include "interrupt.h"
 
 #include <csignal>
+#include <cstdlib>
 
 namespace pakscope::cli {
 
@@ -25,7 +26,20 @@ void InstallInterruptHandlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// For the tests of killed runs: with PAKSCOPE_TEST_KILL_AT=N in the environment, the Nth
+// question whether to go on ends the process by SIGKILL, as a kill from outside would, at a
+// point a test can choose.
+void killWhenAsked() {
+    static const long at = [] {
+        const char* v = std::getenv("PAKSCOPE_TEST_KILL_AT");
+        return v ? std::strtol(v, nullptr, 10) : 0L;
+    }();
+    static std::atomic<long> asked{0};
+    if (at > 0 && ++asked == at) std::raise(SIGKILL);
+}
+
 bool Interrupted() {
+    killWhenAsked();
     return g_signal != 0;
 }
 

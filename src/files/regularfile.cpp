@@ -1,13 +1,18 @@
 #include "regularfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace pakscope::files {
 
 RegularFile::RegularFile(const std::filesystem::path& path)
-    : m_fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+    : RegularFile(Fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))) {}
+
+RegularFile::RegularFile(Fd opened) : m_fd(std::move(opened)) {
     if (!m_fd.ok()) {
         m_error = errno;
         return;
@@ -41,9 +46,27 @@ std::int64_t RegularFile::readAt(std::span<std::uint8_t> out, std::uint64_t offs
     return ReadAt(m_fd.get(), out, offset);
 }
 
+std::optional<std::vector<std::uint8_t>> RegularFile::readWhole() const {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_size));
+    if (!m_fd.ok() || readAt(bytes, 0) != std::int64_t(bytes.size())) return std::nullopt;
+    return bytes;
+}
+
 Fd RegularFile::take() {
     m_problem = Problem::CannotOpen;
     return std::move(m_fd);
+}
+
+void AllowManyOpenFiles() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+        const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, rlim_t(1) << 16);
+        if (limit.rlim_cur >= wanted) return;
+        limit.rlim_cur = wanted;
+        (void)::setrlimit(RLIMIT_NOFILE, &limit);
+    });
 }
 
 Fd OpenForReading(const std::filesystem::path& path) {

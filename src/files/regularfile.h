@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <sys/types.h>
+#include <vector>
 
 namespace pakscope::files {
 
@@ -17,6 +19,9 @@ public:
     enum class Problem { None, CannotOpen, NotRegular };
 
     explicit RegularFile(const std::filesystem::path& path);
+    // Takes a descriptor opened (non-blocking) elsewhere and checks it as above; a descriptor
+    // that is not ok() gives CannotOpen with the errno of the failed open.
+    explicit RegularFile(Fd opened);
     RegularFile(RegularFile&& other) noexcept;
     RegularFile& operator=(RegularFile&&) = delete;
     RegularFile(const RegularFile&) = delete;
@@ -35,6 +40,8 @@ public:
     [[nodiscard]] std::int64_t readAt(std::span<std::uint8_t> out, std::uint64_t offset) const;
     // Hands the descriptor over; the object is left without one.
     [[nodiscard]] Fd take();
+    // The whole file as it was when opened (its size then), or nullopt when it reads short.
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> readWhole() const;
 
 private:
     Fd m_fd;
@@ -44,6 +51,10 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
 };
+
+// Raises the soft limit of open descriptors to the hard one (once per process): a package
+// plan may hold every one of its up to 2048 files open from the check to the write.
+void AllowManyOpenFiles();
 
 // A regular file open for reading, or a descriptor that is not ok() (errno tells why an open
 // itself failed).

@@ -109,6 +109,11 @@ std::optional<std::string> Sha256Of(std::span<const std::uint8_t> bytes) {
 std::optional<std::string> FileSha256(const std::filesystem::path& path,
                                       const std::function<bool()>& keepGoing) {
     const RegularFile in(path);
+    return FileSha256(in, keepGoing);
+}
+
+std::optional<std::string> FileSha256(const RegularFile& in,
+                                      const std::function<bool()>& keepGoing) {
     if (!in.ok()) return std::nullopt;
     // Left unfilled: every byte hashed was read first.
     const auto size =

@@ -19,6 +19,8 @@ struct evp_md_ctx_st;
 
 namespace pakscope::files {
 
+class RegularFile;
+
 class Sha256 {
 public:
     Sha256();
@@ -41,6 +43,9 @@ private:
 // Reads the file in pieces (keepGoing asked before each); nullopt when it can't be read or was
 // stopped.
 [[nodiscard]] std::optional<std::string> FileSha256(const std::filesystem::path& path,
+                                                    const std::function<bool()>& keepGoing = {});
+// The same through a file opened already: what is hashed is what that descriptor reads.
+[[nodiscard]] std::optional<std::string> FileSha256(const RegularFile& in,
                                                     const std::function<bool()>& keepGoing = {});
 
 }  // namespace pakscope::files

@@ -188,9 +188,13 @@ std::size_t EditPlan::remove(std::vector<std::size_t> rows) {
 }
 
 void EditPlan::add(const std::filesystem::path& file, std::string gbkName, std::uint64_t size) {
+    add(builder::ItemSource::file(file), std::move(gbkName), size);
+}
+
+void EditPlan::add(builder::ItemSource content, std::string gbkName, std::uint64_t size) {
     EditRow row;
     row.item.Name = std::move(gbkName);
-    row.item.source = builder::ItemSource::file(file);
+    row.item.source = std::move(content);
     row.item.stored = builder::Storage::GzipUnlessGzip;
     row.contentSize = size;
     row.id = ++m_lastId;
@@ -272,7 +276,10 @@ ContentView OpenContent(const builder::ItemSource& content) {
         view.length = content.length;
         break;
     case builder::ItemSource::Kind::File:
-        view.source = FileSource::open(content.path);
+        if (content.opened)
+            view.source = std::make_unique<HeldFileSource>(content.opened);
+        else
+            view.source = FileSource::open(content.path);
         if (view.source) view.length = view.source->size();
         break;
     case builder::ItemSource::Kind::Bytes:

@@ -80,6 +80,8 @@ public:
     // Removes the rows given (any order, repeats ignored); the count removed.
     std::size_t remove(std::vector<std::size_t> rows);
     void add(const std::filesystem::path& file, std::string gbkName, std::uint64_t size);
+    // The same for a file opened already; the save reads it through that descriptor.
+    void add(builder::ItemSource content, std::string gbkName, std::uint64_t size);
 
     // The rows at the places given (any order, repeats and places out of range ignored), as
     // they are now: what a step keeps to take a change back or make it again.

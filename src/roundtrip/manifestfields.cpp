@@ -2,12 +2,25 @@
 
 #include "files/sha256.h"
 #include "manifest.h"
+#include "pack.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace pakscope::roundtrip {
 namespace fs = std::filesystem;
+namespace {
+
+std::function<void(const std::string&)>& betweenCheckAndOpen() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetPackFilesHook(std::function<void(const std::string& name)> hook) {
+    betweenCheckAndOpen() = std::move(hook);
+}
 
 std::nullopt_t Fail(std::string& fault, std::string text) {
     fault = std::move(text);
@@ -44,22 +57,20 @@ std::optional<std::string> StringField(const QJsonObject& o, const char* field,
     return v.toString().toStdString();
 }
 
-std::optional<fs::path> FileField(const fs::path& dir, const QJsonObject& o, const char* field,
-                                  const std::string& place, std::string& fault) {
+ManifestFolder::ManifestFolder(const fs::path& dir) : m_folder(dir) {
+    std::error_code ec;
+    m_root = fs::canonical(dir, ec);
+}
+
+std::optional<NamedFile> ManifestFolder::field(const QJsonObject& o, const char* field,
+                                               const std::string& place, std::string& fault) const {
     const auto name = StringField(o, field, place, fault);
     if (!name) return std::nullopt;
-    return NamedFile(dir, *name, field, place, fault);
+    return open(*name, field, place, fault);
 }
 
-std::optional<fs::path> NamedFile(const fs::path& dir, const std::string& name, const char* field,
-                                  const std::string& place, std::string& fault) {
-    std::error_code ec;
-    return NamedFileUnder(fs::canonical(dir, ec), name, field, place, fault);
-}
-
-std::optional<fs::path> NamedFileUnder(const fs::path& root, const std::string& name,
-                                       const char* field, const std::string& place,
-                                       std::string& fault) {
+std::optional<NamedFile> ManifestFolder::open(const std::string& name, const char* field,
+                                              const std::string& place, std::string& fault) const {
     const fs::path rel(name);
     if (name.empty() || rel.is_absolute())
         return Fail(fault,
@@ -68,22 +79,42 @@ std::optional<fs::path> NamedFileUnder(const fs::path& root, const std::string& 
         if (part == "..")
             return Fail(fault, Where(place, field) + "\"" + name + "\" leaves the folder");
     std::error_code ec;
-    const fs::path full = root.empty() ? fs::path() : fs::canonical(root / rel, ec);
-    if (root.empty() || ec) return Fail(fault, Where(place, field) + "no file " + name);
-    const auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
-    if (r != root.end())
+    const fs::path full = m_root.empty() ? fs::path() : fs::canonical(m_root / rel, ec);
+    if (m_root.empty() || ec || !m_folder.ok())
+        return Fail(fault, Where(place, field) + "no file " + name);
+    const auto [r, f] = std::mismatch(m_root.begin(), m_root.end(), full.begin(), full.end());
+    if (r != m_root.end())
         return Fail(fault, Where(place, field) + "\"" + name + "\" leads out of the folder");
-    if (!fs::is_regular_file(full, ec))
+    // The file the links inside DIR lead to, opened by that link-free name below DIR's
+    // descriptor: a link put in its place since is refused as leading out.
+    fs::path inside;
+    for (auto part = f; part != full.end(); ++part)
+        inside /= *part;
+    if (const auto& hook = betweenCheckAndOpen()) hook(name);
+    const files::FolderFiles::Opened opened = m_folder.open(inside);
+    using Refusal = files::FolderFiles::Refusal;
+    switch (opened.refusal) {
+    case Refusal::None:
+        return NamedFile{full, opened.file};
+    case Refusal::Link:
+    case Refusal::OtherDevice:
+        return Fail(fault, Where(place, field) + "\"" + name + "\" leads out of the folder");
+    case Refusal::NotRegular:
         return Fail(fault, Where(place, field) + name + " is no file");
-    return full;
+    case Refusal::Missing:
+        return Fail(fault, Where(place, field) + "no file " + name);
+    case Refusal::CannotOpen:
+        break;
+    }
+    return Fail(fault, Where(place, field) + "cannot read " + full.string());
 }
 
-std::optional<std::string> Sha256Field(const fs::path& path, const std::string& place,
+std::optional<std::string> Sha256Field(const NamedFile& named, const std::string& place,
                                        const char* field, std::string& fault,
                                        const std::function<bool()>& keepGoing) {
-    auto sha = files::FileSha256(path, keepGoing);
+    auto sha = files::FileSha256(*named.file, keepGoing);
     if (!sha && keepGoing && !keepGoing()) return Fail(fault, std::string(kStopped));
-    if (!sha) return Fail(fault, Where(place, field) + "cannot read " + path.string());
+    if (!sha) return Fail(fault, Where(place, field) + "cannot read " + named.path.string());
     return sha;
 }
 

@@ -3,11 +3,14 @@
 // `fault` (where: the entry and the field; then what is wrong) and returns nothing; its caller
 // stops and passes the nothing on, so the first fault found is the one reported.
 
+#include "files/folderfiles.h"
+
 #include <QJsonObject>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,23 +33,36 @@ IntegerField(const QJsonObject& o, const char* field, const std::string& place, 
                                                      const std::string& place, std::string& fault,
                                                      bool required = true);
 
-// A file named by the manifest: relative, without "..", and inside DIR once symbolic links are
-// followed; its canonical path.
-[[nodiscard]] std::optional<std::filesystem::path>
-FileField(const std::filesystem::path& dir, const QJsonObject& o, const char* field,
-          const std::string& place, std::string& fault);
+// A file the manifest names, opened: its path (for messages) and the open file, read only
+// through its descriptor.
+struct NamedFile {
+    std::filesystem::path path;
+    std::shared_ptr<const files::RegularFile> file;
+};
 
-// The same check of a name already taken from the manifest; NamedFileUnder with DIR's
-// canonical path found once for many names (empty: DIR could not be found).
-[[nodiscard]] std::optional<std::filesystem::path>
-NamedFile(const std::filesystem::path& dir, const std::string& name, const char* field,
-          const std::string& place, std::string& fault);
-[[nodiscard]] std::optional<std::filesystem::path>
-NamedFileUnder(const std::filesystem::path& root, const std::string& name, const char* field,
-               const std::string& place, std::string& fault);
+// DIR as pack reads it: a name must be relative, without "..", and inside DIR once symbolic
+// links are followed; the file is then opened below DIR without following any link
+// (files/folderfiles.h), so a name that became a link after the check is refused, not followed.
+class ManifestFolder {
+public:
+    explicit ManifestFolder(const std::filesystem::path& dir);
 
-// The SHA-256 of a file the field named; the fault "stopped" when keepGoing said stop.
-[[nodiscard]] std::optional<std::string> Sha256Field(const std::filesystem::path& path,
+    // The file a field names; the fault names the entry and the field.
+    [[nodiscard]] std::optional<NamedFile> field(const QJsonObject& o, const char* field,
+                                                 const std::string& place,
+                                                 std::string& fault) const;
+    // The same for a name already taken from the manifest; may be called from several threads.
+    [[nodiscard]] std::optional<NamedFile> open(const std::string& name, const char* field,
+                                                const std::string& place, std::string& fault) const;
+
+private:
+    std::filesystem::path m_root;  // DIR's canonical path; empty when it cannot be found
+    files::FolderFiles m_folder;
+};
+
+// The SHA-256 of a file the field named, read through its descriptor; the fault "stopped" when
+// keepGoing said stop.
+[[nodiscard]] std::optional<std::string> Sha256Field(const NamedFile& named,
                                                      const std::string& place, const char* field,
                                                      std::string& fault,
                                                      const std::function<bool()>& keepGoing);

@@ -79,12 +79,15 @@ std::optional<PackageInfoBlock> readInfo(const QJsonObject& root, std::string& f
 // width, so it may have been saved at another width than unpack chose; the recorded width is
 // the one a picture of no fitting size is told against.
 std::optional<std::vector<std::uint8_t>>
-pictureBytes(const fs::path& file, const fs::path& png, std::int32_t recordedWidth,
+pictureBytes(const NamedFile& file, const NamedFile& png, std::int32_t recordedWidth,
              viewer::ChannelOrder order, const std::string& place, std::string& fault) {
-    auto read = files::ReadWholeFile(file);
+    auto read = file.file->readWhole();
     if (!read) return Fail(fault, Where(place, "file") + "cannot read it");
     std::vector<std::uint8_t> data = std::move(*read);
-    const viewer::PngRead image = viewer::ReadPngFile(png);
+    const auto pngBytes = png.file->readWhole();
+    viewer::PngRead image;
+    image.fault = viewer::PngFault::Unreadable;
+    if (pngBytes) image = viewer::ReadPng(*pngBytes);
     if (!image.ok())
         return Fail(fault,
                     Where(place, "picture") + std::string(viewer::PngFaultText(image.fault)));
@@ -123,9 +126,9 @@ std::optional<bool> isGbkText(const QJsonObject& o, const std::string& place, st
 
 // A text entry's UTF-8 file as the GBK bytes to store, its line breaks as they stand. A
 // character GBK lacks, or bytes that are not UTF-8, are told with their line and column.
-std::optional<std::vector<std::uint8_t>> gbkBytes(const fs::path& file, const QJsonObject& o,
+std::optional<std::vector<std::uint8_t>> gbkBytes(const NamedFile& file, const QJsonObject& o,
                                                   const std::string& place, std::string& fault) {
-    const auto utf8 = files::ReadWholeFile(file);
+    const auto utf8 = file.file->readWhole();
     if (!utf8) return Fail(fault, Where(place, "file") + "cannot read it");
     text::GbkFromText gbk = text::Utf8TextToGbk(*utf8);
     if (!gbk.failure) return std::move(gbk.bytes);
@@ -157,12 +160,14 @@ std::optional<std::string> entryName(const QJsonObject& o, const std::string& na
         if (!gbk) return Fail(fault, Where(place, "name") + "has a character GBK cannot store");
         bytes = *gbk;
     }
-    if (bytes.size() > kMaxNameBytes || bytes.find('\0') != std::string::npos)
+    // Names longer than the 255 bytes readers show go back whole, as the package held them;
+    // the name pool bounds them (capacityFault).
+    if (bytes.find('\0') != std::string::npos)
         return Fail(fault, Where(place, "name") + "longer than 255 GBK bytes or holding a NUL");
     return bytes;
 }
 
-std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue& value,
+std::optional<builder::PlanItem> readEntry(const ManifestFolder& dir, const QJsonValue& value,
                                            std::size_t k, const PackHashes& hashes,
                                            const KeepGoing& keepGoing, std::string& fault) {
     std::string place = "entry " + std::to_string(k + 1);
@@ -188,7 +193,7 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
     const bool gzip = *stored == "gzip";
     // The size is told for the reader; it is not used, but a wrong one is still a fault.
     if (!IntegerField(o, "size", place, 0, MostContentSize(gzip), fault, 0)) return std::nullopt;
-    const auto file = hashes.file(dir, o, "file", place, fault);
+    const auto file = dir.field(o, "file", place, fault);
     if (!file) return std::nullopt;
     const auto recorded = StringField(o, "sha256", place, fault, false);
     if (!recorded) return std::nullopt;
@@ -206,7 +211,7 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
     if (o.contains("picture")) {
         if (*gbkText)
             return Fail(fault, Where(place, "encoding") + "a picture's file holds its bytes");
-        const auto png = FileField(dir, o, "picture", place, fault);
+        const auto png = dir.field(o, "picture", place, fault);
         if (!png) return std::nullopt;
         const auto order = pictureOrder(o, place, fault);
         if (!order) return std::nullopt;
@@ -231,11 +236,11 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
         item.source = builder::ItemSource::memory(std::move(*bytes));
         item.stored = gzip ? builder::Storage::Gzip : builder::Storage::AsIs;
     } else if (changed) {
-        item.source = builder::ItemSource::file(*file);
+        item.source = builder::ItemSource::file(file->file, file->path);
         item.stored = gzip ? builder::Storage::Gzip : builder::Storage::AsIs;
     } else if (gzip) {
         // Unchanged gzip content goes back as the bytes it was stored as.
-        const auto storedFile = hashes.file(dir, o, "stored_file", place, fault);
+        const auto storedFile = dir.field(o, "stored_file", place, fault);
         if (!storedFile) return std::nullopt;
         const auto storedSha = hashes.of(*storedFile, place, "stored_file", fault, keepGoing);
         if (!storedSha) return std::nullopt;
@@ -243,9 +248,9 @@ std::optional<builder::PlanItem> readEntry(const fs::path& dir, const QJsonValue
         if (!storedRecorded) return std::nullopt;
         if (*storedSha != *storedRecorded)
             return Fail(fault, Where(place, "stored_file") + "its bytes changed since unpacking");
-        item.source = builder::ItemSource::file(*storedFile);
+        item.source = builder::ItemSource::file(storedFile->file, storedFile->path);
     } else {
-        item.source = builder::ItemSource::file(*file);
+        item.source = builder::ItemSource::file(file->file, file->path);
     }
     return item;
 }
@@ -313,8 +318,20 @@ std::optional<builder::PackagePlan> readPlan(const fs::path& dir, const KeepGoin
                                std::to_string(error.offset));
     if (!doc.isObject()) return Fail(fault, std::string(kManifestName) + ": not a JSON object");
     const QJsonObject root = doc.object();
+    // A manifest of another version may mean its fields otherwise: it is not guessed at.
+    if (root.contains("version")) {
+        const auto version =
+            IntegerField(root, "version", "the manifest", INT64_MIN / 2, INT64_MAX / 2, fault);
+        if (!version) return std::nullopt;
+        if (*version != kManifestVersion)
+            return Fail(fault, std::string(kManifestName) + ": version " +
+                                   std::to_string(*version) +
+                                   " is not supported (this program reads version " +
+                                   std::to_string(kManifestVersion) + ")");
+    }
 
     builder::PackagePlan plan;
+    plan.keepLongNames = true;
     const auto rule = readHeaderSizeRule(root, fault);
     if (!rule) return std::nullopt;
     plan.headerSize = *rule;
@@ -326,10 +343,11 @@ std::optional<builder::PackagePlan> readPlan(const fs::path& dir, const KeepGoin
     const QJsonArray list = entries.toArray();
     if (std::string tooMuch = capacityFault(list); !tooMuch.empty())
         return Fail(fault, std::move(tooMuch));
+    const ManifestFolder folder(dir);
     PackHashes hashes;
-    if (!hashes.fill(dir, list, keepGoing)) return Fail(fault, std::string(kStopped));
+    if (!hashes.fill(folder, list, keepGoing)) return Fail(fault, std::string(kStopped));
     for (qsizetype k = 0; k < list.size(); ++k) {
-        auto item = readEntry(dir, list[k], std::size_t(k), hashes, keepGoing, fault);
+        auto item = readEntry(folder, list[k], std::size_t(k), hashes, keepGoing, fault);
         if (!item) return std::nullopt;
         plan.items.push_back(std::move(*item));
     }

@@ -8,6 +8,7 @@
 #include "manifest.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace pakscope::roundtrip {
@@ -38,5 +39,10 @@ struct PackResult {
 // keepGoing is asked between pieces of every file read and written; a stop leaves OUT alone.
 [[nodiscard]] PackResult Pack(const std::filesystem::path& dir, const std::filesystem::path& out,
                               const KeepGoing& keepGoing = {});
+
+// For tests: called with the name of each file the manifest names once the name was checked and
+// before the file is opened (so a test can swap the file for a link there), on the worker threads
+// that hash the files too. None by default.
+void SetPackFilesHook(std::function<void(const std::string& name)> hook);
 
 }  // namespace pakscope::roundtrip

@@ -43,15 +43,11 @@ std::vector<NamedFiles> namedFiles(const QJsonArray& entries) {
 
 }  // namespace
 
-bool PackHashes::fill(const fs::path& dir, const QJsonArray& entries, const KeepGoing& keepGoing,
-                      unsigned threads) {
+bool PackHashes::fill(const ManifestFolder& folder, const QJsonArray& entries,
+                      const KeepGoing& keepGoing, unsigned threads) {
     const std::vector<NamedFiles> named = namedFiles(entries);
-    std::error_code ec;
-    const fs::path root = fs::canonical(dir, ec);  // found once for every name
-    if (root.empty()) return true;                 // the entries' reading tells why
-    // Per entry: the names followed, and the hashes of the files read.
-    std::vector<std::vector<std::pair<std::string, fs::path>>> followed(named.size());
-    std::vector<std::vector<std::pair<std::string, std::string>>> hashed(named.size());
+    // Per entry: the hashes of the files read.
+    std::vector<std::vector<std::pair<Identity, std::string>>> hashed(named.size());
     SharedStop stop(keepGoing);
     const KeepGoing goOn = [&stop] { return stop.goOn(); };
     std::atomic<bool> missed{false};
@@ -61,15 +57,14 @@ bool PackHashes::fill(const fs::path& dir, const QJsonArray& entries, const Keep
                               const char* field) -> std::optional<std::string> {
             std::string ignored;
             if (name.empty()) return std::nullopt;
-            const auto path = NamedFileUnder(root, name, field, "", ignored);
-            if (!path) return std::nullopt;
-            followed[k].emplace_back(name, *path);
-            auto sha = files::FileSha256(*path, goOn);
+            const auto file = folder.open(name, field, "", ignored);
+            if (!file) return std::nullopt;
+            auto sha = files::FileSha256(*file->file, goOn);
             if (!sha) {
                 missed = true;
                 return std::nullopt;
             }
-            hashed[k].emplace_back(path->string(), *sha);
+            hashed[k].emplace_back(identityOf(*file->file), *sha);
             return sha;
         };
         const auto fileSha = n.recorded.empty() ? std::nullopt : hash(n.file, "file");
@@ -78,29 +73,18 @@ bool PackHashes::fill(const fs::path& dir, const QJsonArray& entries, const Keep
     };
     work::ParallelFor(named.size(), {threads, [&stop] { return stop.stopped(); }}, hashEntry);
     if (missed && keepGoing && !keepGoing()) return false;
-    for (auto& pairs : followed)
-        for (auto& [name, path] : pairs)
-            m_files.insert_or_assign(std::move(name), std::move(path));
     for (auto& pairs : hashed)
-        for (auto& [path, sha] : pairs)
-            m_known.insert_or_assign(std::move(path), std::move(sha));
+        for (auto& [identity, sha] : pairs)
+            m_known.insert_or_assign(identity, std::move(sha));
     return true;
 }
 
-std::optional<fs::path> PackHashes::file(const fs::path& dir, const QJsonObject& o,
-                                         const char* field, const std::string& place,
-                                         std::string& fault) const {
-    const auto name = StringField(o, field, place, fault);
-    if (!name) return std::nullopt;
-    if (const auto it = m_files.find(*name); it != m_files.end()) return it->second;
-    return NamedFile(dir, *name, field, place, fault);
-}
-
-std::optional<std::string> PackHashes::of(const fs::path& path, const std::string& place,
+std::optional<std::string> PackHashes::of(const NamedFile& named, const std::string& place,
                                           const char* field, std::string& fault,
                                           const KeepGoing& keepGoing) const {
-    if (const auto it = m_known.find(path.string()); it != m_known.end()) return it->second;
-    return Sha256Field(path, place, field, fault, keepGoing);
+    if (const auto it = m_known.find(identityOf(*named.file)); it != m_known.end())
+        return it->second;
+    return Sha256Field(named, place, field, fault, keepGoing);
 }
 
 }  // namespace pakscope::roundtrip

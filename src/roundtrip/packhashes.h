@@ -5,10 +5,12 @@
 // cannot read is left to the reading of its entry, which reports it in its turn.
 
 #include "manifest.h"
+#include "manifestfields.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,26 +24,33 @@ public:
     // stored file of a gzip entry whose file is as recorded, on up to `threads` workers (0: one
     // per core). keepGoing is asked by one worker at a time between pieces; when a file could
     // not be hashed it is asked once more, as Sha256Field does, and false means it said stop.
-    [[nodiscard]] bool fill(const std::filesystem::path& dir, const QJsonArray& entries,
+    // The files are closed again: their hashes are kept by file (device and inode).
+    [[nodiscard]] bool fill(const ManifestFolder& folder, const QJsonArray& entries,
                             const KeepGoing& keepGoing, unsigned threads = 0);
 
-    // The file a field names, as FileField (manifestfields.h) finds it: from the pass above
-    // when it followed that name, else found now, with its faults.
-    [[nodiscard]] std::optional<std::filesystem::path> file(const std::filesystem::path& dir,
-                                                            const QJsonObject& o, const char* field,
-                                                            const std::string& place,
-                                                            std::string& fault) const;
-
-    // The hash of a file the field named, from the pass above or, when it has none, read now
-    // by Sha256Field (manifestfields.h) with its faults.
-    [[nodiscard]] std::optional<std::string> of(const std::filesystem::path& path,
-                                                const std::string& place, const char* field,
-                                                std::string& fault,
+    // The hash of a file the field named, from the pass above when it is the same file, else
+    // read now through its descriptor by Sha256Field (manifestfields.h) with its faults.
+    [[nodiscard]] std::optional<std::string> of(const NamedFile& named, const std::string& place,
+                                                const char* field, std::string& fault,
                                                 const KeepGoing& keepGoing) const;
 
 private:
-    std::unordered_map<std::string, std::filesystem::path> m_files;  // name: canonical path
-    std::unordered_map<std::string, std::string> m_known;  // canonical path: lower-case hex
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        std::uint64_t size;
+        bool operator==(const Identity&) const = default;
+    };
+    struct IdentityHash {
+        std::size_t operator()(const Identity& i) const {
+            return std::hash<std::uint64_t>()(std::uint64_t(i.inode) * 31 +
+                                              std::uint64_t(i.device));
+        }
+    };
+    static Identity identityOf(const files::RegularFile& f) {
+        return {f.device(), f.inode(), f.size()};
+    }
+    std::unordered_map<Identity, std::string, IdentityHash> m_known;  // lower-case hex
 };
 
 }  // namespace pakscope::roundtrip

@@ -73,7 +73,7 @@ UnpackResult Unpack(const fs::path& package, const fs::path& dir, const UnpackOp
     if (options.keepGoing && !options.keepGoing()) return stop();
     if (!WriteManifest(folder, pkg.header, facts->rule, block, *jsonEntries, error))
         return failure(error);
-    folder.keep();
+    if (!folder.commit(error)) return failure(error);
 
     UnpackResult result;
     result.status = UnpackResult::Status::Done;

@@ -1,10 +1,14 @@
 #pragma once
-// DIR as an unpack run holds it: opened once without following a link, and every folder and
-// file in it made through descriptors (mkdirat, openat with O_EXCL and O_NOFOLLOW), so a link
-// planted in DIR, or a folder swapped for one, is never written through. DIR must belong to
-// the user and be closed to other users' writes (files/foldertrust.h). Whatever the run made is
-// taken away again unless it is kept: the files, the folders in DIR, DIR itself when the run
-// made it, and the folders made above it, each only while empty.
+// DIR as an unpack run holds it: the run writes into a hidden folder beside DIR
+// (".DIR.pakscope-unpack-XXXXXX", locked while the run uses it: files/lockedfolder.h), which
+// takes DIR's name only when the run completes (replacing an empty DIR), so a killed run leaves
+// no half DIR; the next unpack into the same parent removes what a killed run left. Every
+// folder and file is made through descriptors (mkdirat, openat with O_EXCL and O_NOFOLLOW), so a
+// link planted there is never written through. DIR must belong to the user and be closed to
+// other users' writes (files/foldertrust.h). Where no hidden folder can be made beside DIR (a
+// path ending in "." or "..", a parent closed to writes, DIR a mount point) an empty DIR is
+// written in place. A run that does not complete takes away what it made: the hidden folder,
+// or the files and folders made in DIR, and the folders made above DIR while empty.
 
 #include "files/fd.h"
 
@@ -47,16 +51,19 @@ public:
     void remove(Place place, const std::string& name);
     // The path of a name, for messages.
     [[nodiscard]] std::filesystem::path pathOf(Place place, const std::string& name) const;
-    // The run completed: what it made stays.
-    void keep() { m_kept = true; }
+    // The run completed: what it made stays, and the hidden folder it was made in takes DIR's
+    // name; false (with the reason) when it cannot.
+    [[nodiscard]] bool commit(std::string& error);
 
 private:
     UnpackFolder() = default;
     [[nodiscard]] int fdOf(Place place) const;
 
     std::filesystem::path m_dir;
-    files::Fd m_parent;  // the folder holding DIR, while the run made DIR
-    std::string m_leaf;  // DIR's name in it
+    files::Fd m_parent;       // the folder holding DIR, while the run works beside it
+    std::string m_leaf;       // DIR's name in it
+    std::string m_staging;    // the hidden folder in it the run writes into (locked by m_top)
+    bool m_replaces = false;  // DIR exists (empty): the hidden folder replaces it
     files::Fd m_top, m_files, m_stored;
     std::mutex m_madeLock;                              // guards m_made
     std::vector<std::pair<Place, std::string>> m_made;  // files, in the order made

@@ -43,7 +43,7 @@ std::optional<LayoutFacts> CheckLayout(const files::RegularFile& in, const Packa
             error = who + " runs past the end of the package";
             return std::nullopt;
         }
-        if (e.nameLength != e.name.size() + 1 || e.name.size() > kMaxNameBytes)
+        if (e.nameLength != e.name.size() + 1)
             warnings.push_back(who + ": its name field of " + std::to_string(e.nameLength) +
                                " bytes is not the name and one NUL: pack writes it so");
         const std::uint64_t record =

@@ -23,7 +23,19 @@ std::optional<std::string> GbkFileName(std::string_view gbkName) {
         i += width;
     }
     if (!IsPlainFileName(masked)) return std::nullopt;
-    return GbkToUtf8(gbkName);
+    // A control character in a file name would break lines and columns wherever the name is
+    // listed (a newline starts a line of its own), and some cannot be typed at all.
+    std::string name;
+    for (const char c : GbkToUtf8(gbkName)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            name += c;
+            continue;
+        }
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        name += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+    }
+    return name;
 }
 
 }  // namespace pakscope::text

@@ -317,3 +317,35 @@ TEST(BuildCli, LooseFilesInAReadOnlyFolderPackAndDecompressToThemselves) {
     }
     EXPECT_EQ(storedBytes(dir / "o.mrp", loose.size() - 1), Bytes(kept.begin(), kept.end()));
 }
+
+// Names the readers' 64 KiB name pool cannot hold are refused with the figures, as the
+// 2048-entry limit is, before anything is written; names that just fit are built.
+TEST(BuildCli, NamesPastTheNamePoolAreRefused) {
+    QTemporaryDir tmp;
+    const fs::path dir = tmp.path().toStdString();
+    const auto build = [&](std::size_t count, std::size_t nameBytes) {
+        std::vector<std::string> args = {"build", (dir / "o.mrp").string()};
+        for (std::size_t k = 0; k < count; ++k) {
+            std::string name = std::to_string(100000 + k);
+            name += std::string(nameBytes - name.size(), 'n');
+            fs::create_directories(dir / std::to_string(nameBytes));
+            const fs::path file = dir / std::to_string(nameBytes) / name;
+            fixtures::writeFile(file, {'x'});
+            args.push_back(file.string());
+        }
+        return runCli(args);
+    };
+    // 300 names of 249 bytes take 300 x 251 bytes of the pool.
+    const CliOutcome full = build(300, 249);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("the names take 75300 bytes of the 65536-byte name pool"),
+              std::string::npos)
+        << full.err;
+    EXPECT_FALSE(fs::exists(dir / "o.mrp"));
+    // 260 names of 250 bytes take 65520 bytes: every one is listed.
+    const CliOutcome fits = build(260, 250);
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    const pakscope::LoadedPackage p = pakscope::LoadPackageFile(dir / "o.mrp");
+    EXPECT_EQ(p.catalogue.count(), 260u);
+    EXPECT_EQ(p.walkEnd, pakscope::WalkEnd::IndexEnd);
+}

@@ -215,7 +215,8 @@ TEST_F(BuilderTest, CompressionGoesOnWhenThreadsCannotStart) {
                 return std::jthread(std::move(run));
             });
             for (std::size_t k = 0; k < files.size(); ++k)
-                pool.submit(CompressionJob{k, files::RegularFile(files[k]), {}});
+                pool.submit(
+                    CompressionJob{k, std::make_shared<const files::RegularFile>(files[k]), {}});
             while (pool.pending() > 0)
                 pool.waitSlice(0);
         }

@@ -231,6 +231,23 @@ private slots:
         QVERIFY(!fs::exists(path("T2.MRP").toStdString()));
     }
 
+    // Names the readers' name pool cannot hold stop the packing with the figures, before any
+    // file is read.
+    void namesPastThePoolAreRefused() {
+        Builder w(path("T3.MRP"));
+        QDir().mkdir(path("long"));
+        for (int k = 0; k < 300; ++k) {
+            const QString name = QString::number(100000 + k) + QString(243, QLatin1Char('n'));
+            w.answers->addFileName(writeFile("long/" + name, {1}));
+            w.b.Select_one_file();
+        }
+        w.b.go_packing_all();
+        QVERIFY2(w.message().contains(QStringLiteral("項目名稱共需 75300 位元組, 超過名稱區的 "
+                                                     "65536 位元組")),
+                 qPrintable(w.message()));
+        QVERIFY(!fs::exists(path("T3.MRP").toStdString()));
+    }
+
     void cancelStopsTheRunAndKeepsTheOldPackage() {
         // One entry claiming 256 MiB of a sparse package, named twelve times, and a loose file:
         // seconds of work. Cancel is pressed at the first frame.

@@ -78,6 +78,10 @@ TEST(EntryFileName, PlainNamesOnlyCharacterByCharacter) {
         {".", std::nullopt},
         {"", std::nullopt},
         {"C:x", std::nullopt},
+        // Control characters are written as \xNN; the entry keeps its name.
+        {"line\nbreak", "line\\x0Abreak"},
+        {"\t\x1B[31m\x7F", "\\x09\\x1B[31m\\x7F"},
+        {"\r", "\\x0D"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EntryFileName(c.gbk), c.onDisk) << c.gbk;

@@ -134,8 +134,9 @@ TEST_F(ExtractCliTest, NamesCannotForgeLinesAndReplacedFilesAreTold) {
     EXPECT_EQ(r.out, "extracted 2 of 4 entries\n");
     EXPECT_EQ(r.err, "pakscope-cli: entry 1 \"twice\": replaced by entry 4 of the same name\n"
                      "pakscope-cli: entry 3 \"../a\\x09b\\x7F\": skipped: not a plain file name\n");
+    // The file is named with the newline written as \x0A, as the listing shows it.
     EXPECT_EQ(names(out()),
-              (std::set<std::string>{"twice", "ok\npakscope-cli: entry 9 \"x\": fine"}));
+              (std::set<std::string>{"twice", "ok\\x0Apakscope-cli: entry 9 \"x\": fine"}));
     EXPECT_EQ(fixtures::readFile(out() / "twice"), Bytes{4});
 }
 

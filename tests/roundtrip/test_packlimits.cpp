@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 
 using fixtures::Bytes;
 using fixtures::text;
@@ -237,3 +238,73 @@ TEST_F(PackLimits, AStopBetweenPiecesLeavesOutAlone) {
 }
 
 }  // namespace
+
+// A file swapped for a link to a file outside DIR after its name was checked, before it is
+// opened: refused as leading out of the folder, and no byte of the outside file is packed.
+TEST_F(PackLimits, AFileSwappedForALinkBeforeItIsOpenedIsRefused) {
+    unpack();
+    fixtures::writeFile(path("secret"), text("outside secret bytes"));
+    fs::create_directory(path("elsewhere"));
+    for (const char* name : {"a.txt", "b.dat"})
+        fixtures::writeFile(path("elsewhere") / name, text("outside secret bytes"));
+    const fs::path files = path("dir") / "files";
+    // The files are opened twice: hashed on the workers, then read for the package.
+    const struct {
+        const char* what;
+        const char* name;  // swapped when it is about to be opened the `at`-th time
+        int at;
+        std::function<void()> swap;
+        const char* message;
+    } cases[] = {
+        {"the file, before it is hashed", "files/b.dat", 1,
+         [&] {
+             fs::remove(files / "b.dat");
+             fs::create_symlink(path("secret"), files / "b.dat");
+         },
+         "entry 2 (\"b.dat\"), field \"file\": \"files/b.dat\" leads out of the folder"},
+        {"the file, before it is read", "files/b.dat", 2,
+         [&] {
+             fs::remove(files / "b.dat");
+             fs::create_symlink(path("secret"), files / "b.dat");
+         },
+         "entry 2 (\"b.dat\"), field \"file\": \"files/b.dat\" leads out of the folder"},
+        {"its folder", "files/a.txt", 2,
+         [&] {
+             fs::rename(files, path("dir") / "moved");
+             fs::create_directory_symlink(path("elsewhere"), files);
+         },
+         "entry 1 (\"a.txt\"), field \"file\": \"files/a.txt\" leads out of the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mutex lock;
+        int calls = 0;
+        bool swapped = false;
+        roundtrip::SetPackFilesHook([&](const std::string& name) {
+            const std::lock_guard hold(lock);
+            if (name != c.name || ++calls != c.at) return;
+            c.swap();
+            swapped = true;
+        });
+        const std::string err = packFails();
+        roundtrip::SetPackFilesHook({});
+        EXPECT_TRUE(swapped);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        fs::remove_all(path("dir"));
+        unpack();
+    }
+}
+
+// A manifest of another version than this program writes is refused, naming the version.
+TEST_F(PackLimits, AManifestOfAnotherVersionIsRefused) {
+    unpack();
+    QJsonObject m = manifest();
+    m["version"] = 7;
+    setManifest(m);
+    EXPECT_EQ(packFails(),
+              "pakscope-cli: pakscope.json: version 7 is not supported (this program reads "
+              "version 1)\n");
+    m["version"] = "one";
+    setManifest(m);
+    EXPECT_NE(packFails().find("field \"version\": not an integer"), std::string::npos);
+}

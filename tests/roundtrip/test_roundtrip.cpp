@@ -412,3 +412,40 @@ TEST_F(RoundTrip, UnpackWantsANewOrEmptyFolder) {
 }
 
 }  // namespace
+
+// Names longer than the 255 bytes readers show go back whole: the package held them so.
+TEST_F(RoundTrip, NamesLongerThan255BytesComeBackWhole) {
+    const std::string longName = std::string(296, 'L') + ".txt";
+    const Bytes original = fixtures::makePackage(
+        {{longName, text("long name"), 0}, {"short", GzipBytes(text("short")), 0}});
+    unpack(original);
+    const QJsonObject entry = manifest()["entries"].toArray()[0].toObject();
+    EXPECT_EQ(entry["name"].toString().toStdString(), longName);
+    EXPECT_EQ(entry["file"].toString(), "files/_entry_0001");
+    EXPECT_EQ(pack(), original);
+}
+
+// Names holding control characters get files with them written as \xNN; the manifest keeps the
+// real names, so pack gives them back byte for byte.
+TEST_F(RoundTrip, ControlCharactersInNamesStayInTheManifestOnly) {
+    const Bytes original = fixtures::makePackage({{"line\nbreak.txt", text("one"), 0},
+                                                  {"tab\tand\x1B[0m", GzipBytes(text("two")), 0},
+                                                  {"del\x7F", text("three"), 0}});
+    unpack(original);
+    const QJsonArray entries = manifest()["entries"].toArray();
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"line\nbreak.txt", "files/line\\x0Abreak.txt"},
+        {"tab\tand\x1B[0m", "files/tab\\x09and\\x1B[0m"},
+        {"del\x7F", "files/del\\x7F"},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const QJsonObject e = entries[qsizetype(k)].toObject();
+        EXPECT_EQ(e["name"].toString().toStdString(), cases[k].name);
+        EXPECT_EQ(e["file"].toString().toStdString(), cases[k].file);
+        EXPECT_TRUE(fs::is_regular_file(path("dir") / cases[k].file));
+    }
+    EXPECT_EQ(pack(), original);
+}

@@ -36,20 +36,32 @@ TEST(UnpackSignal, SigtermStopsTheRunAndTakesAwayWhatItMade) {
 
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, out.c_str(), IN_CREATE), 0);
+    // The run writes into a hidden folder beside out, which takes out's place when complete.
+    ASSERT_GE(::inotify_add_watch(watch, root.c_str(), IN_CREATE), 0);
     QProcess cli;
     cli.start(QStringLiteral(PAKSCOPE_CLI),
               {"unpack", QString::fromStdString((root / "p.mrp").string()),
                QString::fromStdString(out.string())});
     ASSERT_TRUE(cli.waitForStarted(60000));
     // files/ appears, then the entry inflates into it: a write there means the run is under way.
-    bool watching = false;
-    while (!watching) {
+    fs::path staging;
+    while (staging.empty()) {
+        const auto names = nextEvents(watch);
+        if (names.empty()) break;
+        for (const std::string& name : names)
+            if (name.starts_with(".out.pakscope-unpack-")) {
+                staging = root / name;
+                ASSERT_GE(::inotify_add_watch(watch, staging.c_str(), IN_CREATE), 0);
+            }
+    }
+    bool watching = !staging.empty() && fs::exists(staging / "files") &&
+                    ::inotify_add_watch(watch, (staging / "files").c_str(), IN_MODIFY) >= 0;
+    while (!watching && !staging.empty()) {
         const auto names = nextEvents(watch);
         if (names.empty()) break;
         for (const std::string& name : names)
             if (name == "files")
-                watching = ::inotify_add_watch(watch, (out / "files").c_str(), IN_MODIFY) >= 0;
+                watching = ::inotify_add_watch(watch, (staging / "files").c_str(), IN_MODIFY) >= 0;
     }
     ASSERT_TRUE(watching) << cli.readAllStandardError().toStdString();
     bool written = false;
@@ -68,6 +80,7 @@ TEST(UnpackSignal, SigtermStopsTheRunAndTakesAwayWhatItMade) {
               std::string::npos)
         << err;
     EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_FALSE(fs::exists(staging));
 }
 
 }  // namespace

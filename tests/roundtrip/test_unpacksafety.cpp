@@ -34,6 +34,13 @@ protected:
         fixtures::writeFile(path("in.mrp"), fixtures::makePackage(entries));
         return path("in.mrp").string();
     }
+    // The hidden folder a run writes into before it takes the name `leaf`.
+    fs::path staging(const std::string& leaf) const {
+        for (const auto& e : fs::directory_iterator(path("")))
+            if (e.path().filename().string().starts_with("." + leaf + ".pakscope-unpack-"))
+                return e.path();
+        return {};
+    }
 };
 
 TEST_F(UnpackSafety, RefusesAFolderOthersCanWriteIntoOrALink) {
@@ -132,7 +139,7 @@ TEST_F(UnpackSafety, NeverWritesThroughALinkPlantedDuringTheRun) {
         roundtrip::UnpackOptions options;
         bool planted = false;
         options.keepGoing = [&] {
-            if (!planted) c.plant(path("dir"));
+            if (!planted) c.plant(staging("dir"));
             planted = true;
             return true;
         };

@@ -9,6 +9,7 @@
 #include "builder/writer.h"
 #include "dialogs/progressrun.h"
 #include "dialogs/useranswers.h"
+#include "package/catalogue.h"
 #include "text/gbk.h"
 
 #include <QFile>
@@ -65,6 +66,11 @@ QString TNewMRP::failureText(const WriteResult& r) const {
         break;
     case ItemProblem::Changed:
         reason = tr("檔案在打包時改變了: ") + detail;
+        break;
+    case ItemProblem::NamesFull:
+        reason = tr("項目名稱共需 %1 位元組, 超過名稱區的 %2 位元組")
+                     .arg(r.poolBytes)
+                     .arg(kNamePoolBytes);
         break;
     default:
         reason = tr("無法讀取檔案: ") + detail;
