@@ -68,8 +68,13 @@ EntryFile& EntryFile::operator=(EntryFile&& other) noexcept {
     return *this;
 }
 
+bool EntryFile::noTemp() {
+    errno = EBADF;
+    return false;
+}
+
 bool EntryFile::write(std::span<const std::uint8_t> bytes) {
-    if (!named()) return m_temp.write(bytes);
+    if (!named()) return m_temp ? m_temp->write(bytes) : noTemp();
     if (!m_fd.ok()) {
         errno = EBADF;
         return false;
@@ -78,7 +83,8 @@ bool EntryFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 bool EntryFile::close() {
-    return named() ? m_fd.close() : m_temp.close();
+    if (named()) return m_fd.close();
+    return !m_temp || m_temp->close();  // nothing open, nothing lost
 }
 
 void EntryFile::keep() {
@@ -87,7 +93,7 @@ void EntryFile::keep() {
 }
 
 void EntryFile::discard() {
-    m_temp.discard();
+    if (m_temp) m_temp->discard();
     if (!named()) return;
     m_fd.reset();
     // Whatever took the name meanwhile (another program's file) is not this one's to remove.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <sys/types.h>
@@ -23,7 +24,7 @@ using files::TempFile;
 class EntryFile {
 public:
     EntryFile() = default;
-    explicit EntryFile(TempFile temp) : m_temp(std::move(temp)) {}
+    explicit EntryFile(TempFile temp) : m_temp(std::make_unique<TempFile>(std::move(temp))) {}
     // A new file `name` in the folder open as dirFd (which must outlive it), with the mode any
     // new file gets. Invalid, errno set, when it can't be made (EEXIST: something stands there).
     [[nodiscard]] static EntryFile createNamed(int dirFd, const std::string& name);
@@ -34,7 +35,7 @@ public:
     EntryFile(const EntryFile&) = delete;
     EntryFile& operator=(const EntryFile&) = delete;
 
-    [[nodiscard]] bool valid() const { return named() || m_temp.valid(); }
+    [[nodiscard]] bool valid() const { return named() || (m_temp && m_temp->valid()); }
     // Under the entry's name already, waiting to be kept or removed.
     [[nodiscard]] bool named() const { return !m_name.empty(); }
 
@@ -46,14 +47,22 @@ public:
     void keep();
     // A private file onto dest, as TempFile::replace and TempFile::placeNew do.
     [[nodiscard]] bool replace(const std::filesystem::path& dest, TempFile::Mode mode) {
-        return m_temp.replace(dest, mode);
+        if (!m_temp) return noTemp();
+        return m_temp->replace(dest, mode);
     }
-    [[nodiscard]] bool placeNew(const std::filesystem::path& dest) { return m_temp.placeNew(dest); }
+    [[nodiscard]] bool placeNew(const std::filesystem::path& dest) {
+        if (!m_temp) return noTemp();
+        return m_temp->placeNew(dest);
+    }
     // Removes the file now (a file under its name: unless it was kept).
     void discard();
 
 private:
-    TempFile m_temp;
+    static bool noTemp();  // false, errno EBADF
+
+    // The private file, when this is one (held apart: most entries never need one, and a run
+    // keeps one EntryFile per entry).
+    std::unique_ptr<TempFile> m_temp;
     // A file made under its name: the folder, the name, and the file's identity.
     int m_dirFd = -1;
     std::string m_name;

@@ -89,7 +89,7 @@ Outcome Run::prepare(Job& job, WorkerBuffers& buffers) {
                                 : copy(job, job.output, e.Offset, total, buffer, firstGot, true);
     if (outcome != Outcome::Done) {
         job.output.discard();
-        job.stored.discard();
+        job.stored.reset();
         return outcome;
     }
     if (!job.output.close()) return writeFailed(job, errno);
@@ -124,7 +124,7 @@ Outcome Run::writeFailed(Job& job, int error) {
     job.report.error = error;
     job.report.decompressed = false;
     job.output.discard();
-    job.stored.discard();
+    job.stored.reset();
     return Outcome::WriteFailed;
 }
 
@@ -207,16 +207,16 @@ Outcome Run::inflate(Job& job, std::uint64_t offset, std::uint64_t total,
     job.output.discard();
     r.decompressed = false;
     r.toolDetail = DescribeStream(result);
-    job.stored = m_dir.makeTemp();
-    if (!job.stored.valid()) {
+    job.stored = std::make_unique<EntryFile>(m_dir.makeTemp());
+    if (!job.stored->valid()) {
         fail(job, Problem::CannotCreate, errno);
         return Outcome::Done;
     }
     const std::size_t want = std::size_t(std::min<std::uint64_t>(r.storedBytes, kChunk));
     const std::size_t got = m_package.read(offset, buffer.first(want));
-    const Outcome copied = copy(job, job.stored, offset, r.storedBytes, buffer, got, false);
+    const Outcome copied = copy(job, *job.stored, offset, r.storedBytes, buffer, got, false);
     if (copied != Outcome::Done) return copied;
-    if (!job.stored.close()) return writeFailed(job, errno);
+    if (!job.stored->close()) return writeFailed(job, errno);
     job.keepRaw = true;
     r.status = EntryStatus::WrittenRaw;
     return Outcome::Done;
@@ -247,14 +247,14 @@ void Run::commit(Job& job) {
     }
     m_result->entries.push_back(std::move(r));
     job.output.discard();
-    job.stored.discard();
+    job.stored.reset();
 }
 
 // A decompression failed: the stored bytes go under the name + ".gz" if that name is free.
 void Run::keepStored(Job& job) {
     EntryReport& r = job.report;
     const std::filesystem::path gzPath = m_dir / (r.name + ".gz");
-    if (job.stored.placeNew(gzPath)) {
+    if (job.stored && job.stored->placeNew(gzPath)) {
         r.status = EntryStatus::WrittenRaw;
         r.problem = Problem::DecompressFailed;
         r.file = gzPath;
@@ -272,7 +272,7 @@ void Run::fail(Job& job, Problem problem, int error) {
     r.error = error;
     r.file.clear();
     job.output.discard();
-    job.stored.discard();
+    job.stored.reset();
     job.settled = true;
 }
 

@@ -19,7 +19,7 @@ constexpr std::size_t kAhead = 128;
 // byte count are asked this often.
 constexpr auto kTick = std::chrono::milliseconds(20);
 // How many places on from the entry it waits for the calling thread is first woken.
-constexpr std::size_t kWakeAfter = 32;
+constexpr std::size_t kWakeAfter = 96;
 
 }  // namespace
 

@@ -40,7 +40,8 @@ struct Job {
     bool named = false;    // the file may be made under the entry's name at once
     bool keepRaw = false;  // decompression failed: `stored` goes under name.gz
     EntryFile output;      // the bytes that go under the entry's name (closed)
-    EntryFile stored;      // the stored bytes of a stream that did not decompress (closed)
+    // The stored bytes of a stream that did not decompress (closed); made only then.
+    std::unique_ptr<EntryFile> stored;
 };
 
 enum class Outcome { Done, Stopped, WriteFailed };
