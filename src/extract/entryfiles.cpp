@@ -70,7 +70,7 @@ Outcome Run::prepare(Job& job, WorkerBuffers& buffers) {
     if (job.settled) return Outcome::Done;
     EntryReport& r = job.report;
     const EntryRecord& e = m_catalogue.entries[r.index];
-    r.file = m_dir / r.name;
+    r.fileName = r.name;
     const std::uint64_t total = available(e);
     if (job.named) job.output = m_dir.makeNamed(r.name);
     if (!job.output.valid()) job.output = m_dir.makeTemp();
@@ -232,14 +232,13 @@ void Run::commit(Job& job) {
         else if (job.output.named())
             job.output.keep();
         // A folder under the name is found here: a file is never renamed onto one.
-        else if (!job.output.replace(r.file, TempFile::Mode::KeepReplaced))
+        else if (!job.output.replace(m_dir / r.fileName, TempFile::Mode::KeepReplaced))
             fail(job, errno == EISDIR ? Problem::FolderInTheWay : Problem::CannotWrite,
                  errno == EISDIR ? 0 : errno);
     }
-    if (!r.file.empty()) {
+    if (!r.fileName.empty()) {
         // A file written earlier in this run under the same name was just replaced.
-        const auto [earlier, first] =
-            m_written.try_emplace(r.file.native(), m_result->entries.size());
+        const auto [earlier, first] = m_written.try_emplace(r.fileName, m_result->entries.size());
         if (!first) {
             m_result->entries[earlier->second].replacedBy = r.index;
             earlier->second = m_result->entries.size();
@@ -253,11 +252,11 @@ void Run::commit(Job& job) {
 // A decompression failed: the stored bytes go under the name + ".gz" if that name is free.
 void Run::keepStored(Job& job) {
     EntryReport& r = job.report;
-    const std::filesystem::path gzPath = m_dir / (r.name + ".gz");
-    if (job.stored && job.stored->placeNew(gzPath)) {
+    std::string gzName = r.name + ".gz";
+    if (job.stored && job.stored->placeNew(m_dir / gzName)) {
         r.status = EntryStatus::WrittenRaw;
         r.problem = Problem::DecompressFailed;
-        r.file = gzPath;
+        r.fileName = std::move(gzName);
         return;
     }
     fail(job, Problem::RawNotKept, errno);
@@ -270,7 +269,7 @@ void Run::fail(Job& job, Problem problem, int error) {
     r.decompressed = false;
     r.problem = problem;
     r.error = error;
-    r.file.clear();
+    r.fileName.clear();
     job.output.discard();
     job.stored.reset();
     job.settled = true;

@@ -64,7 +64,9 @@ struct EntryReport {
     bool cutShort = false;          // Length runs past the end of the package
     std::uint64_t length = 0;       // the entry's Length
     std::uint64_t storedBytes = 0;  // what the package holds of it
-    std::filesystem::path file;     // the file written; empty when none
+    // The name of the file written in the target folder (the entry's name, or it + ".gz");
+    // empty when none. A name, not a path: a run keeps one report per entry.
+    std::string fileName;
     // A later entry of this run was written under the same file name and replaced this one's
     // file: its catalogue index.
     std::optional<std::size_t> replacedBy;

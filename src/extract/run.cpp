@@ -145,9 +145,9 @@ bool Run::takeOne(WorkerBuffers& buffers) {
         if (outcome == Outcome::WriteFailed && !stopped(k)) {
             m_writeFailed = true;
             m_failedJob = k;
-            m_writeFailedPath = job.report.file;
+            m_writeFailedPath = m_dir / job.report.fileName;
             m_writeError = job.report.error;
-            job.report.file.clear();
+            job.report.fileName.clear();
             m_stopAfter = k;
         }
     }

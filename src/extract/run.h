@@ -126,8 +126,7 @@ private:
     const ExtractOptions& m_options;
     std::vector<Job> m_jobs;
     ExtractResult* m_result = nullptr;
-    // The file's full name -> its report's position. Keyed by the string: the files of a run
-    // share one folder, and comparing paths part by part costs more than the run's bookkeeping.
+    // The name of a file written in the folder -> its report's position.
     std::unordered_map<std::string, std::size_t> m_written;
     bool m_cancelled = false;
     std::uint64_t m_storedTotal = 0;

@@ -134,7 +134,7 @@ TEST_F(ExtractTest, WritesGzipEntriesDecompressedAndOthersAsStored) {
     for (const EntryReport& e : r.entries) {
         EXPECT_EQ(e.status, EntryStatus::Written) << e.name;
         EXPECT_EQ(e.problem, Problem::None);
-        EXPECT_EQ(e.file, out() / e.name);
+        EXPECT_EQ(e.fileName, e.name);
     }
     EXPECT_TRUE(r.entries[0].decompressed);
     EXPECT_FALSE(r.entries[1].decompressed);
@@ -173,7 +173,7 @@ TEST_F(ExtractTest, UnsafeNamesWriteNothingAnywhere) {
     for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
         EXPECT_EQ(r.entries[k].status, EntryStatus::Skipped) << entries[k].name;
         EXPECT_EQ(r.entries[k].problem, Problem::NotPlainName);
-        EXPECT_TRUE(r.entries[k].file.empty());
+        EXPECT_TRUE(r.entries[k].fileName.empty());
     }
     EXPECT_EQ(r.entries.back().status, EntryStatus::Written);
     EXPECT_FALSE(r.allWrittenAsAsked());
@@ -193,7 +193,7 @@ TEST_F(ExtractTest, FailedDecompressionKeepsTheStoredBytesUnderGz) {
 
     ASSERT_EQ(r.entries.size(), 3u);
     EXPECT_EQ(r.entries[0].status, EntryStatus::WrittenRaw);
-    EXPECT_EQ(r.entries[0].file, out() / "bad.gz");
+    EXPECT_EQ(r.entries[0].fileName, "bad.gz");
     EXPECT_EQ(r.entries[0].problem, Problem::DecompressFailed);
     EXPECT_FALSE(r.entries[0].toolDetail.empty());
     EXPECT_EQ(outFile("bad.gz"), broken);
@@ -642,7 +642,7 @@ TEST_F(ExtractTest, AFailedStreamsGzNameAndAnEntryOfThatNameKeepTheOrderAsked) {
     const ExtractResult r = run(pkg, true, failedFirst, options);
     ASSERT_EQ(r.entries.size(), 2u);
     EXPECT_EQ(r.entries[0].status, EntryStatus::WrittenRaw);
-    EXPECT_EQ(r.entries[0].file, out() / "x.gz");
+    EXPECT_EQ(r.entries[0].fileName, "x.gz");
     EXPECT_EQ(r.entries[0].replacedBy, std::optional<std::size_t>(1));
     EXPECT_TRUE(WrittenAsAsked(r.entries[1]));
     EXPECT_EQ(outFile("x.gz"), sample(3000, 5));
@@ -740,7 +740,7 @@ TEST_F(ExtractTest, AFullDiskStopsTheRunAtTheEntryAndLeavesNothingOfIt) {
         EXPECT_EQ(r.entries[1].status, EntryStatus::Failed);
         EXPECT_EQ(r.entries[1].problem, Problem::CannotWrite);
         EXPECT_EQ(r.entries[1].error, EFBIG);
-        EXPECT_TRUE(r.entries[1].file.empty());
+        EXPECT_TRUE(r.entries[1].fileName.empty());
         if (c.nameTaken) {
             EXPECT_EQ(names(out()), (std::set<std::string>{"first", "big"}));
             EXPECT_EQ(outFile("big"), (Bytes{'u', 's', 'e', 'r'}));
