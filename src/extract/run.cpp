@@ -18,6 +18,8 @@ constexpr std::size_t kAhead = 128;
 // How often the calling thread wakes while it waits for a worker: the cancel question and the
 // byte count are asked this often.
 constexpr auto kTick = std::chrono::milliseconds(20);
+// At most this many small entries are taken by a worker at a time.
+constexpr std::size_t kBatch = 16;
 // How many places on from the entry it waits for the calling thread is first woken.
 constexpr std::size_t kWakeAfter = 96;
 
@@ -76,7 +78,7 @@ void Run::tick() {
 // Moves the finished entries into place in the order asked, waiting for each in turn.
 void Run::commitAll() {
     for (std::size_t k = 0; k < m_jobs.size(); ++k) {
-        if (m_alone) (void)takeOne(*m_alone);
+        if (m_alone) (void)takeOne(*m_alone, 1);
         std::unique_lock lock(m_mutex);
         // Woken first by a job a few places on, so that while the workers keep up one wake-up
         // settles several entries; after that by the job waited for itself.
@@ -119,22 +121,38 @@ void Run::commitAll() {
 
 void Run::work() {
     WorkerBuffers buffers;
-    while (takeOne(buffers)) {
+    while (takeOne(buffers, kBatch)) {
     }
 }
 
-bool Run::takeOne(WorkerBuffers& buffers) {
-    std::size_t k = 0;
+bool Run::takeOne(WorkerBuffers& buffers, std::size_t most) {
+    std::size_t first = 0;
+    std::size_t end = 0;
     {
         std::unique_lock lock(m_mutex);
         m_workCv.wait(lock, [this] {
             return stopped(m_next) || m_next >= m_jobs.size() || m_next < m_committed + kAhead;
         });
         if (stopped(m_next) || m_next >= m_jobs.size()) return false;
-        k = m_next++;
+        // Small entries side by side are taken a few at a time, so that one worker reads them
+        // from one window; a large one is taken alone, so both workers share large ones.
+        first = m_next;
+        end = first + 1;
+        std::uint64_t bytes = m_jobs[first].report.length;
+        const std::size_t last = std::min({first + most, m_committed + kAhead, m_jobs.size()});
+        while (end < last && bytes + m_jobs[end].report.length <= kWindow) {
+            bytes += m_jobs[end].report.length;
+            ++end;
+        }
+        m_next = end;
     }
+    for (std::size_t k = first; k < end; ++k)
+        finish(k, stopped(k) ? Outcome::Stopped : prepare(m_jobs[k], buffers));
+    return true;
+}
+
+void Run::finish(std::size_t k, Outcome outcome) {
     Job& job = m_jobs[k];
-    const Outcome outcome = prepare(job, buffers);
     bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
@@ -153,7 +171,6 @@ bool Run::takeOne(WorkerBuffers& buffers) {
     }
     if (wake) m_doneCv.notify_all();
     if (outcome == Outcome::WriteFailed) m_workCv.notify_all();
-    return true;
 }
 
 }  // namespace pakscope::extract

@@ -98,9 +98,12 @@ private:
 
     // ---- the workers (run.cpp) -------------------------------------------------------------
     void work();
-    // Takes the next entry once there is room ahead of the oldest not yet in place, and
-    // prepares it; false when none is left to take or the run stopped.
-    bool takeOne(WorkerBuffers& buffers);
+    // Takes the next entry (or up to `most` small ones side by side) once there is room ahead
+    // of the oldest not yet in place, and prepares it; false when none is left to take or the
+    // run stopped.
+    bool takeOne(WorkerBuffers& buffers, std::size_t most);
+    // The entry in place k is finished: its state, and a failed write ends the run there.
+    void finish(std::size_t k, Outcome outcome);
 
     // ---- one entry's files (entryfiles.cpp) ------------------------------------------------
     // On a worker: the entry's bytes into its file.
