@@ -78,21 +78,27 @@ std::optional<NamedFile> ManifestFolder::open(const std::string& name, const cha
     for (const fs::path& part : rel)
         if (part == "..")
             return Fail(fault, Where(place, field) + "\"" + name + "\" leaves the folder");
-    std::error_code ec;
-    const fs::path full = m_root.empty() ? fs::path() : fs::canonical(m_root / rel, ec);
-    if (m_root.empty() || ec || !m_folder.ok())
+    if (m_root.empty() || !m_folder.ok())
         return Fail(fault, Where(place, field) + "no file " + name);
-    const auto [r, f] = std::mismatch(m_root.begin(), m_root.end(), full.begin(), full.end());
-    if (r != m_root.end())
-        return Fail(fault, Where(place, field) + "\"" + name + "\" leads out of the folder");
-    // The file the links inside DIR lead to, opened by that link-free name below DIR's
-    // descriptor: a link put in its place since is refused as leading out.
-    fs::path inside;
-    for (auto part = f; part != full.end(); ++part)
-        inside /= *part;
     if (const auto& hook = betweenCheckAndOpen()) hook(name);
-    const files::FolderFiles::Opened opened = m_folder.open(inside);
     using Refusal = files::FolderFiles::Refusal;
+    // Most names hold no link: opened as they stand below DIR's descriptor, no link followed.
+    files::FolderFiles::Opened opened = m_folder.open(rel);
+    fs::path full = (m_root / rel).lexically_normal();
+    if (opened.refusal == Refusal::Link) {
+        // A link on the way is taken when it stays inside DIR: the file it leads to is opened
+        // by its link-free name, so a link put in its place since is refused as leading out.
+        std::error_code ec;
+        full = fs::canonical(m_root / rel, ec);
+        if (ec) return Fail(fault, Where(place, field) + "no file " + name);
+        const auto [r, f] = std::mismatch(m_root.begin(), m_root.end(), full.begin(), full.end());
+        if (r != m_root.end())
+            return Fail(fault, Where(place, field) + "\"" + name + "\" leads out of the folder");
+        fs::path inside;
+        for (auto part = f; part != full.end(); ++part)
+            inside /= *part;
+        opened = m_folder.open(inside);
+    }
     switch (opened.refusal) {
     case Refusal::None:
         return NamedFile{full, opened.file};
